@@ -1,0 +1,66 @@
+// A value that is empty, a 16-bit integer, a single, a double, a text or a
+// boolean, with the arithmetic the calculations rely on: a sum of two texts
+// joins them, a text in any other operation converts as ToDouble does, single
+// with single stays single (rounded at every step), a power is always a
+// double, and empty counts as 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace corvane {
+
+class MixedValue {
+ public:
+  enum class Kind { Empty, Integer, Single, Double, Text, Boolean };
+
+  MixedValue() = default;
+  static MixedValue Integer(std::int16_t value);
+  static MixedValue Single(float value);
+  static MixedValue Double(double value);
+  static MixedValue Text(std::string value);
+  static MixedValue Boolean(bool value);
+
+  Kind kind() const;
+  bool isEmpty() const { return kind() == Kind::Empty; }
+
+  // The held value as the kind's own type; only valid for that kind.
+  std::int16_t integer() const { return std::get<std::int16_t>(value_); }
+  float single() const { return std::get<float>(value_); }
+  double dbl() const { return std::get<double>(value_); }
+  const std::string& text() const { return std::get<std::string>(value_); }
+  bool boolean() const { return std::get<bool>(value_); }
+
+  // Conversions. A text converts as ToSingle (ToDouble) does, empty gives 0;
+  // CalculationFailure where no value results.
+  float toSingle() const;
+  double toDouble() const;
+  std::int32_t toInt32() const;  // nearest, halves to even
+  // The text shown in a box: a text unchanged, a number as its ShortText,
+  // empty as the empty text.
+  std::string displayText() const;
+
+  friend MixedValue operator+(const MixedValue& a, const MixedValue& b);
+  friend MixedValue operator-(const MixedValue& a, const MixedValue& b);
+  friend MixedValue operator*(const MixedValue& a, const MixedValue& b);
+  friend MixedValue operator/(const MixedValue& a, const MixedValue& b);
+  friend bool operator==(const MixedValue& a, const MixedValue& b) = default;
+
+ private:
+  std::variant<std::monostate, std::int16_t, float, double, std::string, bool> value_;
+};
+
+// a ^ b: both taken as doubles, the result a double.
+MixedValue Power(const MixedValue& a, const MixedValue& b);
+// a > b, numerically.
+MixedValue Greater(const MixedValue& a, const MixedValue& b);
+MixedValue And(const MixedValue& a, const MixedValue& b);
+MixedValue Or(const MixedValue& a, const MixedValue& b);
+// a & b: both as texts, a number as its ShortText, empty as "".
+MixedValue Join(const MixedValue& a, const MixedValue& b);
+
+// The smallest of three singles; on equal operands the later one.
+MixedValue MinOfThree(float a, float b, float c);
+
+}  // namespace corvane
