@@ -1,0 +1,101 @@
+#include "flyback/electrical.h"
+
+#include "core/checked_math.h"
+#include "core/numeric_text.h"
+
+namespace corvane::flyback {
+namespace {
+
+// The square of the bulk capacitor's valley voltage when the load draws the
+// output power p: twice the squared peak of the lowest line, less the charge
+// the load takes while the bridge does not conduct. All in double.
+double ValleySquare(const DesignState& s, double vacMin, double p) {
+  double a = Pow(vacMin, 2);
+  a = a + a;
+  const double b = p + p;
+  const double c = (static_cast<double>(s.CBulk) * s.Efficiency) * 1e-6;
+  const double d = Div(b, c);
+  const double e = Div<double>(1.0, static_cast<double>(s.FLine) + s.FLine);
+  const double g = static_cast<double>(s.TBridge) * 0.001;
+  return Finite(a - d * (e - g));
+}
+
+// The period in microseconds of a frequency in kilohertz.
+float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
+
+}  // namespace
+
+std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignState& state,
+                                           bool inputIncomplete) {
+  if (inputIncomplete) return CalcResult{{}, state};
+  try {
+    DesignState s = state;
+    s.VacMin = RequireSingle(TextOf(boxes, kVacMinBox));
+    s.TBridge = RequireSingle(TextOf(boxes, kTBridgeBox));
+    s.Efficiency = RequireSingle(TextOf(boxes, kEfficiencyBox));
+    s.CBulk = RequireSingle(TextOf(boxes, kCBulkBox));
+    s.TSurge = RequireSingle(TextOf(boxes, kTSurgeBox));
+    s.PoSurge = RequireSingle(TextOf(boxes, kPoSurgeBox));
+    s.Fsw = RequireSingle(TextOf(boxes, kFswBox));
+    s.VacMax = RequireSingle(TextOf(boxes, kVacMaxBox));
+    s.TSurgePeriod = RequireSingle(TextOf(boxes, kTSurgePeriodBox));
+    s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
+    s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
+    s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
+    // The switching period follows the frequency on the page at every run,
+    // not only at the page's first showing.
+    s.Ts = SwitchingPeriod(s.Fsw);
+
+    const double xRated = ValleySquare(s, s.VacMin, s.PoRated);
+    const double xSurge = ValleySquare(s, s.VacMin, s.PoSurge);
+    if (!(xRated > 0 && xSurge > 0)) return CalcResult{{}, s};
+
+    CalcResult r;
+    const std::string vsMax = PatternText(Pow(2, 0.5) * s.VacMax, Pattern::TwoDecimals);
+    const std::string vsMinRated = PatternText(Pow(xRated, 0.5), Pattern::TwoDecimals);
+    const std::string vsMinSurge = PatternText(Pow(xSurge, 0.5), Pattern::TwoDecimals);
+    const std::string ioRated = ShortText(ToSingleValue(Div<double>(s.PoRated, s.VoRated)));
+    const std::string ioSurge =
+        PatternText(ToSingleValue(Div<double>(s.PoSurge, s.VoRated)), Pattern::TwoDecimals);
+    s.VsMax = RequireSingle(vsMax);
+    s.VsMinRatedText = MixedValue::Text(vsMinRated);
+    s.VsMinSurge = RequireSingle(vsMinSurge);
+    s.IoRated = RequireSingle(ioRated);
+    s.IoSurge = RequireSingle(ioSurge);
+    r.writes = {{kVsMaxBox, vsMax},
+                {kVsMinRatedBox, vsMinRated},
+                {kVsMinSurgeBox, vsMinSurge},
+                {kIoRatedBox, ioRated},
+                {kIoSurgeBox, ioSurge}};
+    r.state = s;
+    return r;
+  } catch (const CalculationFailure&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<CalcResult> LoadElectricalParameters(const BoxTexts& boxes, const DesignState& state) {
+  try {
+    DesignState s = state;
+    s.TBridge = RequireSingle(TextOf(boxes, kTBridgeBox));
+    s.VacMin = RequireSingle(TextOf(boxes, kVacMinBox));
+    s.Efficiency = RequireSingle(TextOf(boxes, kEfficiencyBox));
+    s.CBulk = RequireSingle(TextOf(boxes, kCBulkBox));
+    s.VacMax = RequireSingle(TextOf(boxes, kVacMaxBox));
+    s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
+    s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
+    s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
+    s.PoSurge = RequireSingle(TextOf(boxes, kPoSurgeBox));
+    s.TSurge = RequireSingle(TextOf(boxes, kTSurgeBox));
+    s.TSurgePeriod = RequireSingle(TextOf(boxes, kTSurgePeriodBox));
+    s.Fsw = RequireSingle(TextOf(boxes, kFswBox));
+    s.Ts = SwitchingPeriod(s.Fsw);
+    auto calc = CalcBulkVoltages(boxes, s, false);
+    if (!calc) return CalcResult{{}, s};
+    return calc;
+  } catch (const CalculationFailure&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace corvane::flyback
