@@ -1,0 +1,33 @@
+// A wizard without a display: the page flow with recorded messages and a
+// recorded maker-page opener.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/pages/page_flow.h"
+
+namespace corvane::ui {
+
+class WizardFixture : public ::testing::Test {
+ protected:
+  WizardFixture() : flow(messages, [this](WindowId owner) { openedFrom.push_back(owner); }) { flow.start(); }
+
+  WindowModel& main() { return flow.created(WindowId::Main); }
+  WindowModel& page1() { return *flow.window(WindowId::Electrical); }
+
+  // Main window, Flyback(&N): page 1.
+  WindowModel& openWizard() {
+    main().click("FB");
+    return page1();
+  }
+
+  std::string text(WindowModel& w, const char* box) { return w.box(box).text(); }
+
+  RecordedMessages messages;
+  std::vector<WindowId> openedFrom;
+  PageFlow flow;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,93 @@
+#include "ui/pages/page_flow.h"
+
+#include "ui/pages/about_box.h"
+#include "ui/pages/electrical_page.h"
+#include "ui/pages/loss_page.h"
+#include "ui/pages/main_window.h"
+#include "ui/pages/transformer_page.h"
+#include "ui/pages/winding_page.h"
+
+namespace corvane::ui {
+
+PageFlow::PageFlow(Messages& messages, MakerPageOpener opener)
+    : messages_(messages), opener_(std::move(opener)) {
+  host_ = &noHost_;
+}
+
+PageFlow::~PageFlow() = default;
+
+void PageFlow::start() {
+  created(WindowId::Main);
+  visible_ = WindowId::Main;
+  host_->showWindow(WindowId::Main);
+}
+
+WindowModel* PageFlow::window(WindowId id) { return windows_[static_cast<std::size_t>(id)].get(); }
+
+WindowModel& PageFlow::created(WindowId id) {
+  auto& slot = windows_[static_cast<std::size_t>(id)];
+  if (!slot) {
+    slot = create(id);
+    slot->load();
+  }
+  return *slot;
+}
+
+std::unique_ptr<WindowModel> PageFlow::create(WindowId id) {
+  switch (id) {
+    case WindowId::Main:
+      return std::make_unique<MainWindow>(*this, messages_);
+    case WindowId::About:
+      return std::make_unique<AboutBox>(*this, messages_);
+    case WindowId::Electrical:
+      return std::make_unique<ElectricalPage>(*this, messages_);
+    case WindowId::Transformer:
+      return std::make_unique<TransformerPage>(*this, messages_);
+    case WindowId::Winding:
+      return std::make_unique<WindingPage>(*this, messages_);
+    case WindowId::Loss:
+      return std::make_unique<LossPage>(*this, messages_);
+  }
+  return nullptr;
+}
+
+void PageFlow::move(WindowId from, WindowId to) {
+  if (ended_) return;
+  host_->hideWindow(from);
+  created(to);
+  visible_ = to;
+  host_->showWindow(to);
+}
+
+void PageFlow::openAbout() {
+  if (ended_ || aboutOpen_) return;
+  // The About box is created afresh each time it is shown.
+  windows_[static_cast<std::size_t>(WindowId::About)].reset();
+  created(WindowId::About);
+  aboutOpen_ = true;
+  host_->showModal(WindowId::About);
+}
+
+void PageFlow::closeAbout() {
+  // Dismissing the About box returns to the main window; the design, which
+  // lives only in memory, stays.
+  if (!aboutOpen_) return;
+  aboutOpen_ = false;
+  host_->hideWindow(WindowId::About);
+}
+
+void PageFlow::openMakerPage(WindowId owner) {
+  if (opener_) opener_(owner);
+}
+
+void PageFlow::close(WindowId id) {
+  if (id == WindowId::About) {
+    closeAbout();
+    return;
+  }
+  if (ended_) return;
+  ended_ = true;
+  host_->endProgram();
+}
+
+}  // namespace corvane::ui

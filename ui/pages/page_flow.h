@@ -1,0 +1,80 @@
+// The moves between the main window and the four wizard pages, the About
+// box, the maker's web page and the end of the program.
+//
+// One window is visible at a time. A page is created and runs its load step
+// at its first showing; moving away only hides it, and showing it again
+// recomputes nothing. Pages exchange data only through the design record.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/design_state.h"
+#include "ui/pages/messages.h"
+#include "ui/pages/window_model.h"
+
+namespace corvane::ui {
+
+// What a display does with the windows: the Qt shell shows and hides real
+// windows; without a display nothing needs to happen.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void showWindow(WindowId) {}
+  virtual void hideWindow(WindowId) {}
+  // The About box, modal over the main window; returns when it is closed.
+  virtual void showModal(WindowId) {}
+  virtual void endProgram() {}
+};
+
+// Opens the maker's web page. The program makes one request to the desktop
+// and does not wait; tests replace it so that no browser starts.
+using MakerPageOpener = std::function<void(WindowId owner)>;
+
+class PageFlow {
+ public:
+  PageFlow(Messages& messages, MakerPageOpener opener);
+  ~PageFlow();
+
+  void setHost(WindowHost* host) { host_ = host; }
+
+  DesignState& state() { return state_; }
+  const DesignState& state() const { return state_; }
+
+  // The program's start: the main window, and nothing else.
+  void start();
+
+  WindowId visible() const { return visible_; }
+  bool aboutOpen() const { return aboutOpen_; }
+  bool ended() const { return ended_; }
+
+  // The window's model, or nullptr when it has not been created yet.
+  WindowModel* window(WindowId id);
+  // The window's model, created (with its load step) when it is not yet.
+  WindowModel& created(WindowId id);
+
+  // Hide `from`, then show `to`.
+  void move(WindowId from, WindowId to);
+  void openAbout();
+  void closeAbout();
+  void openMakerPage(WindowId owner);
+  // The close box of any window; also Quit on the main window's menu.
+  void close(WindowId id);
+
+ private:
+  std::unique_ptr<WindowModel> create(WindowId id);
+
+  Messages& messages_;
+  MakerPageOpener opener_;
+  WindowHost* host_ = nullptr;
+  WindowHost noHost_;
+  DesignState state_;
+  std::array<std::unique_ptr<WindowModel>, 6> windows_;
+  WindowId visible_ = WindowId::Main;
+  bool aboutOpen_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace corvane::ui

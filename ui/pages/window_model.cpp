@@ -1,0 +1,152 @@
+#include "ui/pages/window_model.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace corvane::ui {
+
+const char* WindowName(WindowId id) {
+  switch (id) {
+    case WindowId::Main:
+      return "frmMAIN";
+    case WindowId::About:
+      return "frmAbout";
+    case WindowId::Electrical:
+      return "frmFB";
+    case WindowId::Transformer:
+      return "frmFB2";
+    case WindowId::Winding:
+      return "FrmFB3";
+    case WindowId::Loss:
+      return "frmFB4";
+  }
+  return "";
+}
+
+TextBox::TextBox(std::string name, std::string text, bool enabled)
+    : name_(std::move(name)), text_(std::move(text)), enabled_(enabled) {}
+
+void TextBox::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (onShown) onShown();
+  if (onChange) onChange();
+}
+
+void Caption::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (onShown) onShown();
+}
+
+WindowModel::WindowModel(WindowId id, Messages& messages) : id_(id), messages_(messages) {}
+
+WindowModel::~WindowModel() = default;
+
+TextBox& WindowModel::box(std::string_view name) {
+  return const_cast<TextBox&>(static_cast<const WindowModel&>(*this).box(name));
+}
+
+const TextBox& WindowModel::box(std::string_view name) const {
+  for (const auto& b : boxes_) {
+    if (b->name() == name) return *b;
+  }
+  throw std::out_of_range("no box named " + std::string(name) + " on " + WindowName(id_));
+}
+
+bool WindowModel::hasBox(std::string_view name) const {
+  return std::any_of(boxes_.begin(), boxes_.end(), [&](const auto& b) { return b->name() == name; });
+}
+
+Caption& WindowModel::caption(std::string_view name) {
+  auto it = captions_.find(name);
+  if (it == captions_.end()) throw std::out_of_range("no caption named " + std::string(name));
+  return *it->second;
+}
+
+bool WindowModel::hasCaption(std::string_view name) const { return captions_.find(name) != captions_.end(); }
+
+std::vector<std::string> WindowModel::buttons() const {
+  std::vector<std::string> names;
+  for (const auto& [name, handler] : buttons_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> WindowModel::clickableLabels() const {
+  std::vector<std::string> names;
+  for (const auto& [name, handler] : labelClicks_) names.push_back(name);
+  return names;
+}
+
+bool WindowModel::type(std::string_view name, std::string text) {
+  TextBox& b = box(name);
+  if (!b.enabled()) return false;
+  focus(name);
+  b.setText(std::move(text));
+  return true;
+}
+
+void WindowModel::focus(std::string_view control) {
+  if (control == focused_) return;
+  if (std::find(tabOrder_.begin(), tabOrder_.end(), control) == tabOrder_.end()) return;
+  const std::string previous = focused_;
+  focused_ = std::string(control);
+  // The handler sees the focus already on the new control, as it is once
+  // the designer has left the box.
+  if (hasBox(previous)) {
+    TextBox& left = box(previous);
+    if (left.onLostFocus) left.onLostFocus();
+  }
+}
+
+void WindowModel::tab() {
+  if (tabOrder_.empty()) return;
+  auto it = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
+  if (it == tabOrder_.end() || ++it == tabOrder_.end()) it = tabOrder_.begin();
+  focus(*it);
+}
+
+void WindowModel::backTab() {
+  if (tabOrder_.empty()) return;
+  auto it = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
+  if (it == tabOrder_.end() || it == tabOrder_.begin()) it = tabOrder_.end();
+  focus(*--it);
+}
+
+void WindowModel::click(std::string_view button) {
+  auto it = std::find_if(buttons_.begin(), buttons_.end(), [&](const auto& b) { return b.first == button; });
+  if (it == buttons_.end()) throw std::out_of_range("no button named " + std::string(button));
+  focus(button);
+  // Copy the handler: a move may hide this window but never destroys it.
+  auto handler = it->second;
+  handler();
+}
+
+void WindowModel::clickLabel(std::string_view label) {
+  auto it = labelClicks_.find(label);
+  if (it != labelClicks_.end()) it->second();
+}
+
+TextBox& WindowModel::addBox(std::string name, std::string text, bool enabled) {
+  boxes_.push_back(std::make_unique<TextBox>(std::move(name), std::move(text), enabled));
+  return *boxes_.back();
+}
+
+void WindowModel::addCaption(std::string name, std::string text) {
+  captions_[name] = std::make_unique<Caption>(std::move(text));
+}
+
+void WindowModel::addButton(std::string name, std::function<void()> onClick) {
+  buttons_.emplace_back(std::move(name), std::move(onClick));
+}
+
+void WindowModel::addLabelClick(std::string name, std::function<void()> onClick) {
+  labelClicks_[std::move(name)] = std::move(onClick);
+}
+
+void WindowModel::setTabOrder(std::vector<std::string> order) {
+  tabOrder_ = std::move(order);
+  focused_ = tabOrder_.empty() ? std::string() : tabOrder_.front();
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,116 @@
+// The display-free side of every window: its boxes and their texts, its
+// focus and tab order, and the handlers for change, focus loss and click.
+// A Qt window only shows a WindowModel and forwards what the designer does;
+// the batch calculator and the tests drive the same model directly.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/pages/messages.h"
+
+namespace corvane::ui {
+
+enum class WindowId { Main, About, Electrical, Transformer, Winding, Loss };
+
+// The control name of a window (frmMAIN, frmFB …).
+const char* WindowName(WindowId id);
+
+// A single-line text box. A write that changes the text runs the change
+// handler at once, nested inside the write; a write of the same text runs
+// none. Handlers read the box's current text, never a copy taken earlier.
+class TextBox {
+ public:
+  TextBox(std::string name, std::string text, bool enabled);
+
+  const std::string& name() const { return name_; }
+  const std::string& text() const { return text_; }
+  bool enabled() const { return enabled_; }
+
+  void setText(std::string text);
+
+  std::function<void()> onChange;     // the page's change handler
+  std::function<void()> onLostFocus;  // the page's focus-loss handler
+  std::function<void()> onShown;      // the view's refresh, after each change
+
+ private:
+  std::string name_;
+  std::string text_;
+  bool enabled_;
+};
+
+// A label whose caption the page changes while it runs.
+class Caption {
+ public:
+  explicit Caption(std::string text) : text_(std::move(text)) {}
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  std::function<void()> onShown;
+
+ private:
+  std::string text_;
+};
+
+class WindowModel {
+ public:
+  WindowModel(WindowId id, Messages& messages);
+  virtual ~WindowModel();
+  WindowModel(const WindowModel&) = delete;
+  WindowModel& operator=(const WindowModel&) = delete;
+
+  WindowId id() const { return id_; }
+
+  TextBox& box(std::string_view name);
+  const TextBox& box(std::string_view name) const;
+  bool hasBox(std::string_view name) const;
+  // Every box, in the order the window declares them.
+  const std::vector<std::unique_ptr<TextBox>>& boxes() const { return boxes_; }
+
+  Caption& caption(std::string_view name);
+  bool hasCaption(std::string_view name) const;
+
+  // The controls that take the focus, in tab order.
+  const std::vector<std::string>& tabOrder() const { return tabOrder_; }
+  const std::string& focused() const { return focused_; }
+  std::vector<std::string> buttons() const;
+  std::vector<std::string> clickableLabels() const;
+
+  // What the designer does. Typing replaces the whole text of an enabled box
+  // (one keystroke or one paste). Moving the focus to another control runs
+  // the focus-loss handler of the box that had it. A click on a button first
+  // moves the focus to it, then runs its click handler.
+  bool type(std::string_view box, std::string text);
+  void focus(std::string_view control);
+  void tab();
+  void backTab();
+  void click(std::string_view button);
+  void clickLabel(std::string_view label);
+
+  // The window's load step, run once at its first showing.
+  virtual void load() {}
+
+ protected:
+  TextBox& addBox(std::string name, std::string text, bool enabled);
+  void addCaption(std::string name, std::string text);
+  void addButton(std::string name, std::function<void()> onClick);
+  void addLabelClick(std::string name, std::function<void()> onClick);
+  void setTabOrder(std::vector<std::string> order);
+
+  void message(std::string_view text) { messages_.show(text); }
+
+ private:
+  WindowId id_;
+  Messages& messages_;
+  std::vector<std::unique_ptr<TextBox>> boxes_;
+  std::map<std::string, std::unique_ptr<Caption>, std::less<>> captions_;
+  std::vector<std::pair<std::string, std::function<void()>>> buttons_;
+  std::map<std::string, std::function<void()>, std::less<>> labelClicks_;
+  std::vector<std::string> tabOrder_;
+  std::string focused_;
+};
+
+}  // namespace corvane::ui
