@@ -1,1 +1,345 @@
+#include "flyback/winding.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/numeric_text.h"
+#include "flyback/wire_tables.h"
+
+namespace corvane::flyback {
+namespace {
+
+// The page's default inputs with 40 primary and 10 secondary turns, in the
+// boxes and in the record.
+class WindingTest : public ::testing::Test {
+ protected:
+  WindingTest() {
+    boxes[kPriTurnsBox] = "40";
+    state.NpriText = MixedValue::Text("40");
+    state.Nsec = 10;
+  }
+
+  CalcResult Primary() const {
+    auto r = CalcPrimaryWinding(boxes, state);
+    EXPECT_TRUE(r.has_value());
+    return r.value_or(CalcResult{});
+  }
+
+  SecondaryWindingResult Secondary() const {
+    auto r = CalcSecondaryWinding(boxes, state);
+    EXPECT_TRUE(r.has_value());
+    return r.value_or(SecondaryWindingResult{});
+  }
+
+  BoxTexts boxes = WindingDefaults();
+  DesignState state;
+};
+
+TEST_F(WindingTest, PrimaryWorkedExample) {
+  const CalcResult r = Primary();
+  const std::vector<BoxWrite> expected = {
+      {"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"}, {"Text2", "0.3"},
+      {"Text4", "0.25"},  {"Text10", "0.30"},     {"Text9", "3.999"}, {"Text5", "0.9"},
+      {"Text6", "1.18"}};
+  EXPECT_EQ(r.writes, expected);
+  DesignState after = state;
+  after.AwgPriText = MixedValue::Text("30");
+  after.RpriText = MixedValue::Text("1.18");
+  EXPECT_EQ(r.state, after);
+}
+
+TEST_F(WindingTest, SecondaryWorkedExample) {
+  const SecondaryWindingResult r = Secondary();
+  const std::vector<BoxWrite> expected = {
+      {"Text14", "3.33"}, {"Text19(1)", "28.08"}, {"Text12", "2.34"},   {"Text13", "0.59"},
+      {"Text11", "0.285"}, {"Text7", "0.59"},     {"Text8", "1.9647"}, {"Text15", "1.77"},
+      {"Text16", "0.05"}};
+  EXPECT_EQ(r.calc.writes, expected);
+  EXPECT_FALSE(r.gaugeUnavailable);
+  DesignState after = state;
+  after.AwgSec = 29.0f;
+  after.Rsec = 0.05f;
+  EXPECT_EQ(r.calc.state, after);
+}
+
+// The turns that the transformer page derives with its default inputs.
+TEST_F(WindingTest, TypicalTurnsFitTheDefaultBobbin) {
+  state.NpriText = MixedValue::Text("54");
+  state.Nsec = 14;
+  boxes[kPriTurnsBox] = "54";
+  boxes[kSecTurnsBox] = "14";
+  const CalcResult pri = Primary();
+  const CalcResult sec = Secondary().calc;
+  EXPECT_EQ(*pri.textOf(kPriWindingWidthBox), "5.4");
+  EXPECT_EQ(*sec.textOf(kSecWindingWidthBox), "2.7553");
+  EXPECT_EQ(*pri.textOf(kPriBuildBox), "0.9");
+  EXPECT_EQ(*sec.textOf(kSecBuildBox), "1.77");
+  EXPECT_EQ(*pri.textOf(kPriResistanceBox), "1.59");
+  EXPECT_EQ(*sec.textOf(kSecResistanceBox), "0.07");
+  EXPECT_EQ(pri.state.RpriText, MixedValue::Text("1.59"));
+  EXPECT_EQ(sec.state.Rsec, 0.07f);
+}
+
+// Variations on the worked examples: the change, and the texts it must give.
+enum class Side { Primary, Secondary };
+
+struct VariationRow {
+  const char* name;
+  Side side;
+  void (*change)(BoxTexts&, DesignState&);
+  std::vector<BoxWrite> expected;
+};
+
+void PrintTo(const VariationRow& row, std::ostream* os) { *os << row.name; }
+
+class WindingVariationTest : public WindingTest, public ::testing::WithParamInterface<VariationRow> {
+};
+
+TEST_P(WindingVariationTest, Texts) {
+  const VariationRow& row = GetParam();
+  row.change(boxes, state);
+  const CalcResult r = row.side == Side::Primary ? Primary() : Secondary().calc;
+  for (const BoxWrite& w : row.expected) {
+    const std::string* text = r.textOf(w.box);
+    ASSERT_NE(text, nullptr) << w.box;
+    EXPECT_EQ(*text, w.text) << w.box;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindingVariationTest,
+    ::testing::Values(
+        // Two parallel wires double the width per turn and halve the resistance.
+        VariationRow{"PrimaryTwoParallelWires", Side::Primary,
+                     [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "2"; },
+                     {{"Text10", "0.60"}, {"Text9", "7.998"}, {"Text5", "0.9"}, {"Text6", "0.59"}}},
+        VariationRow{"SecondaryTwoParallelWires", Side::Secondary,
+                     [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "2"; },
+                     {{"Text7", "1.18"}, {"Text8", "3.9294"}, {"Text15", "1.77"}, {"Text16", "0.03"}}},
+        // The turns per layer come from the record, the resistance from the
+        // turns box; they differ after the turns changed on the transformer page.
+        VariationRow{"PrimaryRecordAndBoxTurnsDiffer", Side::Primary,
+                     [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = "54"; },
+                     {{"Text1", "13.33"}, {"Text9", "3.999"}, {"Text6", "1.59"}}},
+        VariationRow{"SecondaryRecordAndBoxTurnsDiffer", Side::Secondary,
+                     [](BoxTexts& b, DesignState&) { b[kSecTurnsBox] = "14"; },
+                     {{"Text14", "3.33"}, {"Text8", "1.9647"}, {"Text16", "0.07"}}},
+        // The winding area as displayed, halves of the last digit away from zero.
+        VariationRow{"AreaRoundsToTwoDecimals", Side::Secondary,
+                     [](BoxTexts& b, DesignState&) {
+                       b[kBobbinWidthBox] = "7.85";
+                       b[kBobbinDepthBox] = "3.65";
+                     },
+                     {{"Text19(1)", "28.65"}, {"Text12", "2.36"}}},
+        // Default texts with a line ending read as their numbers.
+        VariationRow{"LayersWithLineEnding", Side::Primary,
+                     [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "2\r\n"; },
+                     {{"Text1", "20.00"}, {"Text9", "6"}, {"Text5", "0.6"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Which row a gauge selects, and what both windings then show of it.
+struct WireRowCase {
+  const char* name;
+  const char* gauge;
+  std::optional<std::size_t> row;  // none: outside the tables
+  double insulatedOhmPerMm;
+  double tripleOhmPerMm;
+  const char* insulatedOuter;
+  const char* insulatedBare;
+  const char* tripleOuter;
+  const char* tripleBare;
+};
+
+void PrintTo(const WireRowCase& row, std::ostream* os) { *os << row.name; }
+
+class WireRowTest : public WindingTest, public ::testing::WithParamInterface<WireRowCase> {};
+
+TEST_P(WireRowTest, GaugeSelectsRow) {
+  const WireRowCase& c = GetParam();
+  boxes[kPriGaugeBox] = c.gauge;
+  boxes[kSecGaugeBox] = c.gauge;
+  const auto pri = CalcPrimaryWinding(boxes, state);
+  const auto sec = CalcSecondaryWinding(boxes, state);
+  const float gauge = *ToSingle(c.gauge);
+  if (!c.row) {
+    EXPECT_THROW(PrimaryWireRow(MixedValue::Text(c.gauge)), CalculationFailure);
+    EXPECT_THROW(SecondaryWireRow(gauge), CalculationFailure);
+    EXPECT_FALSE(pri.has_value());
+    EXPECT_FALSE(sec.has_value());
+    return;
+  }
+  EXPECT_EQ(PrimaryWireRow(MixedValue::Text(c.gauge)), *c.row);
+  EXPECT_EQ(SecondaryWireRow(gauge), *c.row);
+  EXPECT_EQ(kInsulatedOhmPerMm[*c.row], c.insulatedOhmPerMm);
+  EXPECT_EQ(kTripleOhmPerMm[*c.row], c.tripleOhmPerMm);
+  ASSERT_TRUE(pri.has_value());
+  ASSERT_TRUE(sec.has_value());
+  EXPECT_EQ(*pri->textOf(kPriOuterDiameterBox), c.insulatedOuter);
+  EXPECT_EQ(*pri->textOf(kPriBareDiameterBox), c.insulatedBare);
+  EXPECT_EQ(*sec->calc.textOf(kSecOuterDiameterBox), c.tripleOuter);
+  EXPECT_EQ(*sec->calc.textOf(kSecBareDiameterBox), c.tripleBare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WireRowTest,
+    ::testing::Values(
+        WireRowCase{"Awg10", "10", 0, 4.3616e-6, 0, "2.73", "2.59", "0", "0"},
+        WireRowCase{"Awg41", "41", 31, 0.005971026, 0, "0.09", "0.07", "0", "0"},
+        WireRowCase{"Awg19", "19", 9, 3.53315e-5, 2.5449e-5, "1", "0.91", "1.155", "0.915"},
+        WireRowCase{"Awg33", "33", 23, 0.000903025, 0.000129258, "0.22", "0.18", "0", "0.18"},
+        WireRowCase{"HalfBelowAwg30", "29.5", 20, 0.000468128, 9.19168e-5, "0.3", "0.25", "0.55",
+                    "0.25"},
+        WireRowCase{"HalfAboveAwg30", "30.5", 20, 0.000468128, 9.19168e-5, "0.3", "0.25", "0.55",
+                    "0.25"},
+        WireRowCase{"HalfBelowAwg10", "9.5", 0, 4.3616e-6, 0, "2.73", "2.59", "0", "0"},
+        WireRowCase{"HalfAboveAwg41", "41.5", std::nullopt, 0, 0, "", "", "", ""},
+        WireRowCase{"Awg9", "9", std::nullopt, 0, 0, "", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The shape of the tables: the insulated wire thins and its resistance rises
+// row by row; triple-insulated wire is offered from AWG 14 to 32, with a
+// bare diameter and a resistance also for AWG 33 and 34; no conductor is
+// thicker than its insulation.
+TEST(WireTables, ShapeOfTheColumns) {
+  for (std::size_t r = 0; r < kWireRows; ++r) {
+    const int awg = static_cast<int>(r) + kFirstGauge;
+    SCOPED_TRACE(awg);
+    EXPECT_LT(kInsulatedBareDiameter[r], kInsulatedOuterDiameter[r]);
+    if (r > 0) {
+      EXPECT_LT(kInsulatedOuterDiameter[r], kInsulatedOuterDiameter[r - 1]);
+      EXPECT_LT(kInsulatedBareDiameter[r], kInsulatedBareDiameter[r - 1]);
+      EXPECT_GT(kInsulatedOhmPerMm[r], kInsulatedOhmPerMm[r - 1]);
+    }
+    const bool offered = awg >= 14 && awg <= 32;
+    const bool conductor = awg >= 14 && awg <= 34;
+    EXPECT_EQ(kTripleOuterDiameter[r] != 0, offered);
+    EXPECT_EQ(kTripleBareDiameter[r] != 0, conductor);
+    EXPECT_EQ(kTripleOhmPerMm[r] != 0, conductor);
+    if (offered) {
+      EXPECT_LT(kTripleBareDiameter[r], kTripleOuterDiameter[r]);
+    }
+    if (conductor && awg > 14) {
+      EXPECT_LT(kTripleBareDiameter[r], kTripleBareDiameter[r - 1]);
+      EXPECT_GT(kTripleOhmPerMm[r], kTripleOhmPerMm[r - 1]);
+    }
+    if (offered && awg > 14) {
+      EXPECT_LT(kTripleOuterDiameter[r], kTripleOuterDiameter[r - 1]);
+    }
+  }
+}
+
+// The secondary gauge test: only a zero outer diameter rejects a gauge, and
+// the rejected gauge's results are still given and stored.
+struct GaugeRow {
+  const char* name;
+  const char* gauge;
+  bool unavailable;
+  const char* bare;
+  const char* resistance;
+  float rsec;
+};
+
+void PrintTo(const GaugeRow& row, std::ostream* os) { *os << row.name; }
+
+class SecondaryGaugeTest : public WindingTest, public ::testing::WithParamInterface<GaugeRow> {};
+
+TEST_P(SecondaryGaugeTest, Flag) {
+  const GaugeRow& row = GetParam();
+  boxes[kSecGaugeBox] = row.gauge;
+  const SecondaryWindingResult r = Secondary();
+  EXPECT_EQ(r.gaugeUnavailable, row.unavailable);
+  EXPECT_EQ(*r.calc.textOf(kSecBareDiameterBox), row.bare);
+  EXPECT_EQ(*r.calc.textOf(kSecResistanceBox), row.resistance);
+  EXPECT_EQ(r.calc.state.Rsec, row.rsec);
+  EXPECT_EQ(r.calc.state.AwgSec, *ToSingle(row.gauge));
+  if (row.unavailable) {
+    EXPECT_EQ(*r.calc.textOf(kSecOuterDiameterBox), "0");
+    EXPECT_EQ(*r.calc.textOf(kSecWidthPerTurnBox), "0.00");
+    EXPECT_EQ(*r.calc.textOf(kSecWindingWidthBox), "0");
+    EXPECT_EQ(*r.calc.textOf(kSecBuildBox), "0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SecondaryGaugeTest,
+                         ::testing::Values(GaugeRow{"Awg13", "13", true, "0", "0.00", 0.0f},
+                                           GaugeRow{"Awg14", "14", false, "1.63", "0.01", 0.01f},
+                                           GaugeRow{"Awg32", "32", false, "0.2", "0.07", 0.07f},
+                                           GaugeRow{"Awg33", "33", true, "0.18", "0.08", 0.08f},
+                                           GaugeRow{"Awg35", "35", true, "0", "0.00", 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindingConstants, GaugeMessageAndReplacement) {
+  EXPECT_STREQ(kGaugeMessage, "Pls Retype AWG Value");
+  EXPECT_STREQ(kReplacementGauge, "26");
+  // The replacement is a gauge the secondary accepts.
+  EXPECT_NE(kTripleOuterDiameter[SecondaryWireRow(*ToSingle(kReplacementGauge))], 0);
+}
+
+// Inputs that cannot complete a run: the routine gives nothing.
+struct FailureRow {
+  const char* name;
+  Side side;
+  void (*change)(BoxTexts&, DesignState&);
+};
+
+void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
+
+class WindingFailureTest : public WindingTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(WindingFailureTest, GivesNothing) {
+  const FailureRow& row = GetParam();
+  row.change(boxes, state);
+  if (row.side == Side::Primary) {
+    EXPECT_FALSE(CalcPrimaryWinding(boxes, state).has_value());
+  } else {
+    EXPECT_FALSE(CalcSecondaryWinding(boxes, state).has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindingFailureTest,
+    ::testing::Values(
+        FailureRow{"PrimaryEmptyLayers", Side::Primary,
+                   [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = ""; }},
+        FailureRow{"PrimaryZeroLayers", Side::Primary,
+                   [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "0"; }},
+        FailureRow{"PrimaryZeroParallelWires", Side::Primary,
+                   [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "0"; }},
+        FailureRow{"PrimaryGaugeAboveTables", Side::Primary,
+                   [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "42"; }},
+        FailureRow{"PrimaryGaugeNotANumber", Side::Primary,
+                   [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "AWG30"; }},
+        FailureRow{"PrimaryEmptyTurnsBox", Side::Primary,
+                   [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = ""; }},
+        // The pitch divides by the turns per layer as displayed: "0.00".
+        FailureRow{"PrimaryTurnsPerLayerShowsZero", Side::Primary,
+                   [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue::Text("0.01"); }},
+        FailureRow{"PrimaryRecordTurnsEmpty", Side::Primary,
+                   [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue(); }},
+        FailureRow{"SecondaryEmptyLayers", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = ""; }},
+        FailureRow{"SecondaryZeroLayers", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = "0"; }},
+        FailureRow{"SecondaryZeroParallelWires", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "0"; }},
+        FailureRow{"SecondaryGaugeBelowTables", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = "8"; }},
+        FailureRow{"SecondaryEmptyGauge", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = ""; }},
+        FailureRow{"SecondaryZeroTurns", Side::Secondary,
+                   [](BoxTexts&, DesignState& s) { s.Nsec = 0; }},
+        FailureRow{"SecondaryMeanTurnLengthNotANumber", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) { b[kMeanTurnLengthBox] = "63 mm"; }},
+        FailureRow{"AreaOverflows", Side::Secondary,
+                   [](BoxTexts& b, DesignState&) {
+                     b[kBobbinWidthBox] = "1e200";
+                     b[kBobbinDepthBox] = "1e200";
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvane::flyback
