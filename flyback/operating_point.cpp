@@ -1,1 +1,81 @@
-// placeholder
+#include "flyback/operating_point.h"
+
+#include "core/checked_math.h"
+#include "core/numeric_text.h"
+
+namespace corvane::flyback {
+namespace {
+
+// The square of the bulk capacitor's valley voltage at rated load for the AC
+// input vac: twice the squared line peak, less what the load draws from the
+// capacitor while the bridge does not conduct. All in double.
+double ValleySquare(const DesignState& s, double vac) {
+  const double peak = 2.0 * Pow(vac, 2);
+  const double drain = Div(2.0 * static_cast<double>(s.PoRated),
+                           (static_cast<double>(s.CBulk) * s.Efficiency) * 1e-6);
+  const double halfPeriod = Div(1.0, 2.0 * static_cast<double>(s.FLine));
+  const double bridge = static_cast<double>(s.TBridge) * 0.001;
+  return Finite(peak - drain * (halfPeriod - bridge));
+}
+
+const char* ModeOf(float vac, const DesignState& s) {
+  return vac >= s.VacCritical ? kDiscontinuousMode : kContinuousMode;
+}
+
+}  // namespace
+
+std::optional<std::string> ConductionMode(std::string_view vacText, const DesignState& state) {
+  const std::optional<float> vac = ToSingle(vacText);
+  if (!vac) return std::nullopt;
+  return std::string(ModeOf(*vac, state));
+}
+
+OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignState& state) {
+  OperatingPoint unchanged;
+  unchanged.calc.state = state;
+  try {
+    DesignState s = state;
+    const double q = ValleySquare(s, RequireDouble(vacText));
+    if (q < 0) {
+      unchanged.status = OperatingPoint::Status::RetypeVac;
+      return unchanged;
+    }
+    const std::string vsMin = PatternText(Pow(q, 0.5), Pattern::TwoDecimals);
+    s.VsMin = RequireSingle(vsMin);
+    const std::string mode = ModeOf(RequireSingle(vacText), s);
+
+    std::string dpri;
+    std::string dsec;
+    if (mode == kContinuousMode) {
+      // Single precision throughout; the secondary conducts for the rest of
+      // the period left by the primary duty as shown.
+      const float k = s.N * s.VoRated;
+      const float d = Div(k, k + s.VsMin);
+      dpri = PatternText(d, Pattern::TwoDecimals);
+      dsec = ShortText(1.0 - LeadingValue(dpri));
+    } else {
+      // The primary duty that stores the input energy in the inductance; the
+      // secondary conducts for the shown primary duty scaled by the bulk
+      // voltage over the reflected output voltage, and is not rounded.
+      const double energy = ((2.0 * static_cast<double>(s.Lpri)) * s.Fsw) * s.PoRated;
+      const double drive = Pow(s.VsMin, 2) * s.Efficiency;
+      dpri = PatternText(Pow(Div(energy, drive), 0.5), Pattern::TwoDecimals);
+      const float r = Div(s.VsMin, s.N * s.VoRated);
+      dsec = ShortText(static_cast<double>(r) * RequireDouble(dpri));
+    }
+    s.DpriText = MixedValue::Text(dpri);
+    s.DsecText = MixedValue::Text(dsec);
+
+    OperatingPoint result;
+    result.status = OperatingPoint::Status::Ok;
+    result.calc.writes = {{kLossVsMinBox, vsMin}, {kLossDpriBox, dpri}, {kLossDsecBox, dsec}};
+    result.calc.state = s;
+    result.mode = mode;
+    return result;
+  } catch (const CalculationFailure&) {
+    unchanged.status = OperatingPoint::Status::Failed;
+    return unchanged;
+  }
+}
+
+}  // namespace corvane::flyback
