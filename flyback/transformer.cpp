@@ -1,1 +1,183 @@
-// placeholder
+#include "flyback/transformer.h"
+
+#include <string>
+
+#include "core/checked_math.h"
+#include "core/numeric_text.h"
+
+namespace corvane::flyback {
+namespace {
+
+// Square millimetres per square metre, formed as a power like every square
+// of the design.
+double MmSquaredPerM2() { return Pow(1000, 2); }
+
+// The square of the bulk voltage at the critical point, all in double.
+double BulkSquareAtCritical(double vacCritical, const DesignState& s) {
+  const double peakSquare = 2.0 * Pow(vacCritical, 2);
+  const double capacitance = (static_cast<double>(s.CBulk) * s.Efficiency) * 1e-6;
+  const double drain = Div(2.0 * s.PoRated, capacitance);
+  const double halfCycle = Div(1.0, 2.0 * s.FLine);
+  const double bridge = static_cast<double>(s.TBridge) * 0.001;
+  return Finite(peakSquare - drain * (halfCycle - bridge));
+}
+
+}  // namespace
+
+BoxTexts TransformerDefaults() {
+  return {{kVdsMaxBox, "650"},      {kK1Box, "0.85"},       {kVdoMaxBox, "200"},
+          {kK2Box, "0.85"},         {kRectifierDropBox, "0.6"}, {kDmBox, "0.7"},
+          {kTurnsRatioBox, "4"},    {kVacCriticalBox, "140"}, {kAeBox, "80"},
+          {kBmaxBox, "0.35"},       {kVauxBox, "15"}};
+}
+
+std::optional<CalcResult> UpdateRatioLimits(const BoxTexts& boxes, const DesignState& state) {
+  try {
+    DesignState s = state;
+    // The derated switch rating stays double; the derated rectifier rating is
+    // rounded to single before anything is taken from it.
+    const double p1 =
+        Finite(RequireDouble(TextOf(boxes, kK1Box)) * RequireDouble(TextOf(boxes, kVdsMaxBox)));
+    const float p2 = ToSingleValue(RequireDouble(TextOf(boxes, kK2Box)) *
+                                   RequireDouble(TextOf(boxes, kVdoMaxBox)));
+    s.Dm = RequireSingle(TextOf(boxes, kDmBox));
+
+    // The rectifier drop is read from its box at each use.
+    const double n1 = Div(p1 - s.VsMax, RequireDouble(TextOf(boxes, kRectifierDropBox)) + s.VoRated);
+    const std::string n1Text = PatternText(n1, Pattern::TwoDecimals);
+    s.N1 = RequireSingle(n1Text);
+
+    const double n2 = Div<double>(
+        s.VsMax, (static_cast<double>(p2) - s.VoRated) - RequireDouble(TextOf(boxes, kRectifierDropBox)));
+    const std::string n2Text = PatternText(n2, Pattern::TwoDecimals);
+    s.N2 = RequireSingle(n2Text);
+
+    const double n3 =
+        Finite(Div<double>(s.VsMinSurge, RequireDouble(TextOf(boxes, kRectifierDropBox)) + s.VoRated) *
+               Div<double>(s.Dm, 1.0 - s.Dm));
+    const std::string n3Text = PatternText(n3, Pattern::TwoDecimals);
+    s.N3 = RequireSingle(n3Text);
+
+    s.NMin = s.N2;
+    s.NMax = MinOfThree(s.N1, 100, s.N3);  // 100 caps the ratio whatever the limits
+
+    CalcResult r;
+    r.writes = {{kN1Box, n1Text},
+                {kN2Box, n2Text},
+                {kN3Box, n3Text},
+                {kNMinBox, ShortText(s.NMin)},
+                {kNMaxBox, s.NMax.displayText()}};
+    r.state = s;
+    return r;
+  } catch (const CalculationFailure&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> CriticalBulkSquare(double vacCritical, const DesignState& state) {
+  try {
+    return BulkSquareAtCritical(vacCritical, state);
+  } catch (const CalculationFailure&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const DesignState& state) {
+  try {
+    DesignState s = state;
+    s.N = RequireSingle(TextOf(boxes, kTurnsRatioBox));
+    s.VacCritical = RequireSingle(TextOf(boxes, kVacCriticalBox));
+    s.Ae = RequireSingle(TextOf(boxes, kAeBox));
+    s.Bmax = RequireSingle(TextOf(boxes, kBmaxBox));
+
+    // Bulk voltage at the critical point; no real value when its square is
+    // negative.
+    const std::string vsCriticalText =
+        PatternText(Pow(BulkSquareAtCritical(s.VacCritical, s), 0.5), Pattern::TwoDecimals);
+    s.VsCritical = RequireSingle(vsCriticalText);
+
+    // Critical duty, in single precision.
+    const float reflected = Finite(s.N * s.VoRated);
+    const float dc = Div(reflected, Finite(reflected + s.VsCritical));
+    const std::string dcText = PatternText(dc, Pattern::TwoDecimals);
+    s.DcText = MixedValue::Text(dcText);
+
+    // Primary inductance in mH from the displayed critical voltage and duty:
+    // the volt-seconds squared over twice the rated power at the switching
+    // frequency in Hz.
+    const float twicePower = Finite(Finite(2.0f * s.PoRated) * 1000.0f);
+    const float d1 = Finite(twicePower * s.Fsw);
+    const double voltSeconds = Finite(static_cast<double>(s.VsCritical) * s.DcText.toDouble());
+    const double lpri = Finite(Div<double>(Pow(voltSeconds, 2), d1) * 1000.0);
+    const std::string lpriText = PatternText(lpri, Pattern::TwoDecimals);
+    s.Lpri = RequireSingle(lpriText);
+
+    const double k = Pow(Div<double>(voltSeconds, s.VoRated), 2);
+    s.KFactor = RequireSingle(PatternText(k, Pattern::TwoDecimals));
+
+    // Surge load: duty, input current and average inductor current, all
+    // single and unrounded.
+    const float dSurge = Div(reflected, Finite(reflected + s.VsMinSurge));
+    s.DSurge = MixedValue::Single(dSurge);
+    s.IinSurge = Div(s.PoSurge, Finite(s.VsMinSurge * s.Efficiency));
+    const float ilAve = Div(s.IinSurge, dSurge);
+    s.ILAve = MixedValue::Single(ilAve);
+
+    // Primary turns for the peak current at surge load: twice the inductance
+    // in henries times the average current, plus the volt-seconds of one
+    // switching period, over twice the peak flux through the core area in m2.
+    const float twiceLpriH = Div(Finite(2.0f * s.Lpri), 1000.0f);
+    const double fluxLinkage =
+        static_cast<double>(Finite(twiceLpriH * ilAve)) +
+        static_cast<double>(Finite(s.VsMinSurge * dSurge)) * (static_cast<double>(s.Ts) * 1e-6);
+    const double coreM2 = Div<double>(s.Ae, MmSquaredPerM2());
+    const double npri = Div(fluxLinkage, Finite(coreM2 * (2.0 * s.Bmax)));
+    const std::string npriText = PatternText(npri, Pattern::Whole);
+    s.NpriText = MixedValue::Text(npriText);
+    const double turns = s.NpriText.toDouble();  // the displayed whole number
+
+    // Air gap in mm, with the permeability of free space as 12.56e-7.
+    const double mu0Ae = (Pow(10, -7) * 12.56) * s.Ae;
+    const double gap = Div(Finite(mu0Ae * Pow(turns, 2)), static_cast<double>(s.Lpri));
+    const std::string gapText = PatternText(gap, Pattern::TwoDecimals);
+
+    // Flux swing over one switching period at surge load.
+    const float voltMicroseconds = Finite(Finite(s.Ts * s.VsMinSurge) * dSurge);
+    const double deltaB = Div(static_cast<double>(voltMicroseconds) * 1e-6,
+                              Finite(turns * Div<double>(s.Ae, MmSquaredPerM2())));
+    const std::string deltaBText = PatternText(deltaB, Pattern::TwoDecimals);
+    s.DeltaB = RequireSingle(deltaBText);
+
+    const std::string ilAveText = PatternText(ilAve, Pattern::TwoDecimals);
+
+    // Auxiliary turns from the primary turns directly, not from the rounded
+    // secondary turns.
+    const double secondary = Div<double>(turns, s.N);
+    const double aux =
+        Finite(Div<double>(RequireDouble(TextOf(boxes, kVauxBox)), s.VoRated) * secondary);
+    const std::string auxText = PatternText(aux, Pattern::Whole);
+
+    const std::string kText = ShortText(s.KFactor);
+
+    const std::string nsecText = PatternText(secondary, Pattern::Whole);
+    s.Nsec = RequireSingle(nsecText);
+
+    CalcResult r;
+    r.writes = {{kCriticalBulkBox, vsCriticalText},
+                {kCriticalDutyBox, dcText},
+                {kInductanceBox, lpriText},
+                {kPrimaryTurnsBox, npriText},
+                {kAirGapBox, gapText},
+                {kFluxSwingBox, deltaBText},
+                {kInductorCurrentBox, ilAveText},
+                {kAuxTurnsBox, auxText},
+                {kKFactorBox, kText},
+                {kSecondaryTurnsBox, nsecText}};
+    r.state = s;
+    return r;
+  } catch (const CalculationFailure&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace corvane::flyback

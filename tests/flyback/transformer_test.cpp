@@ -1,1 +1,264 @@
+#include "flyback/transformer.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/numeric_text.h"
+#include "flyback/defaults.h"
+#include "flyback/electrical.h"
+
+namespace corvane::flyback {
+namespace {
+
+// The record as page 1 leaves it with its default texts: VoRated 32,
+// VsMax 380.42, VsMinSurge 65.5, Ts 10 and the rest of the specification.
+DesignState ElectricalState() {
+  auto r = LoadElectricalParameters(ElectricalDefaults(), DesignState{});
+  EXPECT_TRUE(r.has_value());
+  return r ? r->state : DesignState{};
+}
+
+class TransformerTest : public ::testing::Test {
+ protected:
+  BoxTexts boxes = TransformerDefaults();
+  DesignState state = ElectricalState();
+};
+
+TEST_F(TransformerTest, RatioLimitsOfTheDefaultDesign) {
+  auto r = UpdateRatioLimits(boxes, state);
+  ASSERT_TRUE(r);
+  const std::vector<BoxWrite> expected = {{"Text18(1)", "5.28"},
+                                          {"Text19(0)", "2.77"},
+                                          {"Text20(2)", "4.69"},
+                                          {"Text19(2)", "2.77"},
+                                          {"Text20(1)", "4.69"}};
+  EXPECT_EQ(r->writes, expected);
+
+  DesignState s = state;
+  s.Dm = 0.7f;
+  s.N1 = 5.28f;
+  s.N2 = 2.77f;  // the displayed limit, not the raw 2.7687
+  s.N3 = 4.69f;
+  s.NMin = 2.77f;
+  s.NMax = MixedValue::Single(4.69f);
+  EXPECT_EQ(r->state, s);
+}
+
+TEST_F(TransformerTest, DmMovesOnlyItsOwnLimitAndTheUpperBound) {
+  auto before = UpdateRatioLimits(boxes, state);
+  boxes[kDmBox] = "0.5";
+  auto after = UpdateRatioLimits(boxes, state);
+  ASSERT_TRUE(before && after);
+  ASSERT_EQ(after->writes.size(), before->writes.size());
+  for (std::size_t i = 0; i < after->writes.size(); ++i) {
+    const BoxWrite& w = after->writes[i];
+    const bool moves = w.box == kN3Box || w.box == kNMaxBox;
+    EXPECT_EQ(w.text != before->writes[i].text, moves) << w.box;
+  }
+  DesignState s = before->state;
+  s.Dm = 0.5f;
+  s.N3 = 2.01f;
+  s.NMax = MixedValue::Single(2.01f);
+  EXPECT_EQ(after->state, s);
+}
+
+TEST_F(TransformerTest, DesignOfTheDefaultRatio) {
+  auto r = UpdateTransformerDesign(boxes, state);
+  ASSERT_TRUE(r);
+  const std::vector<BoxWrite> expected = {
+      {"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"}, {"Text5", "54"},
+      {"Text7", "0.61"},   {"Text6", "0.10"}, {"Text8", "2.72"}, {"Text4", "6"},
+      {"Text10", "5.6"},   {"Text9", "14"}};
+  EXPECT_EQ(r->writes, expected);
+
+  // The surge-load duty and currents stay unrounded singles, each operation
+  // rounded to single.
+  const float dSurge = 128.0f / (128.0f + 65.5f);
+  const float iinSurge = 100.0f / (65.5f * 0.85f);
+  const float ilAve = iinSurge / dSurge;
+  EXPECT_NEAR(dSurge, 0.66150, 5e-6);
+  EXPECT_NEAR(iinSurge, 1.79614, 5e-6);
+  EXPECT_NEAR(ilAve, 2.71526, 5e-6);
+
+  DesignState s = state;
+  s.N = 4.0f;
+  s.VacCritical = 140.0f;
+  s.Ae = 80.0f;
+  s.Bmax = 0.35f;
+  s.VsCritical = 180.23f;
+  s.DcText = MixedValue::Text("0.42");
+  s.Lpri = 0.48f;
+  s.KFactor = 5.6f;
+  s.DSurge = MixedValue::Single(dSurge);
+  s.IinSurge = iinSurge;
+  s.ILAve = MixedValue::Single(ilAve);
+  s.NpriText = MixedValue::Text("54");
+  s.DeltaB = 0.1f;
+  s.Nsec = 14.0f;  // 54 / 4 = 13.5, a half taken away from zero
+  EXPECT_EQ(r->state, s);
+}
+
+TEST_F(TransformerTest, CriticalBulkSquareMayBeNegative) {
+  auto r = CriticalBulkSquare(140.0, state);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(*r, 32481.6, 0.05);
+
+  // Below about 58 V rms the rated load drains the bulk capacitor below the
+  // critical point: the square is negative and the design has no value.
+  auto low = CriticalBulkSquare(50.0, state);
+  ASSERT_TRUE(low);
+  EXPECT_NEAR(*low, 5000.0 - (2 * 19600.0 - 32481.6), 0.05);
+
+  DesignState noCapacitor = state;
+  noCapacitor.CBulk = 0;
+  EXPECT_FALSE(CriticalBulkSquare(140.0, noCapacitor));
+}
+
+// One changed input box and the texts the run then writes.
+struct TextRow {
+  const char* name;
+  const char* box;
+  const char* text;
+  std::vector<BoxWrite> writes;
+};
+
+void PrintTo(const TextRow& row, std::ostream* os) { *os << row.name; }
+
+std::string RowName(const ::testing::TestParamInfo<TextRow>& info) { return info.param.name; }
+
+class RatioLimitsRowTest : public TransformerTest, public ::testing::WithParamInterface<TextRow> {};
+
+TEST_P(RatioLimitsRowTest, Writes) {
+  boxes[GetParam().box] = GetParam().text;
+  auto r = UpdateRatioLimits(boxes, state);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->writes, GetParam().writes);
+  EXPECT_EQ(r->state.NMin, r->state.N2);
+  EXPECT_EQ(r->state.NMax.kind(), MixedValue::Kind::Single);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RatioLimitsRowTest,
+    ::testing::Values(
+        // Vd + VoRated = 0.1: N1 1720.80 and N3 1528.33, so the ceiling holds.
+        TextRow{"BothLimitsAboveTheCeiling",
+                kRectifierDropBox,
+                "-31.9",
+                {{"Text18(1)", "1720.80"},
+                 {"Text19(0)", "2.24"},
+                 {"Text20(2)", "1528.33"},
+                 {"Text19(2)", "2.24"},
+                 {"Text20(1)", "100"}}},
+        // 0.85 x 400 = 340 V against a 380.42 V bulk: shown and kept negative.
+        TextRow{"NegativeSwitchLimitIsNotClamped",
+                kVdsMaxBox,
+                "400",
+                {{"Text18(1)", "-1.24"},
+                 {"Text19(0)", "2.77"},
+                 {"Text20(2)", "4.69"},
+                 {"Text19(2)", "2.77"},
+                 {"Text20(1)", "-1.24"}}},
+        // 0.85 x 22.222 rounded to single first: -27.745000612 shows -27.75,
+        // where the double product would give -27.744999630 and -27.74.
+        TextRow{"RectifierRatingRoundedToSingle",
+                kVdoMaxBox,
+                "22.222",
+                {{"Text18(1)", "5.28"},
+                 {"Text19(0)", "-27.75"},
+                 {"Text20(2)", "4.69"},
+                 {"Text19(2)", "-27.75"},
+                 {"Text20(1)", "4.69"}}},
+        TextRow{"EmptyRangeIsNotPrevented",
+                kDmBox,
+                "0.5",
+                {{"Text18(1)", "5.28"},
+                 {"Text19(0)", "2.77"},
+                 {"Text20(2)", "2.01"},
+                 {"Text19(2)", "2.77"},
+                 {"Text20(1)", "2.01"}}}),
+    RowName);
+
+class DesignRowTest : public TransformerTest, public ::testing::WithParamInterface<TextRow> {};
+
+TEST_P(DesignRowTest, Writes) {
+  boxes[GetParam().box] = GetParam().text;
+  auto r = UpdateTransformerDesign(boxes, state);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->writes, GetParam().writes);
+  EXPECT_EQ(r->state.NpriText, MixedValue::Text(*r->textOf(kPrimaryTurnsBox)));
+  EXPECT_EQ(r->state.Nsec, RequireSingle(*r->textOf(kSecondaryTurnsBox)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DesignRowTest,
+    ::testing::Values(
+        // 58 primary turns over 4 is 14.5: the secondary turns go to 15,
+        // not to the even 14; the auxiliary turns come from 58 / 4 directly.
+        TextRow{"HalfSecondaryTurnAwayFromZero",
+                kBmaxBox,
+                "0.33",
+                {{"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"}, {"Text5", "58"},
+                 {"Text7", "0.70"},   {"Text6", "0.09"}, {"Text8", "2.72"}, {"Text4", "7"},
+                 {"Text10", "5.6"},   {"Text9", "15"}}},
+        // A critical duty above one half is shown like any other.
+        TextRow{"CriticalDutyAboveOneHalf",
+                kTurnsRatioBox,
+                "10",
+                {{"Text1", "180.23"}, {"Text2", "0.64"}, {"Text3", "1.11"}, {"Text5", "95"},
+                 {"Text7", "0.82"},   {"Text6", "0.07"}, {"Text8", "2.16"}, {"Text4", "4"},
+                 {"Text10", "12.99"}, {"Text9", "10"}}}),
+    RowName);
+
+// One changed input box that leaves the run without a value.
+struct FailureRow {
+  const char* name;
+  const char* box;
+  const char* text;
+};
+
+void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
+
+std::string FailureName(const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; }
+
+class RatioLimitsFailureTest : public TransformerTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(RatioLimitsFailureTest, GivesNoResult) {
+  boxes[GetParam().box] = GetParam().text;
+  EXPECT_FALSE(UpdateRatioLimits(boxes, state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RatioLimitsFailureTest,
+    ::testing::Values(FailureRow{"EmptySwitchRating", kVdsMaxBox, ""},
+                      FailureRow{"LoneSignAsDrop", kRectifierDropBox, "-"},
+                      FailureRow{"DmNotANumber", kDmBox, "0.7x"},
+                      FailureRow{"DropCancelsOutputVoltage", kRectifierDropBox, "-32"},
+                      FailureRow{"NoRectifierMargin", kRectifierDropBox, "138"},
+                      FailureRow{"DmOfOne", kDmBox, "1"},
+                      FailureRow{"LimitBeyondSingleRange", kVdsMaxBox, "1e300"}),
+    FailureName);
+
+class DesignFailureTest : public TransformerTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(DesignFailureTest, GivesNoResult) {
+  boxes[GetParam().box] = GetParam().text;
+  EXPECT_FALSE(UpdateTransformerDesign(boxes, state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DesignFailureTest,
+    ::testing::Values(FailureRow{"RatioNotANumber", kTurnsRatioBox, "abc"},
+                      FailureRow{"EmptyAuxiliaryVoltage", kVauxBox, ""},
+                      FailureRow{"ZeroRatio", kTurnsRatioBox, "0"},
+                      FailureRow{"ZeroCoreArea", kAeBox, "0"},
+                      FailureRow{"ZeroFluxDensity", kBmaxBox, "0"},
+                      // Lpri shows 0.00, and the air gap divides by it.
+                      FailureRow{"InductanceReadsBackAsZero", kTurnsRatioBox, "0.1"},
+                      FailureRow{"NegativeBulkSquare", kVacCriticalBox, "50"}),
+    FailureName);
+
+}  // namespace
+}  // namespace corvane::flyback
