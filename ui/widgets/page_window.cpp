@@ -1,0 +1,25 @@
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "ui/widgets/views.h"
+
+namespace corvane::ui {
+
+PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, int clientWidth,
+                       int clientHeight)
+    : flow_(flow), model_(model), content_(new ContentWidget(this)), builder_(content_, model) {
+  setObjectName(WindowName(model.id()));
+  setWindowTitle(QString::fromUtf8(caption));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content_);
+  content_->setLines(&builder_);
+  resize(TwipsToPixelsX(this, clientWidth), TwipsToPixelsY(this, clientHeight));
+}
+
+void PageWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  flow_.close(model_.id());
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,79 @@
+// The thin Qt side of a window: it lays the controls out from twips, shows
+// the texts of its WindowModel and forwards what the designer does (typing,
+// focus moves, clicks) to it.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "ui/pages/window_model.h"
+
+namespace corvane::ui {
+
+// Twips (1/1440 inch) to pixels at the widget's logical resolution.
+int TwipsToPixelsX(const QWidget* widget, int twips);
+int TwipsToPixelsY(const QWidget* widget, int twips);
+
+// The Chinese typefaces the windows name, registered as substitutions for
+// installed fonts so that they render alike on every machine.
+void RegisterFontSubstitutions();
+QFont SimSun(double points, bool bold = false, bool italic = false);
+QFont SimHei(double points);
+
+// A caption as the window shows it: the trailing line breaks that a label's
+// height hides are dropped.
+QString ShownCaption(const char* caption);
+
+// Builds and binds the controls of one window on a content widget.
+class ControlBuilder {
+ public:
+  ControlBuilder(QWidget* content, WindowModel& model);
+
+  QLabel* label(const char* name, int left, int top, int width, int height, const char* caption);
+  QLabel* coloured(QLabel* label, QColor background);
+  QLabel* clickable(QLabel* label);
+  QLineEdit* box(const char* name, int left, int top, int width, int height, const char* accessibleName);
+  QPushButton* button(const char* name, int left, int top, int width, int height, const char* caption);
+  QLabel* caption(const char* name, int left, int top, int width, int height);
+  // A straight line between two points, drawn on the content widget.
+  void line(int x1, int y1, int x2, int y2, QColor colour = Qt::black, int width = 1);
+  // Qt's tab chain in the model's order, focus on the model's first control.
+  void finish();
+
+  struct Line {
+    int x1, y1, x2, y2;
+    QColor colour;
+    int width;
+  };
+  const std::vector<Line>& lines() const { return lines_; }
+  QRect rect(int left, int top, int width, int height) const;
+
+ private:
+  QWidget* content_;
+  WindowModel& model_;
+  std::vector<Line> lines_;
+};
+
+// A content widget that paints a background picture at its top-left corner
+// and the window's lines.
+class ContentWidget : public QWidget {
+ public:
+  explicit ContentWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+  void setBackgroundPicture(QImage picture) { picture_ = std::move(picture); }
+  void setLines(const ControlBuilder* builder) { builder_ = builder; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+  const ControlBuilder* builder_ = nullptr;
+};
+
+}  // namespace corvane::ui
