@@ -135,7 +135,7 @@ QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, i
     edit->installEventFilter(new FocusForwarder(edit, model_));
     // Typing replaces the model's text; its change handling runs at once.
     QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [this, name = std::string(name)](const QString& text) { model_.type(name, text.toStdString()); });
+                     [&m = model_, name = std::string(name)](const QString& text) { m.type(name, text.toStdString()); });
   } else {
     edit->setFocusPolicy(Qt::NoFocus);
   }
@@ -157,9 +157,9 @@ QPushButton* ControlBuilder::button(const char* name, int left, int top, int wid
   // before the button's action, and the action still follows after OK.
   b->setFocusPolicy(Qt::TabFocus);
   b->installEventFilter(new FocusForwarder(b, model_));
-  QObject::connect(b, &QPushButton::clicked, b, [this, b, name = std::string(name)] {
-    model_.click(name);
-    if (b->isVisible() && b->window()->isActiveWindow() && model_.focused() == name) {
+  QObject::connect(b, &QPushButton::clicked, b, [&m = model_, b, name = std::string(name)] {
+    m.click(name);
+    if (b->isVisible() && b->window()->isActiveWindow() && m.focused() == name) {
       b->setFocus(Qt::OtherFocusReason);
     }
   });

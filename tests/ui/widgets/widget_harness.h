@@ -1,0 +1,57 @@
+// Runs the program's real windows for a test: the page flow on a Qt shell
+// whose end of program is recorded, and message boxes that are answered with
+// OK as they appear and recorded.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+#include "ui/pages/page_flow.h"
+#include "ui/widgets/qt_shell.h"
+
+namespace corvane::ui {
+
+class WidgetHarness {
+ public:
+  WidgetHarness();
+  ~WidgetHarness();
+
+  PageFlow& flow() { return flow_; }
+  QtShell& shell() { return *shell_; }
+  bool ended() const { return ended_; }
+  // The texts of the message boxes shown so far, each answered with OK.
+  const QStringList& messages() const { return messages_; }
+
+  // The window of `id`, shown and active.
+  QWidget* activeWindow(WindowId id);
+  template <typename T>
+  T* find(WindowId id, const char* name) {
+    QWidget* w = shell_->view(id);
+    return w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+  }
+  QLineEdit* box(WindowId id, const char* name) { return find<QLineEdit>(id, name); }
+  QPushButton* button(WindowId id, const char* name) { return find<QPushButton>(id, name); }
+
+  // Designer's actions through real events.
+  void replaceText(QLineEdit* edit, const QString& text);  // select all, then type
+  void focusByClick(QWidget* widget);
+  void triggerMenu(const char* entry);
+
+ private:
+  void answerMessageBoxes();
+
+  RecordedMessages unused_;
+  QtMessages messages_box_;
+  std::vector<WindowId> opened_;
+  PageFlow flow_;
+  std::unique_ptr<QtShell> shell_;
+  bool ended_ = false;
+  QStringList messages_;
+  QTimer answerer_;
+};
+
+}  // namespace corvane::ui
