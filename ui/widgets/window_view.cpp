@@ -110,6 +110,7 @@ QLabel* ControlBuilder::label(const char* name, int left, int top, int width, in
 
 QLabel* ControlBuilder::coloured(QLabel* l, QColor background) {
   l->setAttribute(Qt::WA_TranslucentBackground, false);
+  l->setAttribute(Qt::WA_NoSystemBackground, false);
   l->setAutoFillBackground(true);
   QPalette p = l->palette();
   p.setColor(QPalette::Window, background);
