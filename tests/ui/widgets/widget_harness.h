@@ -25,6 +25,9 @@ class WidgetHarness {
   bool ended() const { return ended_; }
   // The texts of the message boxes shown so far, each answered with OK.
   const QStringList& messages() const { return messages_; }
+  void clearMessages() { messages_.clear(); }
+  // The windows whose "Designed by Tamo" button asked for the maker's page.
+  const std::vector<WindowId>& makerPageRequests() const { return opened_; }
 
   // The window of `id`, shown and active.
   QWidget* activeWindow(WindowId id);
