@@ -73,7 +73,12 @@ void WindingPage::bobbinOrPrimaryTurnsChanged() {
 void WindingPage::secondaryTurnsChanged() {
   // The lenient reading never fails on the text; a number beyond the range
   // of a single leaves the record and the results as they are.
-  const double turns = LeadingValue(box(kSecTurnsBox).text());
+  double turns = 0;
+  try {
+    turns = LeadingValue(box(kSecTurnsBox).text());
+  } catch (const CalculationFailure&) {
+    return;
+  }
   if (!(std::fabs(turns) <= std::numeric_limits<float>::max())) return;
   flow_.state().Nsec = static_cast<float>(turns);
   secondary();
@@ -123,6 +128,15 @@ void WindingPage::secondary() {
 }
 
 void WindingPage::next() {
+  try {
+    fitTestAndMove();
+  } catch (const CalculationFailure&) {
+    // A bobbin figure beyond the range of a double cannot be compared; the
+    // page stays, as it does for any figure it cannot read.
+  }
+}
+
+void WindingPage::fitTestAndMove() {
   // The bobbin and the builds are read leniently, the winding widths
   // strictly. A winding width that cannot be read (it never can: only the
   // routines write it) refuses the move without a message.

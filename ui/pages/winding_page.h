@@ -30,6 +30,7 @@ class WindingPage : public WindowModel {
   void primary();
   void secondary();
   void next();
+  void fitTestAndMove();
 
   PageFlow& flow_;
 };

@@ -320,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputRow{"EmptySecondaryTurns", "Text22(2)", "", false},
                       BadInputRow{"LoneSignSecondaryTurns", "Text22(2)", "-", false},
                       BadInputRow{"HugeSecondaryTurns", "Text22(2)", "1e300", false},
+                      BadInputRow{"SecondaryTurnsBeyondDouble", "Text22(2)", "1e999", false},
                       BadInputRow{"EmptyBobbinWidth", "Text18(3)", "", false},
                       BadInputRow{"LettersForDepth", "Text20(0)", "abc", true},
                       BadInputRow{"LoneSignMeanTurnLength", "Text21(3)", "-", false},
@@ -333,6 +334,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputRow{"SecondaryGaugeAboveTable", "Text20(2)", "42", true},
                       BadInputRow{"EmptySecondaryGauge", "Text20(2)", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkedExampleTest, BobbinBeyondTheRangeOfADoubleStaysOnThePage) {
+  page.type("Text18(3)", "1e999");
+  page.click("Command2");
+  EXPECT_EQ(flow.visible(), WindowId::Winding);
+  EXPECT_TRUE(messages.texts.empty());
+}
 
 TEST_F(WindingPageTest, TurnsBoxesKeepTheirTextWhenPage2ChangesTheTurns) {
   WindowModel& page = reachPage3();
