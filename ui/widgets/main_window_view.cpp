@@ -30,7 +30,7 @@ class MainWindowView : public QMainWindow, public TopLevelView {
     const Row rows[] = {
         {"Label1(0)", -720, 600, 9285, 915, "Corvane", yellow, SimSun(42, true, true)},
         {"Label1(8)", 90, 1290, 9405, 915, "", yellow, SimSun(36, true, true)},
-        {"Label1(2)", 600, 1680, 8835, 435, "Flyback transformer design, release 1.0", green,
+        {"Label1(2)", 600, 1680, 8835, 435, "Flyback design, release 1.0", green,
          SimSun(15.75, true, true)},
         {"Label1(4)", -720, 2520, 8745, 405, MakerAddress(), white, SimSun(14.25)},
         {"Label1(3)", -120, 3120, 8745, 405, "Copyright (C) Tamo. All rights reserved.", white, SimSun(14.25)},
