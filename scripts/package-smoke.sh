@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Builds Corvane's Debian package, checks its desktop files, installs it with
+# dpkg, starts the installed `corvane` under a virtual X server and checks
+# that the main window "Tamo-Corvane" appears and that Flyback(&N) opens the
+# wizard's first page "Tamo-Flyback_Step1". Removes the package at the end,
+# also when a check fails. Uses sudo when not run as root.
+#
+#   ./scripts/package-smoke.sh
+set -euo pipefail
+self=$(readlink -f "$0")
+
+# Every wait is bounded by this many seconds.
+wait_s=${CORVANE_SMOKE_TIMEOUT:-30}
+
+# The checks under the virtual X server: `package-smoke.sh --under-x LOG`.
+if [ "${1:-}" = "--under-x" ]; then
+  trace=$2
+  fail() { echo "package-smoke: $*" >&2; exit 1; }
+  # The picture is read from the folder of the real executable; strace shows
+  # where it was found.
+  if strace -f -qq -e trace=openat -o "$trace" true 2>/dev/null; then
+    strace -f -qq -e trace=openat -o "$trace" corvane &
+  else
+    echo "package-smoke: strace cannot trace here; not checking where 1.bmp is read from" >&2
+    : >"$trace"
+    corvane &
+  fi
+  pid=$!
+  stop() {
+    # The program, then strace when it runs under it.
+    for child in $(pgrep -P "$pid" || true); do kill "$child" 2>/dev/null || true; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  }
+  trap stop EXIT
+
+  main=$(timeout "$wait_s" xdotool search --sync --onlyvisible --name '^Tamo-Corvane$' | head -n1) ||
+    fail "the main window \"Tamo-Corvane\" did not appear within ${wait_s}s"
+  echo "package-smoke: main window \"$(xdotool getwindowname "$main")\" is shown"
+
+  # No window manager runs: give the main window the keyboard focus, then
+  # open Transformer Design(&Y) and choose Flyback(&N) with the access keys.
+  page=""
+  for _ in 1 2 3; do
+    timeout "$wait_s" xdotool windowfocus --sync "$main" || fail "could not focus the main window"
+    xdotool key --delay 100 alt+y
+    sleep 0.5
+    xdotool key n
+    if page=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tamo-Flyback_Step1$' | head -n1); then
+      break
+    fi
+    xdotool key Escape Escape || true
+    page=""
+  done
+  [ -n "$page" ] || fail "the flyback wizard's first page \"Tamo-Flyback_Step1\" did not open"
+  echo "package-smoke: wizard page \"$(xdotool getwindowname "$page")\" is shown"
+
+  # Exactly one window is visible: the main window was hidden.
+  if xdotool search --onlyvisible --name '^Tamo-Corvane$' >/dev/null; then
+    fail "the main window is still visible beside the first page"
+  fi
+  kill -0 "$pid" 2>/dev/null || fail "corvane ended on its own"
+  stop
+
+  # The first page loaded its picture from the program's private folder.
+  if [ -s "$trace" ] && ! grep -qE 'openat\(.*"/usr/lib/corvane/1\.bmp", O_RDONLY[^)]*\) = [0-9]+' "$trace"; then
+    grep '1\.bmp' "$trace" >&2 || true
+    fail "the first page did not read /usr/lib/corvane/1.bmp"
+  fi
+  echo "package-smoke: the first page read /usr/lib/corvane/1.bmp"
+  exit 0
+fi
+
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh dpkg-dev file xdotool strace desktop-file-utils appstream
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+deb=$(./scripts/package.sh)
+echo "package-smoke: built $deb"
+
+work=$(mktemp -d)
+cleanup() {
+  status=$?
+  if dpkg-query -W -f='${Status}' corvane 2>/dev/null | grep -q "installed"; then
+    $sudo dpkg --purge corvane >/dev/null || status=1
+    echo "package-smoke: removed the package"
+  fi
+  rm -rf "$work"
+  exit $status
+}
+trap cleanup EXIT
+
+# The desktop entry and the AppStream description, as packaged.
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work"/root/usr/share/applications/*.desktop
+appstreamcli validate-tree --no-net "$work/root"
+
+# Install; fetch the dependencies that dpkg does not find.
+if ! $sudo dpkg -i "$deb"; then
+  $sudo apt-get install -f -y -q --no-install-recommends
+fi
+dpkg-query -W -f='${Status}\n' corvane | grep -q "install ok installed"
+[ "$(readlink -f /usr/bin/corvane)" = /usr/lib/corvane/corvane ] ||
+  { echo "package-smoke: /usr/bin/corvane does not lead to /usr/lib/corvane/corvane" >&2; exit 1; }
+if dpkg -L corvane | grep -q '^/usr/lib/corvane/corvane-cli$'; then
+  [ "$(readlink -f /usr/bin/corvane-cli)" = /usr/lib/corvane/corvane-cli ]
+fi
+
+# Start the installed program from a folder without any picture in it.
+cd "$work"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+PATH=/usr/bin:$PATH timeout $((wait_s * 6)) \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$self" --under-x "$work/trace.log"
+echo "package-smoke: the installed corvane starts and opens the flyback wizard"
