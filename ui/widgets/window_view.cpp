@@ -139,6 +139,10 @@ QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, i
                      [&m = model_, name = std::string(name)](const QString& text) { m.type(name, text.toStdString()); });
   } else {
     edit->setFocusPolicy(Qt::NoFocus);
+    // Greyed as a read-only box is, yet dark enough to read a result from.
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
+    edit->setPalette(p);
   }
   model.onShown = [edit, &model] {
     const QString text = QString::fromStdString(model.text());
