@@ -1,0 +1,335 @@
+// The JSON, CSV and readable forms of a design and of the key table.
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+
+#include "cli/batch.h"
+#include "cli/text_support.h"
+
+namespace corvane::cli {
+
+using ui::WindowId;
+
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  std::uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1Fu;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0Fu;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0u) != 0x80u) return 0;
+    cp = (cp << 6) | (d & 0x3Fu);
+  }
+  if (n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+  if (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+  return n;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0u) != 0x80u) ++width;
+  }
+  return width;
+}
+
+std::string Visible(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  const std::string valid = ValidUtf8(text);
+  for (unsigned char c : valid) {
+    switch (c) {
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\x";
+          out += hex[c >> 4];
+          out += hex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (n > 1) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[i++]);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void WriteJson(std::ostream& out, const Design& design) {
+  out << "{\n";
+  for (std::size_t p = 0; p < kPages.size(); ++p) {
+    out << "  " << JsonString(ui::WindowName(kPages[p])) << ": ";
+    if (!design.reached[p]) {
+      out << "null,\n";
+      continue;
+    }
+    out << '{';
+    const auto& names = PageBoxes()[p];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) out << ", ";
+      out << JsonString(names[i]) << ": " << JsonString(design.texts[p][i]);
+    }
+    if (kPages[p] == WindowId::Loss) out << ", " << JsonString(kModeLabel) << ": " << JsonString(design.mode);
+    out << "},\n";
+  }
+  auto list = [&](const char* name, const std::vector<std::string>& items, bool last) {
+    out << "  " << JsonString(name) << ": [";
+    for (std::size_t i = 0; i < items.size(); ++i) out << (i > 0 ? ", " : "") << JsonString(items[i]);
+    out << (last ? "]\n" : "],\n");
+  };
+  list("messages", design.messages, false);
+  list("problems", design.problems, true);
+  out << "}\n";
+}
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  return std::string(text.substr(0, end));
+}
+
+void Pad(std::ostream& out, std::string_view text, std::size_t width) {
+  out << text;
+  for (std::size_t w = DisplayWidth(text); w < width; ++w) out << ' ';
+}
+
+std::string PageTitle(std::size_t p) {
+  static const char* titles[] = {"Electrical Parameters Input", "Transformer Parameter Design",
+                                 "Transformer Winding Design", "Transformer Worst Case Loss analysis"};
+  return "Page " + std::to_string(p + 1) + "/4, " + ui::WindowName(kPages[p]) + ": " + titles[p];
+}
+
+}  // namespace
+
+void WriteReport(std::ostream& out, const Design& design) {
+  for (std::size_t p = 0; p < kPages.size(); ++p) {
+    out << PageTitle(p);
+    if (!design.reached[p]) {
+      out << "\n  (not reached)\n\n";
+      continue;
+    }
+    out << '\n';
+    struct Row {
+      const BoxLabel* label;
+      std::string value;
+    };
+    std::vector<Row> rows;
+    std::size_t symbolWidth = 0, descriptionWidth = 0, valueWidth = 0;
+    for (const BoxLabel& l : BoxLabels()) {
+      if (l.page != kPages[p]) continue;
+      const std::string* text = design.text(l.page, l.box);
+      rows.push_back({&l, Visible(text ? *text : std::string())});
+      symbolWidth = std::max(symbolWidth, DisplayWidth(l.symbol));
+      descriptionWidth = std::max(descriptionWidth, DisplayWidth(l.description));
+      valueWidth = std::max(valueWidth, DisplayWidth(rows.back().value));
+    }
+    std::string group;
+    for (const Row& r : rows) {
+      if (r.label->group != group) {
+        group = r.label->group;
+        out << "  " << group << '\n';
+      }
+      out << "    ";
+      Pad(out, r.label->symbol, symbolWidth + 2);
+      Pad(out, r.label->description, descriptionWidth + 2);
+      if (*r.label->unit) {
+        Pad(out, r.value, valueWidth + 1);
+        out << r.label->unit;
+      } else {
+        out << r.value;
+      }
+      out << '\n';
+    }
+    out << '\n';
+  }
+  out << "Messages\n";
+  if (design.messages.empty()) out << "  (none)\n";
+  for (const std::string& m : design.messages) out << "  " << Visible(m) << '\n';
+  out << "Problems\n";
+  if (design.problems.empty()) out << "  (none)\n";
+  for (const std::string& m : design.problems) out << "  " << Visible(m) << '\n';
+}
+
+namespace {
+
+std::string KeyLabel(const Key& k) {
+  const BoxLabel* l = FindBoxLabel(k.page, k.box);
+  if (!l) return {};
+  return std::string(l->symbol) + ", " + Trimmed(l->description);
+}
+
+}  // namespace
+
+void WriteKeys(std::ostream& out) {
+  struct Row {
+    std::string cells[6];
+  };
+  std::vector<Row> rows;
+  rows.push_back({{"key", "page", "box", "label", "unit", "default"}});
+  for (const Key& k : Keys()) {
+    const BoxLabel* l = FindBoxLabel(k.page, k.box);
+    rows.push_back({{k.name, std::to_string(PageNumber(k.page)) + " " + ui::WindowName(k.page), k.box, KeyLabel(k),
+                     l ? l->unit : "", Visible(DefaultText(k))}});
+  }
+  std::size_t widths[6] = {};
+  for (const Row& r : rows) {
+    for (int c = 0; c < 6; ++c) widths[c] = std::max(widths[c], DisplayWidth(r.cells[c]));
+  }
+  for (const Row& r : rows) {
+    for (int c = 0; c < 5; ++c) Pad(out, r.cells[c], widths[c] + 2);
+    out << r.cells[5] << '\n';
+  }
+}
+
+void WriteKeysJson(std::ostream& out) {
+  out << "[\n";
+  const auto& keys = Keys();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Key& k = keys[i];
+    const BoxLabel* l = FindBoxLabel(k.page, k.box);
+    out << "  {\"key\": " << JsonString(k.name) << ", \"page\": " << PageNumber(k.page)
+        << ", \"window\": " << JsonString(ui::WindowName(k.page)) << ", \"box\": " << JsonString(k.box)
+        << ", \"symbol\": " << JsonString(l ? l->symbol : "")
+        << ", \"description\": " << JsonString(l ? l->description : "")
+        << ", \"unit\": " << JsonString(l ? l->unit : "") << ", \"default\": " << JsonString(DefaultText(k)) << '}'
+        << (i + 1 < keys.size() ? ",\n" : "\n");
+  }
+  out << "]\n";
+}
+
+std::string CsvField(std::string_view text) {
+  std::string valid = ValidUtf8(text);
+  if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
+  std::string out = "\"";
+  for (char c : valid) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+void WriteCsvHeader(std::ostream& out, const Key& key) {
+  out << CsvField(key.name);
+  for (std::size_t p = 0; p < kPages.size(); ++p) {
+    const std::string window = ui::WindowName(kPages[p]);
+    for (const std::string& box : PageBoxes()[p]) out << ',' << CsvField(window + "." + box);
+    if (kPages[p] == WindowId::Loss) out << ',' << CsvField(window + "." + kModeLabel);
+  }
+  out << ",messages\n";
+}
+
+void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design) {
+  out << CsvField(value);
+  for (std::size_t p = 0; p < kPages.size(); ++p) {
+    const std::size_t n = PageBoxes()[p].size();
+    for (std::size_t i = 0; i < n; ++i) {
+      out << ',';
+      if (design.reached[p]) out << CsvField(design.texts[p][i]);
+    }
+    if (kPages[p] == WindowId::Loss) {
+      out << ',';
+      if (design.reached[p]) out << CsvField(design.mode);
+    }
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < design.messages.size(); ++i) {
+    if (i > 0) joined += " | ";
+    joined += design.messages[i];
+  }
+  out << ',' << CsvField(joined) << '\n';
+}
+
+}  // namespace corvane::cli

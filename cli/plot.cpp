@@ -1,0 +1,262 @@
+// The SVG plot of page 4's loss budget over a sweep: one self-contained file
+// with its axes, ticks, units and legend, readable in any browser.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include "cli/batch.h"
+#include "cli/text_support.h"
+#include "core/numeric_text.h"
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr double kWidth = 1000;
+constexpr double kHeight = 560;
+constexpr double kLeft = 80;    // room for the loss ticks and their label
+constexpr double kRight = 290;  // room for the legend
+constexpr double kTop = 56;
+constexpr double kBottom = 72;  // room for the swept ticks and their label
+constexpr double kPlotWidth = kWidth - kLeft - kRight;
+constexpr double kPlotHeight = kHeight - kTop - kBottom;
+
+std::string Number(double v) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+std::string Xml(std::string_view text) {
+  std::string out;
+  for (char c : Visible(text)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// A tick spacing of 1, 2 or 5 times a power of ten near `raw`.
+double NiceStep(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return 1;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / magnitude;
+  const double nice = f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10;
+  const double step = nice * magnitude;
+  return std::isfinite(step) && step > 0 ? step : 1;
+}
+
+struct Axis {
+  double lo, hi, step;
+  // The ticks k × step inside [lo, hi], each formed afresh.
+  std::vector<double> ticks() const {
+    std::vector<double> t;
+    const double first = std::ceil(lo / step - 1e-9);
+    for (double k = first; t.size() < 64; k += 1) {
+      const double v = k * step;
+      if (v > hi + step * 1e-9) break;
+      t.push_back(v == 0 ? 0.0 : v);
+    }
+    return t;
+  }
+};
+
+std::string TickText(double v) { return std::isfinite(v) ? ShortText(v) : std::string(); }
+
+}  // namespace
+
+const std::array<LossPlot::Series, 5>& LossPlot::AllSeries() {
+  static const std::array<Series, 5> series = {{
+      {"Pmosfet", "Text3", "Pmosfet, MOSFET conduction loss", "#1f77b4", ""},
+      {"Psense", "Text4", "Psense, sense resistor loss", "#ff7f0e", ""},
+      // Often close to Pmosfet: dashed, so that both stay visible.
+      {"Ppri_wire", "Text9", "Ppri_wire, primary winding loss", "#2ca02c", "6 3"},
+      {"Psec", "Text12", "Po/p, secondary winding loss", "#9467bd", ""},
+      {"Total", "Text8", "Total loss", "#d62728", ""},
+  }};
+  return series;
+}
+
+LossPlot::LossPlot(const Key& key) : key_(key) {}
+
+void LossPlot::add(double x, const Design& design) {
+  x_.push_back(x);
+  const bool complete = design.complete();
+  if (!complete) ++gaps_;
+  const auto& series = AllSeries();
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    double y = std::numeric_limits<double>::quiet_NaN();
+    if (complete) {
+      const std::string* text = design.text(ui::WindowId::Loss, series[s].box);
+      const auto v = text ? ToDouble(*text) : std::nullopt;
+      if (v && std::isfinite(*v)) y = *v;
+    }
+    y_[s].push_back(y);
+  }
+}
+
+void LossPlot::write(std::ostream& out) const {
+  const BoxLabel* label = FindBoxLabel(key_.page, key_.box);
+  const std::string unit = label && *label->unit ? label->unit : "";
+
+  // The swept range as given; the loss axis from 0 (or the lowest loss) to a
+  // round figure above the highest.
+  Axis xAxis{0, 1, 1};
+  if (!x_.empty()) {
+    xAxis.lo = *std::min_element(x_.begin(), x_.end());
+    xAxis.hi = *std::max_element(x_.begin(), x_.end());
+  }
+  if (xAxis.hi == xAxis.lo) {
+    const double pad = xAxis.lo == 0 ? 1 : std::fabs(xAxis.lo) * 0.1;
+    xAxis.lo -= pad;
+    xAxis.hi += pad;
+  }
+  xAxis.step = NiceStep((xAxis.hi - xAxis.lo) / 10);
+  double yMin = 0, yMax = 0;
+  for (const auto& ys : y_) {
+    for (double y : ys) {
+      if (!std::isfinite(y)) continue;
+      yMin = std::min(yMin, y);
+      yMax = std::max(yMax, y);
+    }
+  }
+  if (yMax == yMin) yMax = yMin + 1;
+  Axis yAxis{yMin, yMax, NiceStep((yMax - yMin) / 6)};
+  yAxis.lo = std::floor(yMin / yAxis.step) * yAxis.step;
+  yAxis.hi = std::ceil(yMax / yAxis.step) * yAxis.step;
+  if (!(yAxis.hi > yAxis.lo)) yAxis.hi = yAxis.lo + yAxis.step;
+
+  auto px = [&](double x) { return kLeft + (x - xAxis.lo) / (xAxis.hi - xAxis.lo) * kPlotWidth; };
+  auto py = [&](double y) { return kTop + kPlotHeight - (y - yAxis.lo) / (yAxis.hi - yAxis.lo) * kPlotHeight; };
+
+  // "vac: Vac, AC input voltage (V)"; a description that names its unit
+  // already keeps it.
+  std::string xTitle = key_.name;
+  if (label) xTitle += std::string(": ") + label->symbol + ", " + label->description;
+  const std::string unitSuffix = "(" + unit + ")";
+  if (!unit.empty() && xTitle.find(unitSuffix) == std::string::npos) xTitle += " " + unitSuffix;
+
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
+      << "\" viewBox=\"0 0 " << Number(kWidth) << ' ' << Number(kHeight)
+      << "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n"
+      << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key_.name)) << "</title>\n"
+      << "<rect x=\"0\" y=\"0\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
+      << "\" fill=\"white\"/>\n"
+      << "<text id=\"title\" x=\"" << Number(kLeft) << "\" y=\"32\" font-size=\"16\" font-weight=\"bold\">"
+      << Xml("Loss budget (frmFB4) against " + std::string(key_.name)) << "</text>\n";
+
+  // Grid, axes and ticks.
+  out << "<g id=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
+  for (double t : xAxis.ticks()) {
+    out << "<line x1=\"" << Number(px(t)) << "\" y1=\"" << Number(kTop) << "\" x2=\"" << Number(px(t)) << "\" y2=\""
+        << Number(kTop + kPlotHeight) << "\"/>\n";
+  }
+  for (double t : yAxis.ticks()) {
+    out << "<line x1=\"" << Number(kLeft) << "\" y1=\"" << Number(py(t)) << "\" x2=\"" << Number(kLeft + kPlotWidth)
+        << "\" y2=\"" << Number(py(t)) << "\"/>\n";
+  }
+  out << "</g>\n";
+  out << "<g id=\"axes\" stroke=\"black\" stroke-width=\"1\">\n"
+      << "<line id=\"x-axis\" x1=\"" << Number(kLeft) << "\" y1=\"" << Number(kTop + kPlotHeight) << "\" x2=\""
+      << Number(kLeft + kPlotWidth) << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n"
+      << "<line id=\"y-axis\" x1=\"" << Number(kLeft) << "\" y1=\"" << Number(kTop) << "\" x2=\"" << Number(kLeft)
+      << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n";
+  for (double t : xAxis.ticks()) {
+    out << "<line x1=\"" << Number(px(t)) << "\" y1=\"" << Number(kTop + kPlotHeight) << "\" x2=\"" << Number(px(t))
+        << "\" y2=\"" << Number(kTop + kPlotHeight + 5) << "\"/>\n";
+  }
+  for (double t : yAxis.ticks()) {
+    out << "<line x1=\"" << Number(kLeft - 5) << "\" y1=\"" << Number(py(t)) << "\" x2=\"" << Number(kLeft)
+        << "\" y2=\"" << Number(py(t)) << "\"/>\n";
+  }
+  out << "</g>\n";
+  out << "<g id=\"x-ticks\" text-anchor=\"middle\">\n";
+  for (double t : xAxis.ticks()) {
+    out << "<text x=\"" << Number(px(t)) << "\" y=\"" << Number(kTop + kPlotHeight + 20) << "\">"
+        << Xml(TickText(t)) << "</text>\n";
+  }
+  out << "</g>\n<g id=\"y-ticks\" text-anchor=\"end\">\n";
+  for (double t : yAxis.ticks()) {
+    out << "<text x=\"" << Number(kLeft - 8) << "\" y=\"" << Number(py(t) + 4) << "\">" << Xml(TickText(t))
+        << "</text>\n";
+  }
+  out << "</g>\n"
+      << "<text id=\"x-label\" x=\"" << Number(kLeft + kPlotWidth / 2) << "\" y=\"" << Number(kHeight - 24)
+      << "\" text-anchor=\"middle\">" << Xml(xTitle) << "</text>\n"
+      << "<text id=\"y-label\" x=\"" << Number(22) << "\" y=\"" << Number(kTop + kPlotHeight / 2)
+      << "\" text-anchor=\"middle\" transform=\"rotate(-90 22 " << Number(kTop + kPlotHeight / 2) << ")\">"
+      << Xml("Loss (W)") << "</text>\n";
+
+  // The series: each run of complete points is one subpath; a point with no
+  // complete neighbour is a dot.
+  const auto& series = AllSeries();
+  out << "<g id=\"series\" fill=\"none\" stroke-linejoin=\"round\">\n";
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    const auto& ys = y_[s];
+    const char* width = s + 1 == series.size() ? "2.5" : "1.5";
+    out << "<g id=\"series-" << series[s].id << "\" class=\"series\">\n<path stroke=\"" << series[s].colour
+        << "\" stroke-width=\"" << width << '"';
+    if (*series[s].dash) out << " stroke-dasharray=\"" << series[s].dash << '"';
+    out << " d=\"";
+    std::vector<std::size_t> dots;
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      if (!std::isfinite(ys[i])) continue;
+      const bool before = i > 0 && std::isfinite(ys[i - 1]);
+      const bool after = i + 1 < ys.size() && std::isfinite(ys[i + 1]);
+      if (!before && !after) {
+        dots.push_back(i);
+        continue;
+      }
+      out << (before ? " L" : " M") << Number(px(x_[i])) << ' ' << Number(py(ys[i]));
+    }
+    out << "\"/>\n";
+    for (std::size_t i : dots) {
+      out << "<circle cx=\"" << Number(px(x_[i])) << "\" cy=\"" << Number(py(ys[i])) << "\" r=\"2.5\" fill=\""
+          << series[s].colour << "\"/>\n";
+    }
+    out << "</g>\n";
+  }
+  out << "</g>\n";
+
+  // Legend.
+  const double lx = kLeft + kPlotWidth + 20;
+  out << "<g id=\"legend\" font-size=\"12\">\n";
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    const double y = kTop + 10 + static_cast<double>(s) * 22;
+    out << "<line x1=\"" << Number(lx) << "\" y1=\"" << Number(y) << "\" x2=\"" << Number(lx + 24) << "\" y2=\""
+        << Number(y) << "\" stroke=\"" << series[s].colour << "\" stroke-width=\""
+        << (s + 1 == series.size() ? "2.5" : "1.5") << '"'
+        << (*series[s].dash ? std::string(" stroke-dasharray=\"") + series[s].dash + '"' : std::string()) << "/>\n"
+        << "<text x=\"" << Number(lx + 30) << "\" y=\"" << Number(y + 4) << "\">" << Xml(series[s].name)
+        << "</text>\n";
+  }
+  const double noteY = kTop + 10 + static_cast<double>(series.size()) * 22 + 10;
+  out << "<text x=\"" << Number(lx) << "\" y=\"" << Number(noteY) << "\" font-size=\"11\">"
+      << Xml(std::to_string(x_.size()) + " points, losses in W") << "</text>\n";
+  if (gaps_ > 0) {
+    out << "<text id=\"gap-note\" x=\"" << Number(lx) << "\" y=\"" << Number(noteY + 16) << "\" font-size=\"11\">"
+        << Xml(std::to_string(gaps_) + " incomplete (gaps)") << "</text>\n";
+  }
+  out << "</g>\n</svg>\n";
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,538 @@
+// One walk through the wizard from the command line: the figures it gives,
+// the texts it pastes, the messages it collects and where it stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "cli/batch.h"
+#include "tests/cli/test_support.h"
+#include "ui/pages/page_flow.h"
+
+namespace corvane::cli {
+namespace {
+
+using testing::Json;
+using testing::ParseJson;
+
+struct Output {
+  int exit = -1;
+  std::string out, err;
+};
+
+Output Cli(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Output r;
+  r.exit = RunCommandLine(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+Json DesignJson(const std::vector<std::string>& sets, int* exit = nullptr) {
+  std::vector<std::string> args = {"design", "--format", "json"};
+  for (const std::string& s : sets) {
+    args.push_back("--set");
+    args.push_back(s);
+  }
+  const Output r = Cli(args);
+  if (exit) *exit = r.exit;
+  return ParseJson(r.out);
+}
+
+// Whether a line of `text` consists of `cells` in order, each apart from the
+// next by blanks, with nothing else but leading blanks.
+bool HasRow(const std::string& text, const std::vector<std::string>& cells) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    std::size_t at = line.find_first_not_of(' ');
+    bool match = at != std::string::npos;
+    for (std::size_t c = 0; match && c < cells.size(); ++c) {
+      if (c > 0) {
+        const std::size_t next = line.find_first_not_of(' ', at);
+        match = next != std::string::npos && next > at;
+        at = next;
+      }
+      match = match && line.compare(at, cells[c].size(), cells[c]) == 0;
+      at += cells[c].size();
+    }
+    if (match && at == line.size()) return true;
+  }
+  return false;
+}
+
+// Whether "inf", "infinity" or "nan" stands anywhere as a word of its own.
+bool NamesANonNumber(const std::string& text) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto letter = [&](std::size_t i) { return i < lower.size() && std::isalpha(static_cast<unsigned char>(lower[i])); };
+  for (const char* word : {"inf", "infinity", "nan"}) {
+    const std::string w = word;
+    for (std::size_t at = lower.find(w); at != std::string::npos; at = lower.find(w, at + 1)) {
+      if ((at == 0 || !letter(at - 1)) && !letter(at + w.size())) return true;
+    }
+  }
+  return false;
+}
+
+TEST(TestHelpers, FindRowsAndNonNumbersAsMeant) {
+  EXPECT_TRUE(HasRow("x\n  a b   c\ny", {"a b", "c"}));
+  EXPECT_FALSE(HasRow("  a b   cd\n", {"a b", "c"}));
+  EXPECT_FALSE(HasRow("  a bc\n", {"a", "bc", "d"}));
+  EXPECT_TRUE(NamesANonNumber("x: -INF"));
+  EXPECT_TRUE(NamesANonNumber("\"nan\""));
+  EXPECT_FALSE(NamesANonNumber("Min input; financial"));
+}
+
+std::vector<std::string> Strings(const Json& array) {
+  std::vector<std::string> out;
+  for (const Json& j : array.items) out.push_back(j.text);
+  return out;
+}
+
+// --- The typical run ------------------------------------------------------
+
+struct Figure {
+  const char* name;
+  const char* window;
+  const char* box;
+  const char* text;
+};
+void PrintTo(const Figure& p, std::ostream* os) { *os << p.name; }
+
+class DefaultDesign : public ::testing::TestWithParam<Figure> {
+ protected:
+  static void SetUpTestSuite() { json_ = new Json(DesignJson({}, &exit_)); }
+  static void TearDownTestSuite() { delete json_; }
+  static Json* json_;
+  static int exit_;
+};
+Json* DefaultDesign::json_ = nullptr;
+int DefaultDesign::exit_ = -1;
+
+TEST_P(DefaultDesign, ShowsTheTypicalRunsFigure) {
+  const Figure& f = GetParam();
+  ASSERT_EQ(exit_, 0);
+  EXPECT_EQ((*json_)[f.window][f.box].text, f.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypicalRun, DefaultDesign,
+    ::testing::Values(Figure{"VsMax", "frmFB", "Text13(1)", "380.42"},
+                      Figure{"VsMinRated", "frmFB", "Text14(0)", "93.65"},
+                      Figure{"VsMinSurge", "frmFB", "Text15(0)", "65.50"},
+                      Figure{"IoRated", "frmFB", "Text16(0)", "1.875"},
+                      Figure{"IoSurge", "frmFB", "Text17(0)", "3.13"},
+                      Figure{"N1", "frmFB2", "Text18(1)", "5.28"}, Figure{"N2", "frmFB2", "Text19(0)", "2.77"},
+                      Figure{"N3", "frmFB2", "Text20(2)", "4.69"}, Figure{"NMin", "frmFB2", "Text19(2)", "2.77"},
+                      Figure{"NMax", "frmFB2", "Text20(1)", "4.69"},
+                      Figure{"CriticalBulk", "frmFB2", "Text1", "180.23"},
+                      Figure{"CriticalDuty", "frmFB2", "Text2", "0.42"},
+                      Figure{"Inductance", "frmFB2", "Text3", "0.48"},
+                      Figure{"PrimaryTurns", "frmFB2", "Text5", "54"},
+                      Figure{"SecondaryTurns", "frmFB2", "Text9", "14"},
+                      Figure{"AuxTurns", "frmFB2", "Text4", "6"}, Figure{"AirGap", "frmFB2", "Text7", "0.61"},
+                      Figure{"FluxSwing", "frmFB2", "Text6", "0.10"},
+                      Figure{"PrimaryTurnsTaken", "FrmFB3", "Text18(1)", "54"},
+                      Figure{"SecondaryTurnsTaken", "FrmFB3", "Text22(2)", "14"},
+                      Figure{"PrimaryWidth", "FrmFB3", "Text9", "5.4"},
+                      Figure{"SecondaryWidth", "FrmFB3", "Text8", "2.7553"},
+                      Figure{"PrimaryBuild", "FrmFB3", "Text5", "0.9"},
+                      Figure{"SecondaryBuild", "FrmFB3", "Text15", "1.77"},
+                      Figure{"PrimaryResistance", "FrmFB3", "Text6", "1.59"},
+                      Figure{"SecondaryResistance", "FrmFB3", "Text16", "0.07"},
+                      Figure{"BobbinWidthKeepsItsLineEnd", "FrmFB3", "Text18(3)", "7.8\r\n"},
+                      Figure{"Mode", "frmFB4", "Label27", "CCM"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefaultDesignJson, HoldsEveryBoxOfTheWindowsWithTheirTextsAndNoMessage) {
+  // The same first walk by hand: Next on pages 1 to 3, then into and out of
+  // page 4's Vac box.
+  ui::RecordedMessages messages;
+  ui::PageFlow flow(messages, nullptr);
+  flow.start();
+  flow.created(ui::WindowId::Main).click("FB");
+  flow.window(ui::WindowId::Electrical)->click("Command2");
+  flow.window(ui::WindowId::Transformer)->click("Command3");
+  flow.window(ui::WindowId::Winding)->click("Command2");
+  ui::WindowModel& page4 = *flow.window(ui::WindowId::Loss);
+  page4.focus("Text30(0)");
+  page4.tab();
+
+  int exit = -1;
+  const Json json = DesignJson({}, &exit);
+  EXPECT_EQ(exit, 0);
+  std::vector<std::string> top;
+  for (const auto& m : json.members) top.push_back(m.first);
+  EXPECT_EQ(top, (std::vector<std::string>{"frmFB", "frmFB2", "FrmFB3", "frmFB4", "messages", "problems"}));
+  for (ui::WindowId id : kPages) {
+    const Json& page = json[ui::WindowName(id)];
+    const auto& boxes = flow.window(id)->boxes();
+    const std::size_t extra = id == ui::WindowId::Loss ? 1 : 0;
+    ASSERT_EQ(page.members.size(), boxes.size() + extra) << ui::WindowName(id);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(page.members[i].first, boxes[i]->name());
+      EXPECT_EQ(page.members[i].second.text, boxes[i]->text()) << ui::WindowName(id) << " " << boxes[i]->name();
+    }
+  }
+  EXPECT_EQ(json["frmFB4"]["Label27"].text, page4.caption("Label27").text());
+  EXPECT_TRUE(json["messages"].items.empty());
+  EXPECT_TRUE(json["problems"].items.empty());
+}
+
+// --- Given texts ----------------------------------------------------------
+
+struct Effect {
+  const char* name;
+  const char* set;
+  const char* window;
+  const char* box;
+  const char* text;
+};
+void PrintTo(const Effect& p, std::ostream* os) { *os << p.name; }
+
+class GivenText : public ::testing::TestWithParam<Effect> {};
+
+TEST_P(GivenText, TakesEffectAndTheWalkCompletes) {
+  const Effect& e = GetParam();
+  int exit = -1;
+  const Json json = DesignJson({e.set}, &exit);
+  EXPECT_EQ(exit, 0);
+  EXPECT_EQ(json[e.window][e.box].text, e.text);
+  EXPECT_TRUE(json["messages"].items.empty());
+  EXPECT_TRUE(json["problems"].items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPage, GivenText,
+    ::testing::Values(
+        // Page 1 recalculates at the change: Io = Po / Vo.
+        Effect{"RatedOutputVoltage", "vo_rated=40", "frmFB", "Text16(0)", "1.5"},
+        Effect{"RatedOutputVoltageSurgeCurrent", "vo_rated=40", "frmFB", "Text17(0)", "2.50"},
+        Effect{"EfficiencyJustBelowOne", "efficiency=0.99", "frmFB", "Text10(2)", "0.99"},
+        Effect{"BridgeTimeOnItsBound", "t_bridge=5", "frmFB", "Text11(1)", "5"},
+        // Page 2 formats an accepted ratio when the box is left.
+        Effect{"RatioInRange", "n=4.5", "frmFB2", "Text30(0)", "4.50"},
+        // Page 2's boundary reaches page 4's mode through the record.
+        Effect{"CriticalInputBelowVac", "vac_critical=80", "frmFB4", "Label27", "DCM"},
+        // Page 3: 54 turns over 6 layers of 0.3 mm wire.
+        Effect{"PrimaryLayersTurnsPerLayer", "pri_layers=6", "FrmFB3", "Text1", "9.00"},
+        Effect{"PrimaryLayersBuild", "pri_layers=6", "FrmFB3", "Text5", "1.8"},
+        Effect{"PrimaryTurnsOverRecord", "np=60", "FrmFB3", "Text1", "20.00"},
+        Effect{"PrimaryTurnsWidth", "np=60", "FrmFB3", "Text9", "6"},
+        // Page 4 evaluates the operating point when the Vac box is left.
+        Effect{"HighLineBulk", "vac=265", "frmFB4", "Text18(3)", "365.69"},
+        Effect{"HighLineMode", "vac=265", "frmFB4", "Label27", "DCM"},
+        // The resistors are read by the last run of the losses: 1.44 A rms.
+        Effect{"OnResistance", "rds_on=3.2", "frmFB4", "Text3", "6.64"},
+        Effect{"SenseResistor", "r_sense=0.2", "frmFB4", "Text4", "0.41"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Refusal {
+  const char* name;
+  const char* set;
+  const char* message;
+  const char* window;
+  const char* box;
+  const char* text;  // what the box holds after OK
+};
+void PrintTo(const Refusal& p, std::ostream* os) { *os << p.name; }
+
+class RefusedText : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedText, ShowsTheWindowsMessageAndCarriesOnAsAfterOk) {
+  const Refusal& r = GetParam();
+  int exit = -1;
+  const Json json = DesignJson({r.set}, &exit);
+  EXPECT_EQ(exit, 0);
+  EXPECT_EQ(Strings(json["messages"]), std::vector<std::string>{r.message});
+  EXPECT_EQ(json[r.window][r.box].text, r.text);
+  EXPECT_FALSE(json["frmFB4"].isNull());
+  EXPECT_TRUE(json["problems"].items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowChecks, RefusedText,
+    ::testing::Values(
+        Refusal{"EfficiencyOfOne", "efficiency=1", "This value should be smaller than 1", "frmFB", "Text10(2)",
+                "0.85"},
+        Refusal{"BridgeTimeAboveFive", "t_bridge=5.1", "This value should be smaller than 5", "frmFB", "Text11(1)",
+                "3.5"},
+        Refusal{"RatedPowerAbove150", "po_rated=151", "pls type value between 0-150", "frmFB", "Text5(7)", "60"},
+        Refusal{"RatioAboveRange", "n=5", "Type The Correct Value between  2.77to  4.69", "frmFB2", "Text30(0)",
+                "3.73"},
+        Refusal{"K1AboveOne", "k1=1.01", "Pls Type The Correct K1 Value between (0-1)", "frmFB2", "Text19(1)", "0.7"},
+        Refusal{"DmBelowHalf", "dm=0.49", "Pls Type The Correct Dm Value between (0.5-1)", "frmFB2", "Text23(5)",
+                "0.7"},
+        Refusal{"CriticalInputWithoutMode", "vac_critical=30", "Can't Work At This Mode, Pls Retype This Value",
+                "frmFB2", "Text31(1)", "90"},
+        Refusal{"FluxDensityKept", "bmax=0.71", " This Value Is Too Big", "frmFB2", "Text33(0)", "0.71"},
+        Refusal{"SecondaryGaugeWithoutTripleWire", "sec_awg=40", "Pls Retype AWG Value", "FrmFB3", "Text20(2)",
+                "26"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RefusedEfficiency, LeavesTheSameDesignAsTheDefaultTexts) {
+  Json refused = DesignJson({"efficiency=1"});
+  Json plain = DesignJson({});
+  for (ui::WindowId id : kPages) {
+    const std::string window = ui::WindowName(id);
+    for (std::size_t i = 0; i < plain[window].members.size(); ++i) {
+      EXPECT_EQ(refused[window].members[i].second.text, plain[window].members[i].second.text)
+          << window << " " << plain[window].members[i].first;
+    }
+  }
+}
+
+TEST(GivenTexts, GoInTheTabOrderOfTheirPageWhateverTheCommandLineOrder) {
+  // Efficiency comes third in page 1's tab order, the rated power eighth.
+  const Json json = DesignJson({"po_rated=151", "efficiency=1"});
+  EXPECT_EQ(Strings(json["messages"]),
+            (std::vector<std::string>{"This value should be smaller than 1", "pls type value between 0-150"}));
+}
+
+TEST(GivenTexts, ALaterTextOfTheSameKeyReplacesTheEarlierOne) {
+  const Json json = DesignJson({"n=5", "n=4.5"});
+  EXPECT_EQ(json["frmFB2"]["Text30(0)"].text, "4.50");
+  EXPECT_TRUE(json["messages"].items.empty());
+}
+
+TEST(GivenTexts, ReachEveryPageThroughItsOwnBoxes) {
+  // Keys of all four pages in one walk, each page's own text kept.
+  const Json json = DesignJson({"vac=265", "bobbin=EE25", "vds=700", "c_bulk=220"});
+  EXPECT_EQ(json["frmFB"]["Text12(11)"].text, "220");
+  EXPECT_EQ(json["frmFB2"]["Text18(0)"].text, "700");
+  EXPECT_EQ(json["FrmFB3"]["Text18(0)"].text, "EE25");
+  EXPECT_EQ(json["frmFB4"]["Text30(0)"].text, "265");
+}
+
+// --- Where a walk stops or falls short -----------------------------------
+
+struct Gate {
+  const char* name;
+  const char* set;
+  const char* window;  // the page that refused
+  const char* message;
+  const char* box;  // named in the report
+  const char* notReached;
+};
+void PrintTo(const Gate& p, std::ostream* os) { *os << p.name; }
+
+class RefusingGate : public ::testing::TestWithParam<Gate> {};
+
+TEST_P(RefusingGate, StopsTheWalkOnItsPageAndSaysWhy) {
+  const Gate& g = GetParam();
+  int exit = -1;
+  const Json json = DesignJson({g.set}, &exit);
+  EXPECT_EQ(exit, 1);
+  EXPECT_FALSE(json[g.window].isNull());
+  EXPECT_TRUE(json[g.notReached].isNull());
+  EXPECT_TRUE(json["frmFB4"].isNull());
+  EXPECT_EQ(Strings(json["messages"]), std::vector<std::string>{g.message});
+  ASSERT_EQ(json["problems"].items.size(), 1u);
+  const std::string problem = json["problems"].items[0].text;
+  EXPECT_EQ(problem.rfind(std::string(g.window) + " ", 0), 0u) << problem;
+  EXPECT_NE(problem.find("Next"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(g.box), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NextGates, RefusingGate,
+    ::testing::Values(Gate{"NoRatedCurrent", "po_rated=0", "frmFB", "pls input parameter again or click calculate button",
+                           "Text16(0)", "frmFB2"},
+                      Gate{"PrimaryTooWide", "bw=3.9", "FrmFB3", "Pls Retype Pri Value, Make sure Wp<Width", "Text9",
+                           "frmFB4"},
+                      Gate{"SecondaryTooWide", "sec_parallel=3", "FrmFB3", "Pls Retype Sec Value ,Make sure Wp<Width",
+                           "Text8", "frmFB4"},
+                      Gate{"BuildsTooDeep", "h=2.6", "FrmFB3", "Pls Retype Pri or Sec Value ,Make sure Ap<Depth",
+                           "Text20(0)", "frmFB4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RefusingGate, WithoutAMessageNamesTheBoxItCouldNotRead) {
+  // A bobbin width beyond the range of a double: page 3 stays silently.
+  int exit = -1;
+  const Json json = DesignJson({"bw=1e999"}, &exit);
+  EXPECT_EQ(exit, 1);
+  EXPECT_TRUE(json["messages"].items.empty());
+  EXPECT_TRUE(json["frmFB4"].isNull());
+  ASSERT_FALSE(json["problems"].items.empty());
+  const std::string gate = json["problems"].items.back().text;
+  EXPECT_EQ(gate.rfind("FrmFB3 Command2 (Next) refused", 0), 0u) << gate;
+  EXPECT_NE(gate.find("Text18(3) \"1e999\" cannot be read"), std::string::npos) << gate;
+}
+
+TEST(RefusingGate, LeavesTheLaterPagesTextsOutOfTheReport) {
+  const Output r = Cli({"design", "--set", "bw=3.9"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.out.find("Page 4/4, frmFB4"), std::string::npos);
+  EXPECT_NE(r.out.find("(not reached)"), std::string::npos);
+  EXPECT_EQ(r.out.find("Pmosfet"), std::string::npos);
+  EXPECT_NE(r.err.find("FrmFB3"), std::string::npos);
+}
+
+struct Shortfall {
+  const char* name;
+  const char* set;
+  const char* where;  // the page and, where one is to blame, the box
+};
+void PrintTo(const Shortfall& p, std::ostream* os) { *os << p.name; }
+
+class IncompleteCalculation : public ::testing::TestWithParam<Shortfall> {};
+
+TEST_P(IncompleteCalculation, IsReportedWithItsPageAndBoxWhileTheWalkGoesOn) {
+  const Shortfall& s = GetParam();
+  int exit = -1;
+  const Json json = DesignJson({s.set}, &exit);
+  EXPECT_EQ(exit, 1);
+  EXPECT_FALSE(json["frmFB4"].isNull());
+  ASSERT_FALSE(json["problems"].items.empty());
+  const std::string problem = json["problems"].items[0].text;
+  EXPECT_EQ(problem.rfind(s.where, 0), 0u) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calculations, IncompleteCalculation,
+    ::testing::Values(Shortfall{"EmptiedBox", "vo_rated=", "frmFB Text4(8)"},
+                      Shortfall{"ZeroEfficiency", "efficiency=0", "frmFB:"},
+                      Shortfall{"LimitsFromText", "vds=abc", "frmFB2 Text18(0)"},
+                      Shortfall{"DesignFromText", "ae=x", "frmFB2 Text32(1)"},
+                      Shortfall{"NoLayers", "pri_layers=0", "FrmFB3:"},
+                      Shortfall{"TurnLengthFromText", "mtl=-", "FrmFB3 Text21(3)"},
+                      Shortfall{"NoOperatingPoint", "vac=20", "frmFB4 Text30(0)"},
+                      Shortfall{"VacBeyondNumbers", "vac=1e400", "frmFB4 Text30(0)"},
+                      Shortfall{"OnResistanceFromText", "rds_on=abc", "frmFB4 Text18(1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class NoInfinity : public ::testing::TestWithParam<Shortfall> {};
+
+TEST_P(NoInfinity, NorNanInAnyOutput) {
+  for (const char* format : {"json", "text"}) {
+    const Output r = Cli({"design", "--format", format, "--set", GetParam().set});
+    EXPECT_FALSE(NamesANonNumber(r.out)) << r.out;
+    EXPECT_FALSE(NamesANonNumber(r.err)) << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZeroDivisors, NoInfinity,
+                         ::testing::Values(Shortfall{"Efficiency", "efficiency=0", ""},
+                                           Shortfall{"LineFrequency", "f_line=0", ""},
+                                           Shortfall{"Capacitance", "c_bulk=0", ""},
+                                           Shortfall{"OutputVoltage", "vo_rated=0", ""},
+                                           Shortfall{"SwitchingFrequency", "fsw=0", ""},
+                                           Shortfall{"CoreArea", "ae=0", ""}, Shortfall{"Ratio", "n=0", ""},
+                                           Shortfall{"Layers", "sec_layers=0", ""},
+                                           Shortfall{"ParallelWires", "sec_parallel=0", ""},
+                                           Shortfall{"Huge", "vac=1e308", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The outputs themselves ------------------------------------------------
+
+TEST(DesignJson, EscapesEveryCharacterAJsonReaderNeedsAndKeepsTheRestAsIs) {
+  const std::string bobbin = std::string("E\"E\\28\t\x01") + "Ω" + "\xff";
+  const Json json = DesignJson({"bobbin=" + bobbin});
+  // The stray byte becomes U+FFFD; everything else comes back unchanged.
+  EXPECT_EQ(json["FrmFB3"]["Text18(0)"].text, std::string("E\"E\\28\t\x01") + "Ω" + "\xEF\xBF\xBD");
+  EXPECT_EQ(JsonString("7.8\r\n"), "\"7.8\\r\\n\"");
+}
+
+TEST(DesignReport, GivesSymbolDescriptionValueAndUnitPageByPageWithTheMessagesLast) {
+  const Output r = Cli({"design", "--set", "efficiency=1"});
+  ASSERT_EQ(r.exit, 0);
+  std::size_t last = std::string::npos;
+  for (const char* heading : {"Page 1/4, frmFB", "Page 2/4, frmFB2", "Page 3/4, FrmFB3", "Page 4/4, frmFB4",
+                              "Messages\n  This value should be smaller than 1\n", "Problems\n  (none)"}) {
+    const std::size_t at = r.out.find(heading);
+    ASSERT_NE(at, std::string::npos) << heading;
+    if (last != std::string::npos) {
+      EXPECT_GT(at, last) << heading;
+    }
+    last = at;
+  }
+  EXPECT_TRUE(HasRow(r.out, {"Vs(max)", "Max bulk cap. Voltage (V)", "380.42", "V"}));
+  EXPECT_TRUE(HasRow(r.out, {"bw", "Bobbin width (mm)", "7.8\\r\\n", "mm"}));
+  EXPECT_TRUE(HasRow(r.out, {"Mode", "Conduction mode", "CCM"}));
+}
+
+TEST(BoxLabels, NameEveryBoxOfTheFourPagesOnce) {
+  ui::RecordedMessages messages;
+  ui::PageFlow flow(messages, nullptr);
+  flow.start();
+  for (ui::WindowId id : kPages) {
+    std::multiset<std::string> labelled;
+    for (const BoxLabel& l : BoxLabels()) {
+      if (l.page == id) labelled.insert(l.box);
+    }
+    std::multiset<std::string> boxes;
+    for (const auto& b : flow.created(id).boxes()) boxes.insert(b->name());
+    if (id == ui::WindowId::Loss) boxes.insert(kModeLabel);
+    EXPECT_EQ(labelled, boxes) << ui::WindowName(id);
+  }
+}
+
+// --- Keys -------------------------------------------------------------------
+
+TEST(Keys, AreTheInputBoxesOfThePagesWithTheirDefaultTexts) {
+  const Json keys = ParseJson(Cli({"keys", "--format", "json"}).out);
+  // Key, page, box: page by page in the order of the boxes Text….
+  const std::vector<std::tuple<std::string, int, std::string>> expected = {
+      {"vac_min", 1, "Text1(0)"},     {"vac_max", 1, "Text2(10)"},     {"f_line", 1, "Text3(9)"},
+      {"vo_rated", 1, "Text4(8)"},    {"po_rated", 1, "Text5(7)"},     {"po_surge", 1, "Text6(6)"},
+      {"t_surge", 1, "Text7(5)"},     {"t_surge_period", 1, "Text8(4)"}, {"fsw", 1, "Text9(3)"},
+      {"efficiency", 1, "Text10(2)"}, {"t_bridge", 1, "Text11(1)"},    {"c_bulk", 1, "Text12(11)"},
+      {"vds", 2, "Text18(0)"},        {"k1", 2, "Text19(1)"},          {"vdo", 2, "Text20(0)"},
+      {"k2", 2, "Text21(3)"},         {"vd", 2, "Text22(4)"},          {"dm", 2, "Text23(5)"},
+      {"n", 2, "Text30(0)"},          {"vac_critical", 2, "Text31(1)"}, {"ae", 2, "Text32(1)"},
+      {"bmax", 2, "Text33(0)"},       {"vaux", 2, "Text33(1)"},        {"bobbin", 3, "Text18(0)"},
+      {"bw", 3, "Text18(3)"},         {"h", 3, "Text20(0)"},           {"mtl", 3, "Text21(3)"},
+      {"np", 3, "Text18(1)"},         {"pri_layers", 3, "Text19(0)"},  {"pri_awg", 3, "Text20(1)"},
+      {"pri_parallel", 3, "Text21(0)"}, {"ns", 3, "Text22(2)"},        {"sec_layers", 3, "Text19(2)"},
+      {"sec_awg", 3, "Text20(2)"},    {"sec_parallel", 3, "Text21(1)"}, {"vac", 4, "Text30(0)"},
+      {"rds_on", 4, "Text18(1)"},     {"r_sense", 4, "Text19(0)"},
+  };
+  ASSERT_EQ(keys.items.size(), expected.size());
+
+  ui::RecordedMessages messages;
+  ui::PageFlow flow(messages, nullptr);
+  flow.start();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Json& k = keys.items[i];
+    const auto& [name, page, box] = expected[i];
+    EXPECT_EQ(k["key"].text, name);
+    EXPECT_EQ(k["page"].text, std::to_string(page)) << name;
+    EXPECT_EQ(k["box"].text, box) << name;
+    const ui::WindowId id = kPages[static_cast<std::size_t>(page - 1)];
+    EXPECT_EQ(k["window"].text, ui::WindowName(id)) << name;
+    EXPECT_FALSE(k["symbol"].text.empty()) << name;
+    // A box the walk can paste into and leave.
+    ui::WindowModel& w = flow.created(id);
+    ASSERT_TRUE(w.hasBox(box)) << name;
+    EXPECT_TRUE(w.box(box).enabled()) << name;
+    EXPECT_NE(std::find(w.tabOrder().begin(), w.tabOrder().end(), box), w.tabOrder().end()) << name;
+  }
+  EXPECT_EQ(keys.items[24]["default"].text, "7.8\r\n");
+  EXPECT_EQ(keys.items[24]["unit"].text, "mm");
+  EXPECT_EQ(keys.items[9]["default"].text, "0.85");
+}
+
+TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefault) {
+  const Output r = Cli({"keys"});
+  EXPECT_EQ(r.exit, 0);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_TRUE(HasRow(line, {"key", "page", "box", "label", "unit", "default"})) << line;
+  std::size_t count = 0;
+  while (std::getline(lines, line)) ++count;
+  EXPECT_EQ(count, Keys().size());
+  EXPECT_TRUE(HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n"}));
+  EXPECT_TRUE(HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm", "1.6"}));
+}
+
+}  // namespace
+}  // namespace corvane::cli

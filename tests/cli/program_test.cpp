@@ -1,0 +1,210 @@
+// The corvane-cli program itself, run as a user runs it: its exit codes, its
+// usage errors, the files it writes and what it links.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/cli/test_support.h"
+
+extern char** environ;
+
+namespace corvane::cli {
+namespace {
+
+struct Result {
+  int exit = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs `program` with `args`, its output captured; a run that takes longer
+// than a minute is killed and fails the test.
+Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  static int serial = 0;
+  const std::string base = ::testing::TempDir() + "corvane-cli-" + std::to_string(getpid()) + "-" +
+                           std::to_string(serial++);
+  const std::string outPath = base + ".out", errPath = base + ".err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  Result r;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return r;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << program << " did not end within a minute";
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = Slurp(outPath);
+  r.err = Slurp(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return r;
+}
+
+Result Cli(const std::vector<std::string>& args) { return RunProgram(CORVANE_CLI, args); }
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+struct Misuse {
+  const char* name;
+  std::vector<std::string> args;
+  const char* reason;
+};
+void PrintTo(const Misuse& p, std::ostream* os) { *os << p.name; }
+
+class Misused : public ::testing::TestWithParam<Misuse> {};
+
+TEST_P(Misused, ExitsWithTwoAOneLineReasonAndTheUsage) {
+  const Misuse& m = GetParam();
+  const Result r = Cli(m.args);
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_EQ(r.out, "");
+  const std::string first = FirstLine(r.err);
+  EXPECT_EQ(first.rfind("corvane-cli: ", 0), 0u) << first;
+  EXPECT_NE(first.find(m.reason), std::string::npos) << first;
+  EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+}
+
+const std::string kNoDir = "/nonexistent-corvane-dir/x";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Misused,
+    ::testing::Values(
+        Misuse{"NoCommand", {}, "no command"}, Misuse{"UnknownCommand", {"plot"}, "unknown command 'plot'"},
+        Misuse{"UnknownKey", {"design", "--set", "volts=1"}, "unknown key 'volts'"},
+        Misuse{"SetWithoutEquals", {"design", "--set", "vac"}, "malformed --set 'vac'"},
+        Misuse{"SetWithoutKey", {"design", "--set", "=88"}, "malformed --set '=88'"},
+        Misuse{"SetWithoutArgument", {"design", "--set"}, "--set needs a value"},
+        Misuse{"UnknownFormat", {"design", "--format", "xml"}, "unknown format 'xml'"},
+        Misuse{"FormatTwice", {"design", "--format", "json", "--format=text"}, "--format is given twice"},
+        Misuse{"UnknownOption", {"design", "--verbose"}, "unknown option '--verbose'"},
+        Misuse{"StrayArgument", {"design", "vac=88"}, "unexpected argument 'vac=88'"},
+        Misuse{"KeysWithSet", {"keys", "--set", "vac=88"}, "keys takes no --set option"},
+        Misuse{"SweepTooFewArguments", {"sweep", "vac", "88", "265"}, "sweep needs KEY FROM TO STEP"},
+        Misuse{"SweepTooManyArguments", {"sweep", "vac", "88", "265", "1", "2"}, "unexpected argument '2'"},
+        Misuse{"SweepUnknownKey", {"sweep", "volts", "88", "265", "1"}, "unknown key 'volts'"},
+        Misuse{"SweepFromNotANumber", {"sweep", "vac", "low", "265", "1"}, "FROM 'low' is not a number"},
+        Misuse{"SweepStepZero", {"sweep", "vac", "88", "265", "0"}, "STEP must not be 0"},
+        Misuse{"SweepStepWrongSign", {"sweep", "vac", "88", "265", "-1"}, "leads away"},
+        Misuse{"SweepTooManyPoints", {"sweep", "vac", "0", "2e6", "1"}, "more than 1000000 points"},
+        Misuse{"SweepSetsItsOwnKey", {"sweep", "vac", "88", "90", "1", "--set", "vac=100"}, "is the swept key"},
+        Misuse{"SweepWithFormat", {"sweep", "vac", "88", "90", "1", "--format", "json"}, "sweep takes no --format"},
+        Misuse{"CsvCannotBeWritten", {"sweep", "vac", "88", "90", "1", "--out", kNoDir + ".csv"}, "cannot write"},
+        Misuse{"PlotCannotBeWritten", {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"}, "cannot write"},
+        Misuse{"PlotIsADirectory", {"sweep", "vac", "88", "90", "1", "--plot", "/"}, "cannot write '/'"},
+        Misuse{"BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Outcome {
+  const char* name;
+  std::vector<std::string> args;
+  int exit;
+};
+void PrintTo(const Outcome& p, std::ostream* os) { *os << p.name; }
+
+class ExitCode : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(ExitCode, TellsWhetherEveryWalkReachedPageFourComplete) {
+  const Result r = Cli(GetParam().args);
+  EXPECT_EQ(r.exit, GetParam().exit) << r.err;
+  EXPECT_FALSE(r.out.empty());
+  if (GetParam().exit == 0) {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_EQ(r.err.rfind("corvane-cli: ", 0), 0u) << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExitCode,
+    ::testing::Values(Outcome{"DefaultDesign", {"design"}, 0},
+                      Outcome{"DefaultDesignJson", {"design", "--format=json"}, 0},
+                      Outcome{"RefusedValueCarriesOn", {"design", "--set", "efficiency=1"}, 0},
+                      Outcome{"GateRefused", {"design", "--set", "bw=3.9"}, 1},
+                      Outcome{"CalculationShort", {"design", "--set=rds_on=x"}, 1},
+                      Outcome{"Sweep", {"sweep", "vac", "88", "100", "1"}, 0},
+                      Outcome{"SweepWithAStoppedPoint", {"sweep", "bw", "3.9", "7.9", "1"}, 1},
+                      Outcome{"Keys", {"keys"}, 0}, Outcome{"Help", {"--help"}, 0},
+                      Outcome{"HelpOfACommand", {"sweep", "--help"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, PrintsTheUsageOfEveryCommand) {
+  const Result r = Cli({"--help"});
+  for (const char* line : {"corvane-cli design [--set KEY=TEXT]... [--format text|json]",
+                           "corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]",
+                           "corvane-cli keys"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(SweepFiles, GoWhereTheyAreAskedAndNothingElseToStandardOutput) {
+  const std::string dir = ::testing::TempDir();
+  const std::string csv = dir + "sweep-files.csv", svg = dir + "sweep-files.svg";
+  const Result r = Cli({"sweep", "vac", "88", "265", "1", "--out", csv, "--plot", svg});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(testing::ParseCsv(Slurp(csv)).size(), 179u);
+  EXPECT_EQ(testing::ParseXml(Slurp(svg)).front().name, "svg");
+}
+
+TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
+  const std::string csv = ::testing::TempDir() + "not-written.csv";
+  std::remove(csv.c_str());
+  const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(FirstLine(r.err).find("cannot write '" + kNoDir + ".svg'"), std::string::npos) << r.err;
+}
+
+TEST(Program, LinksNoGuiLibrary) {
+  const Result r = RunProgram("ldd", {CORVANE_CLI});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
+  for (const char* gui : {"libQt", "libX11", "libxcb", "libGL", "libwayland"}) {
+    EXPECT_EQ(r.out.find(gui), std::string::npos) << gui << " in\n" << r.out;
+  }
+}
+
+TEST(Program, RunsWithoutADisplay) {
+  // What a server or CI machine without X gives it.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const Result r = Cli({"design", "--format", "json"});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(testing::ParseJson(r.out)["frmFB4"]["Label27"].text, "CCM");
+}
+
+}  // namespace
+}  // namespace corvane::cli

@@ -1,0 +1,361 @@
+// Sweeps: the values a sweep gives its key, the order and sameness of its
+// parallel results, its CSV rows and its plot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/batch.h"
+#include "tests/cli/test_support.h"
+
+namespace corvane::cli {
+namespace {
+
+using testing::ParseCsv;
+using testing::ParseXml;
+using testing::XmlElement;
+
+std::vector<std::string> Texts(const SweepPlan& plan) {
+  std::vector<std::string> t;
+  for (std::size_t i = 0; i < plan.count; ++i) t.push_back(plan.valueText(i));
+  return t;
+}
+
+// k tenths written out by hand: "0.1", …, "1", …, "9.9", "10".
+std::string Tenths(int k) {
+  std::string s = std::to_string(k / 10);
+  if (k % 10 != 0) s += "." + std::to_string(k % 10);
+  return s;
+}
+
+TEST(SweepValues, AreFromPlusITimesStepWithoutErrorPilingUp) {
+  // Adding 0.1 a hundred times drifts into texts such as "5.99999999999999".
+  const SweepPlan plan = PlanSweep("vac", "0.1", "10", "0.1");
+  ASSERT_EQ(plan.count, 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(plan.valueText(static_cast<std::size_t>(i)), Tenths(i + 1)) << i;
+}
+
+TEST(SweepValues, StepDownwardsAndCrossZeroWithoutANegativeZero) {
+  const SweepPlan plan = PlanSweep("vac", "0.3", "-0.3", "-0.1");
+  EXPECT_EQ(Texts(plan), (std::vector<std::string>{"0.3", "0.2", "0.1", "0", "-0.1", "-0.2", "-0.3"}));
+  EXPECT_EQ(Texts(PlanSweep("vac", "-0", "-0", "1")), std::vector<std::string>{"0"});
+}
+
+struct Count {
+  const char* name;
+  const char* from;
+  const char* to;
+  const char* step;
+  std::size_t points;
+};
+void PrintTo(const Count& p, std::ostream* os) { *os << p.name; }
+
+class SweepPoints : public ::testing::TestWithParam<Count> {};
+
+TEST_P(SweepPoints, IncludeToWhenItLiesOnTheGrid) {
+  const Count& c = GetParam();
+  EXPECT_EQ(PlanSweep("vac", c.from, c.to, c.step).count, c.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SweepPoints,
+    ::testing::Values(Count{"WholeVolts", "88", "265", "1", 178}, Count{"Downwards", "265", "88", "-1", 178},
+                      // 9.9 / 0.1 is not exactly 99 in binary.
+                      Count{"TenthsToTheEnd", "0", "9.9", "0.1", 100}, Count{"PastTheEnd", "0", "1", "0.3", 4},
+                      Count{"SinglePoint", "100", "100", "7", 1}, Count{"SinglePointNegativeStep", "5", "5", "-1", 1},
+                      Count{"StepLargerThanRange", "88", "90", "5", 1},
+                      Count{"TheMostAllowed", "0", "999999", "1", kMaxSweepPoints},
+                      Count{"Exponents", "1E-3", "5e-3", "1e-3", 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadPlan {
+  const char* name;
+  const char* key;
+  const char* from;
+  const char* to;
+  const char* step;
+  const char* reason;
+};
+void PrintTo(const BadPlan& p, std::ostream* os) { *os << p.name; }
+
+class UnusableSweep : public ::testing::TestWithParam<BadPlan> {};
+
+TEST_P(UnusableSweep, IsAUsageErrorThatNamesTheReason) {
+  const BadPlan& b = GetParam();
+  try {
+    PlanSweep(b.key, b.from, b.to, b.step);
+    FAIL() << "accepted";
+  } catch (const UsageError& e) {
+    EXPECT_NE(std::string(e.what()).find(b.reason), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, UnusableSweep,
+    ::testing::Values(BadPlan{"UnknownKey", "Vac", "88", "265", "1", "unknown key 'Vac'"},
+                      BadPlan{"FromText", "vac", "eighty", "265", "1", "FROM 'eighty' is not a number"},
+                      BadPlan{"ToEmpty", "vac", "88", "", "1", "TO '' is not a number"},
+                      BadPlan{"StepInfinite", "vac", "88", "265", "inf", "STEP 'inf' is not a number"},
+                      BadPlan{"FromNan", "vac", "nan", "265", "1", "FROM 'nan' is not a number"},
+                      BadPlan{"ToBeyondDouble", "vac", "88", "1e400", "1", "TO '1e400' is not a number"},
+                      BadPlan{"ZeroStep", "vac", "88", "265", "0", "STEP must not be 0"},
+                      BadPlan{"NegativeZeroStep", "vac", "88", "88", "-0", "STEP must not be 0"},
+                      BadPlan{"WrongSignUp", "vac", "88", "265", "-1", "leads away"},
+                      BadPlan{"WrongSignDown", "vac", "265", "88", "1", "leads away"},
+                      BadPlan{"OnePointTooMany", "vac", "0", "1000000", "1", "more than 1000000 points"},
+                      BadPlan{"TinyStep", "vac", "0", "1", "1e-300", "more than 1000000 points"},
+                      BadPlan{"WholeDoubleRange", "vac", "-1e308", "1e308", "1", "more than 1000000 points"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool SameDesign(const Design& a, const Design& b) {
+  return a.reached == b.reached && a.texts == b.texts && a.mode == b.mode && a.messages == b.messages &&
+         a.problems == b.problems;
+}
+
+TEST(Sweep, GivesInOrderWhatOneDesignPerValueGives) {
+  const SweepPlan plan = PlanSweep("vac", "88", "265", "1");
+  const std::vector<Design> swept = RunSweep(plan, {}, 8);
+  ASSERT_EQ(swept.size(), 178u);
+  for (std::size_t i = 0; i < swept.size(); ++i) {
+    const Design single = RunDesign({{FindKey("vac"), std::to_string(88 + i)}});
+    EXPECT_TRUE(SameDesign(swept[i], single)) << "vac " << 88 + i;
+    EXPECT_EQ(*swept[i].text(ui::WindowId::Loss, "Text30(0)"), std::to_string(88 + i));
+  }
+  // The range crosses page 2's critical input of 140 V.
+  EXPECT_EQ(swept.front().mode, "CCM");
+  EXPECT_EQ(swept.back().mode, "DCM");
+}
+
+TEST(Sweep, KeepsTheOrderAcrossManyBlocksOfParallelPoints) {
+  const SweepPlan plan = PlanSweep("vac", "100", "139.99", "0.01");
+  std::vector<std::size_t> order;
+  bool textsMatch = true;
+  RunSweep(plan, {{FindKey("rds_on"), "2"}}, 3, [&](std::size_t i, const std::string& value, const Design& d) {
+    order.push_back(i);
+    textsMatch = textsMatch && value == plan.valueText(i) && d.text(ui::WindowId::Loss, "Text30(0)") &&
+                 *d.text(ui::WindowId::Loss, "Text30(0)") == value &&
+                 *d.text(ui::WindowId::Loss, "Text18(1)") == "2";
+  });
+  ASSERT_EQ(order.size(), plan.count);
+  for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i);
+  EXPECT_TRUE(textsMatch);
+}
+
+TEST(Sweep, GivesTheSameOnOneThreadAsOnMany) {
+  const SweepPlan plan = PlanSweep("n", "2.5", "5", "0.25");
+  const auto one = RunSweep(plan, {}, 1);
+  const auto many = RunSweep(plan, {}, 16);
+  ASSERT_EQ(one.size(), many.size());
+  for (std::size_t i = 0; i < one.size(); ++i) EXPECT_TRUE(SameDesign(one[i], many[i])) << plan.valueText(i);
+}
+
+// --- CSV --------------------------------------------------------------------
+
+std::string SweepCsv(const std::vector<std::string>& args, int* exit = nullptr) {
+  std::ostringstream out, err;
+  std::vector<std::string> all = {"sweep"};
+  all.insert(all.end(), args.begin(), args.end());
+  const int code = RunCommandLine(all, out, err);
+  if (exit) *exit = code;
+  return out.str();
+}
+
+TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
+  int exit = -1;
+  const auto rows = ParseCsv(SweepCsv({"vac", "88", "265", "1"}, &exit));
+  EXPECT_EQ(exit, 0);
+  ASSERT_EQ(rows.size(), 179u);
+  const auto& header = rows[0];
+  std::vector<std::string> expected = {"vac"};
+  for (std::size_t p = 0; p < kPages.size(); ++p) {
+    for (const std::string& box : PageBoxes()[p]) expected.push_back(std::string(ui::WindowName(kPages[p])) + "." + box);
+  }
+  expected.push_back("frmFB4.Label27");
+  expected.push_back("messages");
+  EXPECT_EQ(header, expected);
+  EXPECT_EQ(header[1], "frmFB.Text1(0)");
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), header.size()) << r;
+    EXPECT_EQ(rows[r][0], std::to_string(87 + r));
+  }
+}
+
+TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
+  const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1"}));
+  ASSERT_EQ(rows.size(), 4u);
+  const auto& header = rows[0];
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const Design d = RunDesign({{FindKey("vac"), rows[r][0]}});
+    for (std::size_t c = 1; c + 1 < header.size(); ++c) {
+      const std::size_t dot = header[c].find('.');
+      const std::string window = header[c].substr(0, dot);
+      ui::WindowId id = ui::WindowId::Main;
+      for (ui::WindowId p : kPages) {
+        if (window == ui::WindowName(p)) id = p;
+      }
+      ASSERT_NE(id, ui::WindowId::Main) << header[c];
+      EXPECT_EQ(rows[r][c], *d.text(id, header[c].substr(dot + 1))) << header[c];
+    }
+  }
+  EXPECT_EQ(rows[1][std::find(header.begin(), header.end(), "FrmFB3.Text18(3)") - header.begin()], "7.8\r\n");
+}
+
+TEST(SweepCsv, AStoppedPointHasEmptyCellsForThePagesItDidNotReach) {
+  int exit = -1;
+  const auto rows = ParseCsv(SweepCsv({"bw", "3.9", "7.9", "4"}, &exit));
+  EXPECT_EQ(exit, 1);
+  ASSERT_EQ(rows.size(), 3u);
+  const auto& header = rows[0];
+  const auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  EXPECT_EQ(rows[1][column("FrmFB3.Text9")], "5.4");
+  EXPECT_EQ(rows[1][column("frmFB4.Text8")], "");
+  EXPECT_EQ(rows[1][column("frmFB4.Label27")], "");
+  EXPECT_EQ(rows[1].back(), "Pls Retype Pri Value, Make sure Wp<Width");
+  EXPECT_NE(rows[2][column("frmFB4.Text8")], "");
+  EXPECT_EQ(rows[2].back(), "");
+}
+
+TEST(SweepCsv, JoinsSeveralMessagesOfAPoint) {
+  const auto rows = ParseCsv(SweepCsv({"vac", "20", "20", "1", "--set", "k1=1.5"}));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].back(),
+            "Pls Type The Correct K1 Value between (0-1) | Retype Vac Value | Retype Vac Value");
+}
+
+TEST(CsvField, QuotesWhatWouldBreakTheRecord) {
+  EXPECT_EQ(CsvField("3.13"), "3.13");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField("63\r\n"), "\"63\r\n\"");
+}
+
+// --- SVG --------------------------------------------------------------------
+
+std::string Plot(const Key& key, const std::vector<std::pair<double, Design>>& points) {
+  LossPlot plot(key);
+  for (const auto& [x, d] : points) plot.add(x, d);
+  std::ostringstream out;
+  plot.write(out);
+  return out.str();
+}
+
+const XmlElement* ById(const std::vector<XmlElement>& elements, const std::string& id) {
+  for (const XmlElement& e : elements) {
+    auto it = e.attributes.find("id");
+    if (it != e.attributes.end() && it->second == id) return &e;
+  }
+  return nullptr;
+}
+
+// The path of a series and the dots that follow it inside its group.
+struct Drawn {
+  std::vector<std::string> subpaths;  // "M x y L x y …" each
+  std::size_t vertices = 0;
+  std::size_t dots = 0;
+};
+
+Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
+  Drawn d;
+  std::size_t i = 0;
+  while (i < elements.size() && !(elements[i].attributes.count("id") && elements[i].attributes.at("id") == id)) ++i;
+  if (i == elements.size()) return d;
+  const int depth = elements[i].depth;
+  for (++i; i < elements.size() && elements[i].depth > depth; ++i) {
+    if (elements[i].name == "circle") ++d.dots;
+    if (elements[i].name != "path") continue;
+    std::istringstream path(elements[i].attributes.at("d"));
+    std::string token;
+    while (path >> token) {
+      if (token[0] == 'M') d.subpaths.emplace_back();
+      if (token[0] == 'M' || token[0] == 'L') ++d.vertices;
+      if (!d.subpaths.empty()) d.subpaths.back() += token + " ";
+    }
+  }
+  return d;
+}
+
+TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
+  const std::string path = ::testing::TempDir() + "losses.svg";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err), 0);
+  std::ifstream file(path);
+  const std::string svg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto elements = ParseXml(svg);
+  ASSERT_EQ(elements[0].name, "svg");
+  EXPECT_EQ(elements[0].attributes.at("xmlns"), "http://www.w3.org/2000/svg");
+  EXPECT_TRUE(elements[0].attributes.count("viewBox"));
+
+  for (const char* id : {"Pmosfet", "Psense", "Ppri_wire", "Psec", "Total"}) {
+    const Drawn d = SeriesOf(elements, std::string("series-") + id);
+    EXPECT_EQ(d.subpaths.size(), 1u) << id;
+    EXPECT_EQ(d.vertices, 178u) << id;
+  }
+  ASSERT_NE(ById(elements, "x-label"), nullptr);
+  EXPECT_EQ(ById(elements, "x-label")->text, "vac: Vac, AC input voltage (V)");
+  EXPECT_EQ(ById(elements, "y-label")->text, "Loss (W)");
+  EXPECT_NE(ById(elements, "x-axis"), nullptr);
+  EXPECT_NE(ById(elements, "y-axis"), nullptr);
+
+  std::vector<std::string> xTicks, legend;
+  bool inX = false, inLegend = false;
+  for (const XmlElement& e : elements) {
+    if (e.depth == 1) {
+      inX = e.attributes.count("id") && e.attributes.at("id") == "x-ticks";
+      inLegend = e.attributes.count("id") && e.attributes.at("id") == "legend";
+    }
+    if (e.name != "text") continue;
+    if (inX) xTicks.push_back(e.text);
+    if (inLegend) legend.push_back(e.text);
+  }
+  EXPECT_EQ(xTicks, (std::vector<std::string>{"100", "120", "140", "160", "180", "200", "220", "240", "260"}));
+  for (const char* name : {"Pmosfet", "Psense", "Ppri_wire", "secondary winding loss", "Total loss"}) {
+    EXPECT_TRUE(std::any_of(legend.begin(), legend.end(),
+                            [&](const std::string& t) { return t.find(name) != std::string::npos; }))
+        << name;
+  }
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
+  const Design good = RunDesign({});
+  const Design stopped = RunDesign({{FindKey("bw"), "3.9"}});
+  const Design shortOfLosses = RunDesign({{FindKey("rds_on"), "abc"}});
+  ASSERT_TRUE(good.complete());
+  ASSERT_FALSE(stopped.complete());
+  ASSERT_TRUE(shortOfLosses.reached[3]);
+  ASSERT_FALSE(shortOfLosses.complete());
+  const auto elements = ParseXml(Plot(*FindKey("rds_on"), {{1, good},
+                                                           {2, good},
+                                                           {3, stopped},
+                                                           {4, good},
+                                                           {5, good},
+                                                           {6, shortOfLosses},
+                                                           {7, good}}));
+  for (const char* id : {"series-Pmosfet", "series-Total"}) {
+    const Drawn d = SeriesOf(elements, id);
+    EXPECT_EQ(d.subpaths.size(), 2u) << id;
+    EXPECT_EQ(d.vertices, 4u) << id;
+    EXPECT_EQ(d.dots, 1u) << id;  // the lone point at 7
+  }
+  ASSERT_NE(ById(elements, "gap-note"), nullptr);
+  EXPECT_NE(ById(elements, "gap-note")->text.find("2 incomplete"), std::string::npos);
+}
+
+TEST(SweepPlot, OfOnlyIncompletePointsIsStillAnAxedEmptyPlot) {
+  const Design stopped = RunDesign({{FindKey("bw"), "3.9"}});
+  const std::string svg = Plot(*FindKey("bw"), {{3.9, stopped}});
+  const auto elements = ParseXml(svg);
+  for (const char* id : {"series-Pmosfet", "series-Psense", "series-Ppri_wire", "series-Psec", "series-Total"}) {
+    EXPECT_EQ(SeriesOf(elements, id).vertices, 0u) << id;
+  }
+  EXPECT_NE(ById(elements, "x-axis"), nullptr);
+  EXPECT_EQ(ById(elements, "x-label")->text, "bw: bw, Bobbin width (mm)");
+}
+
+}  // namespace
+}  // namespace corvane::cli
