@@ -171,21 +171,24 @@ TEST(Help, PrintsTheUsageOfEveryCommand) {
 }
 
 TEST(SweepFiles, GoWhereTheyAreAskedAndNothingElseToStandardOutput) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-";
   const std::string csv = dir + "sweep-files.csv", svg = dir + "sweep-files.svg";
   const Result r = Cli({"sweep", "vac", "88", "265", "1", "--out", csv, "--plot", svg});
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(testing::ParseCsv(Slurp(csv)).size(), 179u);
   EXPECT_EQ(testing::ParseXml(Slurp(svg)).front().name, "svg");
+  std::remove(csv.c_str());
+  std::remove(svg.c_str());
 }
 
 TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
-  const std::string csv = ::testing::TempDir() + "not-written.csv";
+  const std::string csv = ::testing::TempDir() + std::to_string(getpid()) + "-not-written.csv";
   std::remove(csv.c_str());
   const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
   EXPECT_EQ(r.exit, 2);
   EXPECT_NE(FirstLine(r.err).find("cannot write '" + kNoDir + ".svg'"), std::string::npos) << r.err;
+  std::remove(csv.c_str());
 }
 
 TEST(Program, LinksNoGuiLibrary) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "cli/batch.h"
 #include "tests/cli/test_support.h"
@@ -279,7 +282,7 @@ Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
 }
 
 TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
-  const std::string path = ::testing::TempDir() + "losses.svg";
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-losses.svg";
   std::ostringstream out, err;
   ASSERT_EQ(RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err), 0);
   std::ifstream file(path);
@@ -319,6 +322,8 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   }
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
+  std::remove(path.c_str());
+  std::remove((path + ".csv").c_str());
 }
 
 TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
