@@ -3,7 +3,7 @@
 // pasted, moves the focus by Tab and by click, and presses every button,
 // menu entry and label. After every action the session's invariants must
 // hold (fuzz/session_driver.h). A session that ends the program is followed
-// by a new one.
+// by a new one. The batch calculator's walks get random texts too.
 //
 // The suite runs a fixed seed. For more, or another seed:
 //   CORVANE_RANDOM_EVENTS=1000000 CORVANE_RANDOM_SEED=7 ./ui_random_session_tests
@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "fuzz/batch_checks.h"
 #include "fuzz/session_driver.h"
 
 namespace corvane::session {
@@ -122,6 +123,32 @@ TEST(RandomSessionTest, EveryActionLeavesTheWizardConsistent) {
     }
     EXPECT_GE(messages.size(), 10u) << "the sessions met few of the pages' messages";
     EXPECT_GT(sessions, 1u) << "no session ended the program";
+  }
+}
+
+// The batch calculator walks the same pages with pasted texts: random
+// settings for random keys must leave a design that keeps the same rules.
+TEST(RandomSessionTest, EveryBatchWalkKeepsTheRules) {
+  const std::uint64_t seed = Setting("CORVANE_RANDOM_SEED", 20261222);
+  const std::uint64_t walks = Setting("CORVANE_RANDOM_EVENTS", 100000) / 50;
+  const std::string replay = "replay with CORVANE_RANDOM_SEED=" + std::to_string(seed);
+  SCOPED_TRACE(replay);
+  RandomChoices choices(seed);
+  std::uint64_t complete = 0;
+  for (std::uint64_t n = 1; n <= walks; ++n) {
+    std::vector<cli::Setting> settings;
+    for (std::size_t k = choices.pick(6); k > 0; --k) {
+      settings.push_back({&cli::Keys()[choices.pick(cli::Keys().size())], choices.text()});
+    }
+    const cli::Design design = cli::RunDesign(settings);
+    const std::string problem = CheckDesign(design, settings);
+    ASSERT_TRUE(problem.empty()) << "seed " << seed << ", walk " << n << ": " << problem
+                                 << "\nafter corvane-cli design" << DescribeSettings(settings);
+    if (design.complete()) ++complete;
+  }
+  // Most random texts spoil a design, but not all of them.
+  if (walks >= 1000) {
+    EXPECT_GT(complete, 0u);
   }
 }
 
