@@ -19,10 +19,7 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
-# The window tests share the one virtual display, which has no window
-# manager: two of them at once take the activation from each other. They run
-# one after the other, the rest in parallel.
-windows='_window_tests$'
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
-  ctest --test-dir "$1" --output-on-failure -j "$(nproc)" -E "$2" &&
-  ctest --test-dir "$1" --output-on-failure -j 1 -R "$2"' sh "$build" "$windows"
+# The window tests take turns on the one virtual display (a resource lock
+# of theirs); everything else runs in parallel.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ${CORVANE_CTEST_ARGS:-}
