@@ -6,24 +6,21 @@
 namespace corvane::flyback {
 namespace {
 
-// The square of the bulk capacitor's valley voltage when the load draws the
-// output power p: twice the squared peak of the lowest line, less the charge
-// the load takes while the bridge does not conduct. All in double.
-double ValleySquare(const DesignState& s, double vacMin, double p) {
-  double a = Pow(vacMin, 2);
+// The period in microseconds of a frequency in kilohertz.
+float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
+
+}  // namespace
+
+double ValleySquare(double vac, double power, const DesignState& s) {
+  double a = Pow(vac, 2);
   a = a + a;
-  const double b = p + p;
+  const double b = power + power;
   const double c = (static_cast<double>(s.CBulk) * s.Efficiency) * 1e-6;
   const double d = Div(b, c);
   const double e = Div<double>(1.0, static_cast<double>(s.FLine) + s.FLine);
   const double g = static_cast<double>(s.TBridge) * 0.001;
   return Finite(a - d * (e - g));
 }
-
-// The period in microseconds of a frequency in kilohertz.
-float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
-
-}  // namespace
 
 std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignState& state,
                                            bool inputIncomplete) {
@@ -46,8 +43,8 @@ std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignSt
     // not only at the page's first showing.
     s.Ts = SwitchingPeriod(s.Fsw);
 
-    const double xRated = ValleySquare(s, s.VacMin, s.PoRated);
-    const double xSurge = ValleySquare(s, s.VacMin, s.PoSurge);
+    const double xRated = ValleySquare(s.VacMin, s.PoRated, s);
+    const double xSurge = ValleySquare(s.VacMin, s.PoSurge, s);
     if (!(xRated > 0 && xSurge > 0)) return CalcResult{{}, s};
 
     CalcResult r;

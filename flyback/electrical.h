@@ -28,6 +28,14 @@ inline constexpr const char* kVsMinSurgeBox = "Text15(0)";
 inline constexpr const char* kIoRatedBox = "Text16(0)";
 inline constexpr const char* kIoSurgeBox = "Text17(0)";
 
+// The square of the bulk capacitor's valley voltage at the AC input `vac`
+// (V rms) when the load draws `power` (W): twice the squared line peak, less
+// the charge the load takes while the bridge does not conduct, with the
+// capacitance, efficiency, line frequency and bridge time of the record. All
+// in double; CalculationFailure for a zero capacitance, efficiency or line
+// frequency.
+double ValleySquare(double vac, double power, const DesignState& state);
+
 // Reads the twelve inputs into the record, recomputes the switching period
 // from the frequency, and computes the highest bulk voltage, the valley
 // voltages at rated and surge load and the two output currents.

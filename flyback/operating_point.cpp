@@ -1,22 +1,12 @@
 #include "flyback/operating_point.h"
 
+#include "flyback/electrical.h"
+
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
 
 namespace corvane::flyback {
 namespace {
-
-// The square of the bulk capacitor's valley voltage at rated load for the AC
-// input vac: twice the squared line peak, less what the load draws from the
-// capacitor while the bridge does not conduct. All in double.
-double ValleySquare(const DesignState& s, double vac) {
-  const double peak = 2.0 * Pow(vac, 2);
-  const double drain = Div(2.0 * static_cast<double>(s.PoRated),
-                           (static_cast<double>(s.CBulk) * s.Efficiency) * 1e-6);
-  const double halfPeriod = Div(1.0, 2.0 * static_cast<double>(s.FLine));
-  const double bridge = static_cast<double>(s.TBridge) * 0.001;
-  return Finite(peak - drain * (halfPeriod - bridge));
-}
 
 const char* ModeOf(float vac, const DesignState& s) {
   return vac >= s.VacCritical ? kDiscontinuousMode : kContinuousMode;
@@ -35,7 +25,7 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
   unchanged.calc.state = state;
   try {
     DesignState s = state;
-    const double q = ValleySquare(s, RequireDouble(vacText));
+    const double q = ValleySquare(RequireDouble(vacText), s.PoRated, s);
     if (q < 0) {
       unchanged.status = OperatingPoint::Status::RetypeVac;
       return unchanged;

@@ -4,6 +4,7 @@
 
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
+#include "flyback/electrical.h"
 
 namespace corvane::flyback {
 namespace {
@@ -11,16 +12,6 @@ namespace {
 // Square millimetres per square metre, formed as a power like every square
 // of the design.
 double MmSquaredPerM2() { return Pow(1000, 2); }
-
-// The square of the bulk voltage at the critical point, all in double.
-double BulkSquareAtCritical(double vacCritical, const DesignState& s) {
-  const double peakSquare = 2.0 * Pow(vacCritical, 2);
-  const double capacitance = (static_cast<double>(s.CBulk) * s.Efficiency) * 1e-6;
-  const double drain = Div(2.0 * s.PoRated, capacitance);
-  const double halfCycle = Div(1.0, 2.0 * s.FLine);
-  const double bridge = static_cast<double>(s.TBridge) * 0.001;
-  return Finite(peakSquare - drain * (halfCycle - bridge));
-}
 
 }  // namespace
 
@@ -76,7 +67,7 @@ std::optional<CalcResult> UpdateRatioLimits(const BoxTexts& boxes, const DesignS
 
 std::optional<double> CriticalBulkSquare(double vacCritical, const DesignState& state) {
   try {
-    return BulkSquareAtCritical(vacCritical, state);
+    return ValleySquare(vacCritical, state.PoRated, state);
   } catch (const CalculationFailure&) {
     return std::nullopt;
   }
@@ -93,7 +84,7 @@ std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const D
     // Bulk voltage at the critical point; no real value when its square is
     // negative.
     const std::string vsCriticalText =
-        PatternText(Pow(BulkSquareAtCritical(s.VacCritical, s), 0.5), Pattern::TwoDecimals);
+        PatternText(Pow(ValleySquare(s.VacCritical, s.PoRated, s), 0.5), Pattern::TwoDecimals);
     s.VsCritical = RequireSingle(vsCriticalText);
 
     // Critical duty, in single precision.
