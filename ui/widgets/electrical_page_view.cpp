@@ -22,7 +22,6 @@ QImage FswPicture() {
   return picture;
 }
 
-const QColor kGreen(0, 192, 0);
 
 }  // namespace
 
@@ -45,9 +44,9 @@ std::unique_ptr<TopLevelView> MakeElectricalPageView(PageFlow& flow, WindowModel
   const QImage schematic = reader.read();
   if (!schematic.isNull()) image->setPixmap(QPixmap::fromImage(schematic));
 
-  c.coloured(c.label("Label3", 120, 1200, 735, 255, "INPUT"), kGreen);
-  c.coloured(c.label("Label4", 120, 2640, 735, 255, "OUTPUT"), kGreen);
-  c.coloured(c.label("Label5", 120, 5040, 735, 255, "OTHERS"), kGreen);
+  c.coloured(c.label("Label3", 120, 1200, 735, 255, "INPUT"), kHeadingGreen);
+  c.coloured(c.label("Label4", 120, 2640, 735, 255, "OUTPUT"), kHeadingGreen);
+  c.coloured(c.label("Label5", 120, 5040, 735, 255, "OTHERS"), kHeadingGreen);
   c.line(0, 2520, 5400, 2520);
   c.line(0, 4920, 5400, 4920);
 

@@ -3,18 +3,7 @@
 namespace corvane::ui {
 namespace {
 
-const QColor kGreen(0, 192, 0);
-const QColor kOrange(255, 128, 0);
 const QColor kRed(192, 0, 0);
-
-// A label on a coloured field. The builder's labels start out translucent,
-// which also switches off their system background; without it the field
-// would not be painted.
-QLabel* Coloured(ControlBuilder& c, QLabel* label, QColor background) {
-  c.coloured(label, background);
-  label->setAttribute(Qt::WA_NoSystemBackground, false);
-  return label;
-}
 
 // A row of the page: the label that names a box, an optional description
 // beside it, and the box.
@@ -45,7 +34,7 @@ std::unique_ptr<TopLevelView> MakeLossPageView(PageFlow& flow, WindowModel& mode
   // Operating point.
   c.label("Label1(13)", 3000, 0, 4215, 255, "4 Transformer Worst Case Loss analysis")->setFont(SimSun(10.5));
   c.button("Command3", 7680, 120, 2175, 255, "Designed by Tamo");
-  Coloured(c, c.label("Label23", 120, 360, 975, 255, "Vac\r\n"), kGreen);
+  c.coloured(c.label("Label23", 120, 360, 975, 255, "Vac\r\n"), kHeadingGreen);
   c.box("Text30(0)", 1200, 345, 975, 270, "Vac\r\n");
   c.caption("Label27", 2400, 360, 735, 255);
   c.label("Label10(0)", 120, 720, 735, 255, "Vsmin\r\n");
@@ -57,7 +46,7 @@ std::unique_ptr<TopLevelView> MakeLossPageView(PageFlow& flow, WindowModel& mode
   c.line(0, 1080, 10080, 1080);  // Line1
 
   // Primary side.
-  Coloured(c, c.label("Label25", 120, 1200, 1575, 255, "Primary side\r\n"), kGreen);
+  c.coloured(c.label("Label25", 120, 1200, 1575, 255, "Primary side\r\n"), kHeadingGreen);
   AddRows(c, {
                  {"Label10(1)", 120, 1560, 735, "Rds(100)\r\n", "Label1(4)", "MOSFET Rds(on) at 100deg\r\n",
                   "Text18(1)", 3720, 1440, 975, 375},
@@ -72,14 +61,14 @@ std::unique_ptr<TopLevelView> MakeLossPageView(PageFlow& flow, WindowModel& mode
                  {"Label9", 7440, 1800, 975, "Psense", nullptr, nullptr, "Text4", 8640, 1680, 975, 375},
                  {"Label17", 7440, 2280, 975, "Ppri_wire", nullptr, nullptr, "Text9", 8640, 2160, 975, 375},
              });
-  Coloured(c, c.label("Label1(5)", 5400, 2880, 2415, 255, "Total pri con loss\r\n"), kOrange);
+  c.coloured(c.label("Label1(5)", 5400, 2880, 2415, 255, "Total pri con loss\r\n"), kHighlightOrange);
   c.box("Text6", 8280, 2760, 975, 375, "Total pri con loss\r\n");
   c.line(4920, 1200, 4920, 4920);   // Line3, inputs from results
   c.line(-5160, 3360, 4920, 3360);  // Line2, left half of the rule between the sides
   c.line(4920, 3360, 9960, 3360);   // Line4, its right half
 
   // Secondary side.
-  Coloured(c, c.label("Label24", 120, 3480, 1575, 255, "Secondary side\r\n"), kGreen);
+  c.coloured(c.label("Label24", 120, 3480, 1575, 255, "Secondary side\r\n"), kHeadingGreen);
   AddRows(c, {
                  {"Label10(2)", 120, 3840, 735, "Dsec\r\n", "Label1(10)", "Sec operating duty\r\n", "Text22(2)",
                   3720, 3720, 975, 375},
@@ -92,12 +81,12 @@ std::unique_ptr<TopLevelView> MakeLossPageView(PageFlow& flow, WindowModel& mode
                  {"Label15", 7560, 3600, 975, "Po/p", nullptr, nullptr, "Text12", 8760, 3480, 975, 375},
                  {"Label14", 7560, 4080, 975, "Psec_wire", nullptr, nullptr, "Text11", 8760, 3960, 975, 375},
              });
-  Coloured(c, c.label("Label1(0)", 5400, 4680, 2415, 255, "Total Sec con loss\r\n"), kOrange);
+  c.coloured(c.label("Label1(0)", 5400, 4680, 2415, 255, "Total Sec con loss\r\n"), kHighlightOrange);
   c.box("Text5", 8280, 4560, 975, 375, "Total Sec con loss\r\n");
   c.line(4920, 4800, 4920, 5400);  // Line6
 
   // Total and navigation.
-  QLabel* total = Coloured(c, c.label("Label1(7)", 1680, 5400, 3135, 615, "Total loss\r\n"), kRed);
+  QLabel* total = c.coloured(c.label("Label1(7)", 1680, 5400, 3135, 615, "Total loss\r\n"), kRed);
   total->setFont(SimSun(18));
   c.box("Text8", 5760, 5400, 1575, 615, "Total loss\r\n")->setFont(SimSun(18));
   c.button("Command1", 240, 6120, 1215, 375, "Prev");

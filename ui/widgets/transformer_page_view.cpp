@@ -6,8 +6,6 @@
 namespace corvane::ui {
 namespace {
 
-const QColor kGreen(0, 192, 0);     // &H0000C000&
-const QColor kOrange(255, 128, 0);  // &H000080FF&
 
 enum class Look {
   Transparent,  // the left groups, the limits group
@@ -128,7 +126,7 @@ void Style(ControlBuilder& c, QLabel* label, Look look) {
       break;
     }
     case Look::Heading:
-      c.coloured(label, kGreen);
+      c.coloured(label, kHeadingGreen);
       label->setFont(SimSun(10.5));
       break;
     case Look::Title:
@@ -142,7 +140,7 @@ void Style(ControlBuilder& c, QLabel* label, Look look) {
       label->setFont(SimSun(10.5));
       break;
     case Look::Orange: {
-      c.coloured(label, kOrange);
+      c.coloured(label, kHighlightOrange);
       QPalette p = label->palette();
       p.setColor(QPalette::WindowText, Qt::black);  // &H00000000&
       label->setPalette(p);

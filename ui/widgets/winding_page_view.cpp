@@ -3,8 +3,6 @@
 namespace corvane::ui {
 namespace {
 
-const QColor kGreen(0, 192, 0);     // &H0000C000&
-const QColor kOrange(255, 128, 0);  // &H000080FF&
 
 enum class Look {
   Plain,        // the window's own colours
@@ -116,28 +114,21 @@ const BoxRow kBoxes[] = {
     {"Text16", 8760, 5520, 975, 375, "Ohm\r\n"},
 };
 
-// An opaque label. Making a label translucent also stops Qt from painting
-// its background; that has to be undone too, or the fill never shows.
-void Fill(ControlBuilder& c, QLabel* label, QColor background) {
-  c.coloured(label, background);
-  label->setAttribute(Qt::WA_NoSystemBackground, false);
-}
-
 void Style(ControlBuilder& c, QLabel* label, Look look) {
   switch (look) {
     case Look::Plain:
-      Fill(c, label, label->palette().color(QPalette::Button));
+      c.coloured(label, label->palette().color(QPalette::Button));
       break;
     case Look::Transparent:
       break;
     case Look::Green:
-      Fill(c, label, kGreen);
+      c.coloured(label, kHeadingGreen);
       break;
     case Look::Orange:
-      Fill(c, label, kOrange);
+      c.coloured(label, kHighlightOrange);
       break;
     case Look::Title:
-      Fill(c, label, label->palette().color(QPalette::Button));
+      c.coloured(label, label->palette().color(QPalette::Button));
       label->setFont(SimSun(10.5));
       break;
   }
