@@ -14,7 +14,7 @@ namespace corvane::flyback {
 namespace {
 
 // The record as page 1 leaves it with its default texts: VoRated 32,
-// VsMax 380.42, VsMinSurge 65.5, Ts 10 and the rest of the specification.
+// VsMax 380.42, VsMinSurge 65.5, Ts 10 and the rest of the default design.
 DesignState ElectricalState() {
   auto r = LoadElectricalParameters(ElectricalDefaults(), DesignState{});
   EXPECT_TRUE(r.has_value());

@@ -1,4 +1,4 @@
-// Page 1 of the flyback wizard: the electrical specification of the supply,
+// Page 1 of the flyback wizard: the electrical requirements of the supply,
 // recalculated at every change into the bulk-capacitor voltages and the
 // output currents.
 #pragma once
