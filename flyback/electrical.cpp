@@ -9,6 +9,25 @@ namespace {
 // The period in microseconds of a frequency in kilohertz.
 float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
 
+// Reads the twelve input boxes into the record, and the switching period
+// from the frequency: it follows the frequency on the page at every run, not
+// only at the page's first showing. Every text must be a number.
+void ReadInputs(const BoxTexts& boxes, DesignState& s) {
+  s.VacMin = RequireSingle(TextOf(boxes, kVacMinBox));
+  s.TBridge = RequireSingle(TextOf(boxes, kTBridgeBox));
+  s.Efficiency = RequireSingle(TextOf(boxes, kEfficiencyBox));
+  s.CBulk = RequireSingle(TextOf(boxes, kCBulkBox));
+  s.TSurge = RequireSingle(TextOf(boxes, kTSurgeBox));
+  s.PoSurge = RequireSingle(TextOf(boxes, kPoSurgeBox));
+  s.Fsw = RequireSingle(TextOf(boxes, kFswBox));
+  s.VacMax = RequireSingle(TextOf(boxes, kVacMaxBox));
+  s.TSurgePeriod = RequireSingle(TextOf(boxes, kTSurgePeriodBox));
+  s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
+  s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
+  s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
+  s.Ts = SwitchingPeriod(s.Fsw);
+}
+
 }  // namespace
 
 double ValleySquare(double vac, double power, const DesignState& s) {
@@ -27,21 +46,7 @@ std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignSt
   if (inputIncomplete) return CalcResult{{}, state};
   try {
     DesignState s = state;
-    s.VacMin = RequireSingle(TextOf(boxes, kVacMinBox));
-    s.TBridge = RequireSingle(TextOf(boxes, kTBridgeBox));
-    s.Efficiency = RequireSingle(TextOf(boxes, kEfficiencyBox));
-    s.CBulk = RequireSingle(TextOf(boxes, kCBulkBox));
-    s.TSurge = RequireSingle(TextOf(boxes, kTSurgeBox));
-    s.PoSurge = RequireSingle(TextOf(boxes, kPoSurgeBox));
-    s.Fsw = RequireSingle(TextOf(boxes, kFswBox));
-    s.VacMax = RequireSingle(TextOf(boxes, kVacMaxBox));
-    s.TSurgePeriod = RequireSingle(TextOf(boxes, kTSurgePeriodBox));
-    s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
-    s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
-    s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
-    // The switching period follows the frequency on the page at every run,
-    // not only at the page's first showing.
-    s.Ts = SwitchingPeriod(s.Fsw);
+    ReadInputs(boxes, s);
 
     const double xRated = ValleySquare(s.VacMin, s.PoRated, s);
     const double xSurge = ValleySquare(s.VacMin, s.PoSurge, s);
@@ -74,19 +79,7 @@ std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignSt
 std::optional<CalcResult> LoadElectricalParameters(const BoxTexts& boxes, const DesignState& state) {
   try {
     DesignState s = state;
-    s.TBridge = RequireSingle(TextOf(boxes, kTBridgeBox));
-    s.VacMin = RequireSingle(TextOf(boxes, kVacMinBox));
-    s.Efficiency = RequireSingle(TextOf(boxes, kEfficiencyBox));
-    s.CBulk = RequireSingle(TextOf(boxes, kCBulkBox));
-    s.VacMax = RequireSingle(TextOf(boxes, kVacMaxBox));
-    s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
-    s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
-    s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
-    s.PoSurge = RequireSingle(TextOf(boxes, kPoSurgeBox));
-    s.TSurge = RequireSingle(TextOf(boxes, kTSurgeBox));
-    s.TSurgePeriod = RequireSingle(TextOf(boxes, kTSurgePeriodBox));
-    s.Fsw = RequireSingle(TextOf(boxes, kFswBox));
-    s.Ts = SwitchingPeriod(s.Fsw);
+    ReadInputs(boxes, s);
     auto calc = CalcBulkVoltages(boxes, s, false);
     if (!calc) return CalcResult{{}, s};
     return calc;
