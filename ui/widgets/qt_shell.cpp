@@ -91,7 +91,9 @@ void QtShell::hideWindow(WindowId id) {
 
 void QtShell::showModal(WindowId id) {
   if (id != WindowId::About) return;
-  std::unique_ptr<QDialog> dialog = MakeAboutView(flow_, flow_.created(WindowId::About), nullptr);
+  // Transient for the main window, so that the box has no task-bar entry of
+  // its own; it is modal for the whole application.
+  std::unique_ptr<QDialog> dialog = MakeAboutView(flow_, flow_.created(WindowId::About), view(WindowId::Main));
   dialog->setWindowModality(Qt::ApplicationModal);
   about_ = dialog.get();
   dialog->adjustSize();
