@@ -156,22 +156,29 @@ const BoxLabel* FindBoxLabel(WindowId page, std::string_view box) {
 
 const std::vector<Key>& Keys() {
   static const std::vector<Key> keys = {
-      {"vac_min", E, "Text1(0)"},     {"vac_max", E, "Text2(10)"},     {"f_line", E, "Text3(9)"},
-      {"vo_rated", E, "Text4(8)"},    {"po_rated", E, "Text5(7)"},     {"po_surge", E, "Text6(6)"},
-      {"t_surge", E, "Text7(5)"},     {"t_surge_period", E, "Text8(4)"}, {"fsw", E, "Text9(3)"},
-      {"efficiency", E, "Text10(2)"}, {"t_bridge", E, "Text11(1)"},    {"c_bulk", E, "Text12(11)"},
+      {"vac_min", E, "Text1(0)"},   {"vac_max", E, "Text2(10)"},
+      {"f_line", E, "Text3(9)"},    {"vo_rated", E, "Text4(8)"},
+      {"po_rated", E, "Text5(7)"},  {"po_surge", E, "Text6(6)"},
+      {"t_surge", E, "Text7(5)"},   {"t_surge_period", E, "Text8(4)"},
+      {"fsw", E, "Text9(3)"},       {"efficiency", E, "Text10(2)"},
+      {"t_bridge", E, "Text11(1)"}, {"c_bulk", E, "Text12(11)"},
 
-      {"vds", T, "Text18(0)"},        {"k1", T, "Text19(1)"},          {"vdo", T, "Text20(0)"},
-      {"k2", T, "Text21(3)"},         {"vd", T, "Text22(4)"},          {"dm", T, "Text23(5)"},
-      {"n", T, "Text30(0)"},          {"vac_critical", T, "Text31(1)"}, {"ae", T, "Text32(1)"},
-      {"bmax", T, "Text33(0)"},       {"vaux", T, "Text33(1)"},
+      {"vds", T, "Text18(0)"},      {"k1", T, "Text19(1)"},
+      {"vdo", T, "Text20(0)"},      {"k2", T, "Text21(3)"},
+      {"vd", T, "Text22(4)"},       {"dm", T, "Text23(5)"},
+      {"n", T, "Text30(0)"},        {"vac_critical", T, "Text31(1)"},
+      {"ae", T, "Text32(1)"},       {"bmax", T, "Text33(0)"},
+      {"vaux", T, "Text33(1)"},
 
-      {"bobbin", W, "Text18(0)"},     {"bw", W, "Text18(3)"},          {"h", W, "Text20(0)"},
-      {"mtl", W, "Text21(3)"},        {"np", W, "Text18(1)"},          {"pri_layers", W, "Text19(0)"},
-      {"pri_awg", W, "Text20(1)"},    {"pri_parallel", W, "Text21(0)"}, {"ns", W, "Text22(2)"},
-      {"sec_layers", W, "Text19(2)"}, {"sec_awg", W, "Text20(2)"},     {"sec_parallel", W, "Text21(1)"},
+      {"bobbin", W, "Text18(0)"},   {"bw", W, "Text18(3)"},
+      {"h", W, "Text20(0)"},        {"mtl", W, "Text21(3)"},
+      {"np", W, "Text18(1)"},       {"pri_layers", W, "Text19(0)"},
+      {"pri_awg", W, "Text20(1)"},  {"pri_parallel", W, "Text21(0)"},
+      {"ns", W, "Text22(2)"},       {"sec_layers", W, "Text19(2)"},
+      {"sec_awg", W, "Text20(2)"},  {"sec_parallel", W, "Text21(1)"},
 
-      {"vac", L, "Text30(0)"},        {"rds_on", L, "Text18(1)"},      {"r_sense", L, "Text19(0)"},
+      {"vac", L, "Text30(0)"},      {"rds_on", L, "Text18(1)"},
+      {"r_sense", L, "Text19(0)"},
   };
   return keys;
 }
@@ -258,8 +265,9 @@ std::string CalculationProblem(WindowId page, const WindowModel& w, const char* 
   std::string where = ui::WindowName(page);
   const auto bad = Unreadable(page, w);
   if (bad.empty()) {
-    return where + ": " + what + " could not be calculated from these inputs (a zero divisor or a value out " +
-           "of range); " + results + " keep their earlier texts";
+    return where + ": " + what +
+           " could not be calculated from these inputs (a zero divisor or a value out " + "of range); " +
+           results + " keep their earlier texts";
   }
   std::string boxes;
   for (std::size_t i = 0; i < bad.size(); ++i) {
@@ -288,8 +296,8 @@ void Probe(WindowId page, WindowModel& w, ui::PageFlow& flow, std::vector<std::s
                            " was left empty: the bulk voltages and output currents were not recalculated; " +
                            "Text13(1) to Text17(0) keep their earlier texts");
       } else if (!flyback::CalcBulkVoltages(texts, s, false)) {
-        problems.push_back(CalculationProblem(page, w, "the bulk voltages and output currents",
-                                              "Text13(1) to Text17(0)"));
+        problems.push_back(
+            CalculationProblem(page, w, "the bulk voltages and output currents", "Text13(1) to Text17(0)"));
       }
       break;
     }
@@ -298,8 +306,8 @@ void Probe(WindowId page, WindowModel& w, ui::PageFlow& flow, std::vector<std::s
         problems.push_back(CalculationProblem(page, w, "the turns-ratio limits", "Text18(1) to Text20(1)"));
       }
       if (!flyback::UpdateTransformerDesign(texts, s)) {
-        problems.push_back(CalculationProblem(page, w, "the critical point, inductance and turns",
-                                              "Text1 to Text10"));
+        problems.push_back(
+            CalculationProblem(page, w, "the critical point, inductance and turns", "Text1 to Text10"));
       }
       break;
     case WindowId::Winding:
@@ -318,9 +326,11 @@ void Probe(WindowId page, WindowModel& w, ui::PageFlow& flow, std::vector<std::s
                            ": no operating point at this AC input; Text18(3), Text19(1), Text22(2) and the " +
                            "losses rest on the earlier operating point");
       } else if (point.status == flyback::OperatingPoint::Status::Failed) {
-        problems.push_back(CalculationProblem(page, w, "the operating point", "Text18(3), Text19(1) and Text22(2)"));
+        problems.push_back(
+            CalculationProblem(page, w, "the operating point", "Text18(3), Text19(1) and Text22(2)"));
       }
-      if (!flyback::CalcLosses(w.box(flyback::kLossRdsOnBox).text(), w.box(flyback::kLossRsenBox).text(), s)) {
+      if (!flyback::CalcLosses(w.box(flyback::kLossRdsOnBox).text(), w.box(flyback::kLossRsenBox).text(),
+                               s)) {
         problems.push_back(CalculationProblem(page, w, "the loss budget", "Text1 to Text24(2)"));
       }
       break;
@@ -333,8 +343,8 @@ void Probe(WindowId page, WindowModel& w, ui::PageFlow& flow, std::vector<std::s
 // Why the Next button of `page` kept the walk on it.
 std::string GateProblem(WindowId page, const WindowModel& w, const ui::PageFlow& flow,
                         const std::vector<std::string>& messages) {
-  std::string head = std::string(ui::WindowName(page)) + " " + NextButton(page) + " (Next) refused, the walk " +
-                     "stopped on page " + std::to_string(PageNumber(page));
+  std::string head = std::string(ui::WindowName(page)) + " " + NextButton(page) +
+                     " (Next) refused, the walk " + "stopped on page " + std::to_string(PageNumber(page));
   auto shown = [&](const char* box) { return std::string(box) + " " + Quoted(w.box(box).text()); };
   const std::string last = messages.empty() ? std::string() : messages.back();
   if (page == WindowId::Electrical) {
@@ -370,12 +380,13 @@ std::string GateProblem(WindowId page, const WindowModel& w, const ui::PageFlow&
         return false;
       }
     };
-    for (const char* box : {flyback::kBobbinWidthBox, flyback::kBobbinDepthBox, flyback::kPriBuildBox,
-                            flyback::kSecBuildBox}) {
+    for (const char* box :
+         {flyback::kBobbinWidthBox, flyback::kBobbinDepthBox, flyback::kPriBuildBox, flyback::kSecBuildBox}) {
       if (!lenient(box)) return head + " without a message: " + shown(box) + " cannot be read as a number";
     }
     for (const char* box : {flyback::kPriWindingWidthBox, flyback::kSecWindingWidthBox}) {
-      if (!ToDouble(w.box(box).text())) return head + " without a message: " + shown(box) + " is not a number";
+      if (!ToDouble(w.box(box).text()))
+        return head + " without a message: " + shown(box) + " is not a number";
     }
     return head + " without a message";
   }
@@ -411,8 +422,11 @@ Design RunDesign(const std::vector<Setting>& settings) {
         }
       }
       const auto& order = w->tabOrder();
-      auto place = [&](const Setting* s) { return std::find(order.begin(), order.end(), s->key->box) - order.begin(); };
-      std::stable_sort(own.begin(), own.end(), [&](const Setting* a, const Setting* b) { return place(a) < place(b); });
+      auto place = [&](const Setting* s) {
+        return std::find(order.begin(), order.end(), s->key->box) - order.begin();
+      };
+      std::stable_sort(own.begin(), own.end(),
+                       [&](const Setting* a, const Setting* b) { return place(a) < place(b); });
 
       // Paste each text over the whole box, then leave it for the next control.
       for (const Setting* s : own) {
@@ -496,7 +510,8 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
   const double step = number(stepText, "STEP");
   if (step == 0) throw UsageError("STEP must not be 0");
   const std::string tooMany = "more than " + std::to_string(kMaxSweepPoints) + " points from " +
-                              std::string(fromText) + " to " + std::string(toText) + " by " + std::string(stepText);
+                              std::string(fromText) + " to " + std::string(toText) + " by " +
+                              std::string(stepText);
   if (to != from && (to > from) != (step > 0)) {
     throw UsageError("STEP " + std::string(stepText) + " leads away from TO " + std::string(toText));
   }
@@ -555,7 +570,8 @@ void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsig
 std::vector<Design> RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads) {
   std::vector<Design> all;
   all.reserve(plan.count);
-  RunSweep(plan, settings, threads, [&](std::size_t, const std::string&, const Design& d) { all.push_back(d); });
+  RunSweep(plan, settings, threads,
+           [&](std::size_t, const std::string&, const Design& d) { all.push_back(d); });
   return all;
 }
 

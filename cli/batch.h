@@ -128,7 +128,8 @@ using SweepSink = std::function<void(std::size_t i, const std::string& value, co
 // Runs one independent walk per point on `threads` threads and hands the
 // results to `sink` in order. `settings` apply to every point; the swept key
 // is set last.
-void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads, const SweepSink& sink);
+void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads,
+              const SweepSink& sink);
 std::vector<Design> RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads);
 // Every core of the machine, at least one.
 unsigned AllThreads();

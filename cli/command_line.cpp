@@ -153,16 +153,17 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   WriteCsvHeader(csv, *plan.key);
   std::size_t incomplete = 0;
   constexpr std::size_t kReported = 20;
-  RunSweep(plan, o.settings, AllThreads(), [&](std::size_t i, const std::string& value, const cli::Design& d) {
-    WriteCsvRow(csv, value, d);
-    if (plot) plot->add(plan.value(i), d);
-    if (d.complete()) return;
-    if (++incomplete <= kReported) {
-      for (const std::string& p : d.problems) {
-        err << "corvane-cli: " << plan.key->name << '=' << value << ": " << Visible(p) << '\n';
-      }
-    }
-  });
+  RunSweep(plan, o.settings, AllThreads(),
+           [&](std::size_t i, const std::string& value, const cli::Design& d) {
+             WriteCsvRow(csv, value, d);
+             if (plot) plot->add(plan.value(i), d);
+             if (d.complete()) return;
+             if (++incomplete <= kReported) {
+               for (const std::string& p : d.problems) {
+                 err << "corvane-cli: " << plan.key->name << '=' << value << ": " << Visible(p) << '\n';
+               }
+             }
+           });
   if (incomplete > kReported) {
     err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
   }

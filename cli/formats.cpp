@@ -260,8 +260,8 @@ void WriteKeys(std::ostream& out) {
   rows.push_back({{"key", "page", "box", "label", "unit", "default"}});
   for (const Key& k : Keys()) {
     const BoxLabel* l = FindBoxLabel(k.page, k.box);
-    rows.push_back({{k.name, std::to_string(PageNumber(k.page)) + " " + ui::WindowName(k.page), k.box, KeyLabel(k),
-                     l ? l->unit : "", Visible(DefaultText(k))}});
+    rows.push_back({{k.name, std::to_string(PageNumber(k.page)) + " " + ui::WindowName(k.page), k.box,
+                     KeyLabel(k), l ? l->unit : "", Visible(DefaultText(k))}});
   }
   std::size_t widths[6] = {};
   for (const Row& r : rows) {
@@ -283,8 +283,8 @@ void WriteKeysJson(std::ostream& out) {
         << ", \"window\": " << JsonString(ui::WindowName(k.page)) << ", \"box\": " << JsonString(k.box)
         << ", \"symbol\": " << JsonString(l ? l->symbol : "")
         << ", \"description\": " << JsonString(l ? l->description : "")
-        << ", \"unit\": " << JsonString(l ? l->unit : "") << ", \"default\": " << JsonString(DefaultText(k)) << '}'
-        << (i + 1 < keys.size() ? ",\n" : "\n");
+        << ", \"unit\": " << JsonString(l ? l->unit : "") << ", \"default\": " << JsonString(DefaultText(k))
+        << '}' << (i + 1 < keys.size() ? ",\n" : "\n");
   }
   out << "]\n";
 }

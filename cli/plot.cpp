@@ -145,7 +145,9 @@ void LossPlot::write(std::ostream& out) const {
   if (!(yAxis.hi > yAxis.lo)) yAxis.hi = yAxis.lo + yAxis.step;
 
   auto px = [&](double x) { return kLeft + (x - xAxis.lo) / (xAxis.hi - xAxis.lo) * kPlotWidth; };
-  auto py = [&](double y) { return kTop + kPlotHeight - (y - yAxis.lo) / (yAxis.hi - yAxis.lo) * kPlotHeight; };
+  auto py = [&](double y) {
+    return kTop + kPlotHeight - (y - yAxis.lo) / (yAxis.hi - yAxis.lo) * kPlotHeight;
+  };
 
   // "vac: Vac, AC input voltage (V)"; a description that names its unit
   // already keeps it.
@@ -155,8 +157,8 @@ void LossPlot::write(std::ostream& out) const {
   if (!unit.empty() && xTitle.find(unitSuffix) == std::string::npos) xTitle += " " + unitSuffix;
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
-      << "\" viewBox=\"0 0 " << Number(kWidth) << ' ' << Number(kHeight)
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(kWidth) << "\" height=\""
+      << Number(kHeight) << "\" viewBox=\"0 0 " << Number(kWidth) << ' ' << Number(kHeight)
       << "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n"
       << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key_.name)) << "</title>\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
@@ -167,22 +169,22 @@ void LossPlot::write(std::ostream& out) const {
   // Grid, axes and ticks.
   out << "<g id=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
   for (double t : xAxis.ticks()) {
-    out << "<line x1=\"" << Number(px(t)) << "\" y1=\"" << Number(kTop) << "\" x2=\"" << Number(px(t)) << "\" y2=\""
-        << Number(kTop + kPlotHeight) << "\"/>\n";
+    out << "<line x1=\"" << Number(px(t)) << "\" y1=\"" << Number(kTop) << "\" x2=\"" << Number(px(t))
+        << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n";
   }
   for (double t : yAxis.ticks()) {
-    out << "<line x1=\"" << Number(kLeft) << "\" y1=\"" << Number(py(t)) << "\" x2=\"" << Number(kLeft + kPlotWidth)
-        << "\" y2=\"" << Number(py(t)) << "\"/>\n";
+    out << "<line x1=\"" << Number(kLeft) << "\" y1=\"" << Number(py(t)) << "\" x2=\""
+        << Number(kLeft + kPlotWidth) << "\" y2=\"" << Number(py(t)) << "\"/>\n";
   }
   out << "</g>\n";
   out << "<g id=\"axes\" stroke=\"black\" stroke-width=\"1\">\n"
-      << "<line id=\"x-axis\" x1=\"" << Number(kLeft) << "\" y1=\"" << Number(kTop + kPlotHeight) << "\" x2=\""
-      << Number(kLeft + kPlotWidth) << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n"
-      << "<line id=\"y-axis\" x1=\"" << Number(kLeft) << "\" y1=\"" << Number(kTop) << "\" x2=\"" << Number(kLeft)
-      << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n";
+      << "<line id=\"x-axis\" x1=\"" << Number(kLeft) << "\" y1=\"" << Number(kTop + kPlotHeight)
+      << "\" x2=\"" << Number(kLeft + kPlotWidth) << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n"
+      << "<line id=\"y-axis\" x1=\"" << Number(kLeft) << "\" y1=\"" << Number(kTop) << "\" x2=\""
+      << Number(kLeft) << "\" y2=\"" << Number(kTop + kPlotHeight) << "\"/>\n";
   for (double t : xAxis.ticks()) {
-    out << "<line x1=\"" << Number(px(t)) << "\" y1=\"" << Number(kTop + kPlotHeight) << "\" x2=\"" << Number(px(t))
-        << "\" y2=\"" << Number(kTop + kPlotHeight + 5) << "\"/>\n";
+    out << "<line x1=\"" << Number(px(t)) << "\" y1=\"" << Number(kTop + kPlotHeight) << "\" x2=\""
+        << Number(px(t)) << "\" y2=\"" << Number(kTop + kPlotHeight + 5) << "\"/>\n";
   }
   for (double t : yAxis.ticks()) {
     out << "<line x1=\"" << Number(kLeft - 5) << "\" y1=\"" << Number(py(t)) << "\" x2=\"" << Number(kLeft)
@@ -242,10 +244,11 @@ void LossPlot::write(std::ostream& out) const {
   out << "<g id=\"legend\" font-size=\"12\">\n";
   for (std::size_t s = 0; s < series.size(); ++s) {
     const double y = kTop + 10 + static_cast<double>(s) * 22;
-    out << "<line x1=\"" << Number(lx) << "\" y1=\"" << Number(y) << "\" x2=\"" << Number(lx + 24) << "\" y2=\""
-        << Number(y) << "\" stroke=\"" << series[s].colour << "\" stroke-width=\""
+    out << "<line x1=\"" << Number(lx) << "\" y1=\"" << Number(y) << "\" x2=\"" << Number(lx + 24)
+        << "\" y2=\"" << Number(y) << "\" stroke=\"" << series[s].colour << "\" stroke-width=\""
         << (s + 1 == series.size() ? "2.5" : "1.5") << '"'
-        << (*series[s].dash ? std::string(" stroke-dasharray=\"") + series[s].dash + '"' : std::string()) << "/>\n"
+        << (*series[s].dash ? std::string(" stroke-dasharray=\"") + series[s].dash + '"' : std::string())
+        << "/>\n"
         << "<text x=\"" << Number(lx + 30) << "\" y=\"" << Number(y + 4) << "\">" << Xml(series[s].name)
         << "</text>\n";
   }
@@ -253,8 +256,8 @@ void LossPlot::write(std::ostream& out) const {
   out << "<text x=\"" << Number(lx) << "\" y=\"" << Number(noteY) << "\" font-size=\"11\">"
       << Xml(std::to_string(x_.size()) + " points, losses in W") << "</text>\n";
   if (gaps_ > 0) {
-    out << "<text id=\"gap-note\" x=\"" << Number(lx) << "\" y=\"" << Number(noteY + 16) << "\" font-size=\"11\">"
-        << Xml(std::to_string(gaps_) + " incomplete (gaps)") << "</text>\n";
+    out << "<text id=\"gap-note\" x=\"" << Number(lx) << "\" y=\"" << Number(noteY + 16)
+        << "\" font-size=\"11\">" << Xml(std::to_string(gaps_) + " incomplete (gaps)") << "</text>\n";
   }
   out << "</g>\n</svg>\n";
 }

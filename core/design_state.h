@@ -10,57 +10,57 @@ namespace corvane {
 
 struct DesignState {
   // Electrical parameters (page 1).
-  float VacMin = 0;        // V rms, minimum AC input
-  float VacMax = 0;        // V rms, maximum AC input
-  float FLine = 0;         // Hz, minimum line frequency
-  float VoRated = 0;       // V, rated output voltage
-  float PoRated = 0;       // W, rated output power
-  float PoSurge = 0;       // W, surge output power
-  float TSurge = 0;        // s, surge duration
-  float TSurgePeriod = 0;  // s, surge period
-  float Fsw = 0;           // kHz, switching frequency
-  float Efficiency = 0;    // fraction
-  float TBridge = 0;       // ms, bridge conduction time
-  float CBulk = 0;         // uF, bulk capacitance
-  float Ts = 0;            // us, switching period
-  float VsMax = 0;         // V, highest bulk voltage (read back)
+  float VacMin = 0;           // V rms, minimum AC input
+  float VacMax = 0;           // V rms, maximum AC input
+  float FLine = 0;            // Hz, minimum line frequency
+  float VoRated = 0;          // V, rated output voltage
+  float PoRated = 0;          // W, rated output power
+  float PoSurge = 0;          // W, surge output power
+  float TSurge = 0;           // s, surge duration
+  float TSurgePeriod = 0;     // s, surge period
+  float Fsw = 0;              // kHz, switching frequency
+  float Efficiency = 0;       // fraction
+  float TBridge = 0;          // ms, bridge conduction time
+  float CBulk = 0;            // uF, bulk capacitance
+  float Ts = 0;               // us, switching period
+  float VsMax = 0;            // V, highest bulk voltage (read back)
   MixedValue VsMinRatedText;  // V, valley at rated load (text)
-  float VsMinSurge = 0;    // V, valley at surge load (read back)
-  float IoRated = 0;       // A, rated output current (read back)
-  float IoSurge = 0;       // A, surge output current (read back)
+  float VsMinSurge = 0;       // V, valley at surge load (read back)
+  float IoRated = 0;          // A, rated output current (read back)
+  float IoSurge = 0;          // A, surge output current (read back)
 
   // Transformer parameters (page 2).
-  float Dm = 0;            // maximum duty
-  float N1 = 0;            // turns-ratio limit by the switch voltage
-  float N2 = 0;            // turns-ratio limit by the rectifier voltage
-  float N3 = 0;            // turns-ratio limit by the maximum duty
-  float NMin = 0;          // smallest usable ratio
-  MixedValue NMax;         // largest usable ratio (a single)
-  float N = 0;             // chosen turns ratio
-  float VacCritical = 0;   // V rms, boundary of DCM and CCM
-  float Ae = 0;            // mm2, core effective area
-  float Bmax = 0;          // T, maximum flux density
-  float VsCritical = 0;    // V, bulk voltage at the critical point (read back)
-  MixedValue DcText;       // critical duty (text)
-  float Lpri = 0;          // mH, primary inductance (read back)
-  float KFactor = 0;       // factor K (read back)
-  MixedValue DSurge;       // duty at surge load (a single)
-  float IinSurge = 0;      // A, input current at surge load
-  MixedValue ILAve;        // A, average inductor current at surge load (a single)
-  MixedValue NpriText;     // primary turns (text)
-  float DeltaB = 0;        // T, flux swing (read back)
-  float Nsec = 0;          // secondary turns
+  float Dm = 0;           // maximum duty
+  float N1 = 0;           // turns-ratio limit by the switch voltage
+  float N2 = 0;           // turns-ratio limit by the rectifier voltage
+  float N3 = 0;           // turns-ratio limit by the maximum duty
+  float NMin = 0;         // smallest usable ratio
+  MixedValue NMax;        // largest usable ratio (a single)
+  float N = 0;            // chosen turns ratio
+  float VacCritical = 0;  // V rms, boundary of DCM and CCM
+  float Ae = 0;           // mm2, core effective area
+  float Bmax = 0;         // T, maximum flux density
+  float VsCritical = 0;   // V, bulk voltage at the critical point (read back)
+  MixedValue DcText;      // critical duty (text)
+  float Lpri = 0;         // mH, primary inductance (read back)
+  float KFactor = 0;      // factor K (read back)
+  MixedValue DSurge;      // duty at surge load (a single)
+  float IinSurge = 0;     // A, input current at surge load
+  MixedValue ILAve;       // A, average inductor current at surge load (a single)
+  MixedValue NpriText;    // primary turns (text)
+  float DeltaB = 0;       // T, flux swing (read back)
+  float Nsec = 0;         // secondary turns
 
   // Winding design (page 3).
-  MixedValue AwgPriText;   // primary gauge (text)
-  float AwgSec = 0;        // secondary gauge
-  MixedValue RpriText;     // Ohm, primary resistance (text)
-  float Rsec = 0;          // Ohm, secondary resistance (read back)
+  MixedValue AwgPriText;  // primary gauge (text)
+  float AwgSec = 0;       // secondary gauge
+  MixedValue RpriText;    // Ohm, primary resistance (text)
+  float Rsec = 0;         // Ohm, secondary resistance (read back)
 
   // Loss analysis (page 4).
-  float VsMin = 0;         // V, valley at the chosen AC input (read back)
-  MixedValue DpriText;     // primary duty (text)
-  MixedValue DsecText;     // secondary duty (text)
+  float VsMin = 0;      // V, valley at the chosen AC input (read back)
+  MixedValue DpriText;  // primary duty (text)
+  MixedValue DsecText;  // secondary duty (text)
 
   friend bool operator==(const DesignState&, const DesignState&) = default;
 };

@@ -112,8 +112,8 @@ struct DecimalForm {
 
 DecimalForm ToDecimalForm(double value, int precision) {
   char buffer[64];
-  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::scientific, precision - 1);
+  auto [ptr, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
   (void)ec;
   std::string_view s(buffer, static_cast<std::size_t>(ptr - buffer));
   DecimalForm form;
@@ -283,8 +283,10 @@ double LeadingValue(std::string_view text) {
     }
     // A radix literal that fits 16 bits is a 16-bit integer, one that fits
     // 32 bits a 32-bit integer: the top bit is the sign.
-    if (value <= 0xFFFF) return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
-    if (value <= 0xFFFFFFFF) return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    if (value <= 0xFFFF)
+      return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+    if (value <= 0xFFFFFFFF)
+      return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
     throw CalculationFailure("overflow");
   }
 

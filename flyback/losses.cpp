@@ -8,8 +8,7 @@
 
 namespace corvane::flyback {
 
-std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText,
-                                                 std::string_view rsenText,
+std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string_view rsenText,
                                                  const DesignState& state) {
   try {
     const DesignState& s = state;
@@ -45,18 +44,15 @@ std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText,
 
     // The losses rest on the RMS current as shown.
     const double i2 = Pow(RequireDouble(rms), 2);
-    const std::string mosfet =
-        PatternText(Finite(RequireDouble(rdsText) * i2), Pattern::TwoDecimals);
-    const std::string sense =
-        PatternText(Finite(RequireDouble(rsenText) * i2), Pattern::TwoDecimals);
+    const std::string mosfet = PatternText(Finite(RequireDouble(rdsText) * i2), Pattern::TwoDecimals);
+    const std::string sense = PatternText(Finite(RequireDouble(rsenText) * i2), Pattern::TwoDecimals);
     const std::string wire = PatternText(Finite(s.RpriText.toDouble() * i2), Pattern::TwoDecimals);
     const std::string total =
         ShortText(Finite(LeadingValue(mosfet) + LeadingValue(sense) + LeadingValue(wire)));
 
     PrimaryLossResult r;
-    r.calc.writes = {{kPriAverageBox, average}, {kPriRippleBox, carry.DeltaIlText},
-                     {kPriPeakBox, peak},       {kPriRmsBox, rms},
-                     {kMosfetLossBox, mosfet},  {kSenseLossBox, sense},
+    r.calc.writes = {{kPriAverageBox, average}, {kPriRippleBox, carry.DeltaIlText}, {kPriPeakBox, peak},
+                     {kPriRmsBox, rms},         {kMosfetLossBox, mosfet},           {kSenseLossBox, sense},
                      {kPriWireLossBox, wire},   {kTotalPriLossBox, total}};
     r.calc.state = state;
     r.carry = carry;
@@ -66,8 +62,7 @@ std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText,
   }
 }
 
-std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText,
-                                            const PrimaryLossCarry& carry,
+std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
                                             const DesignState& state) {
   try {
     const DesignState& s = state;
@@ -75,8 +70,7 @@ std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText,
     const double dsec = s.DsecText.toDouble();
 
     // The secondary currents are the primary ones scaled by the turns ratio.
-    const std::string average =
-        PatternText(Div(static_cast<double>(s.IoRated), dsec), Pattern::TwoDecimals);
+    const std::string average = PatternText(Div(static_cast<double>(s.IoRated), dsec), Pattern::TwoDecimals);
     const std::string ripple =
         PatternText(Finite(RequireDouble(carry.DeltaIlText) * n), Pattern::TwoDecimals);
     const std::string peak = PatternText(Finite(carry.IlmaxValue * n), Pattern::TwoDecimals);
@@ -87,16 +81,14 @@ std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText,
     // which equals a * b.
     const double a = RequireDouble(peak);
     const double b = Finite(carry.IlminValue * n);
-    const double meanSquare =
-        Finite((Pow(a, 2) - Finite(a * n) * carry.IlminValue + Pow(b, 2)) * dsec / 3);
+    const double meanSquare = Finite((Pow(a, 2) - Finite(a * n) * carry.IlminValue + Pow(b, 2)) * dsec / 3);
     const std::string rms = PatternText(Pow(meanSquare, 0.5), Pattern::TwoDecimals);
     const float is = RequireSingle(rms);
 
     const std::string winding =
         PatternText(Finite(Pow(is, 2) * static_cast<double>(s.Rsec)), Pattern::TwoDecimals);
     const std::string wire = "0";
-    const std::string totalSecondary =
-        ShortText(Finite(LeadingValue(wire) + LeadingValue(winding)));
+    const std::string totalSecondary = ShortText(Finite(LeadingValue(wire) + LeadingValue(winding)));
     const std::string total =
         ShortText(Finite(LeadingValue(totalSecondary) + LeadingValue(totalPrimaryText)));
 

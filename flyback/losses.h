@@ -52,14 +52,12 @@ struct PrimaryLossResult {
 // The primary currents and losses for the on-resistance text and the sense
 // resistor text of the page, at the record's operating point. Nothing when a
 // text is not a number or a divisor is zero.
-std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText,
-                                                 std::string_view rsenText,
+std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string_view rsenText,
                                                  const DesignState& state);
 
 // The secondary currents and loss and the total loss, from the working values
 // of the primary run just before and the text it gave the total primary box.
-std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText,
-                                            const PrimaryLossCarry& carry,
+std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
                                             const DesignState& state);
 
 struct LossResult {

@@ -16,10 +16,17 @@ double MmSquaredPerM2() { return Pow(1000, 2); }
 }  // namespace
 
 BoxTexts TransformerDefaults() {
-  return {{kVdsMaxBox, "650"},      {kK1Box, "0.85"},       {kVdoMaxBox, "200"},
-          {kK2Box, "0.85"},         {kRectifierDropBox, "0.6"}, {kDmBox, "0.7"},
-          {kTurnsRatioBox, "4"},    {kVacCriticalBox, "140"}, {kAeBox, "80"},
-          {kBmaxBox, "0.35"},       {kVauxBox, "15"}};
+  return {{kVdsMaxBox, "650"},
+          {kK1Box, "0.85"},
+          {kVdoMaxBox, "200"},
+          {kK2Box, "0.85"},
+          {kRectifierDropBox, "0.6"},
+          {kDmBox, "0.7"},
+          {kTurnsRatioBox, "4"},
+          {kVacCriticalBox, "140"},
+          {kAeBox, "80"},
+          {kBmaxBox, "0.35"},
+          {kVauxBox, "15"}};
 }
 
 std::optional<CalcResult> UpdateRatioLimits(const BoxTexts& boxes, const DesignState& state) {
@@ -27,10 +34,9 @@ std::optional<CalcResult> UpdateRatioLimits(const BoxTexts& boxes, const DesignS
     DesignState s = state;
     // The derated switch rating stays double; the derated rectifier rating is
     // rounded to single before anything is taken from it.
-    const double p1 =
-        Finite(RequireDouble(TextOf(boxes, kK1Box)) * RequireDouble(TextOf(boxes, kVdsMaxBox)));
-    const float p2 = ToSingleValue(RequireDouble(TextOf(boxes, kK2Box)) *
-                                   RequireDouble(TextOf(boxes, kVdoMaxBox)));
+    const double p1 = Finite(RequireDouble(TextOf(boxes, kK1Box)) * RequireDouble(TextOf(boxes, kVdsMaxBox)));
+    const float p2 =
+        ToSingleValue(RequireDouble(TextOf(boxes, kK2Box)) * RequireDouble(TextOf(boxes, kVdoMaxBox)));
     s.Dm = RequireSingle(TextOf(boxes, kDmBox));
 
     // The rectifier drop is read from its box at each use.
@@ -144,8 +150,7 @@ std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const D
     // Auxiliary turns from the primary turns directly, not from the rounded
     // secondary turns.
     const double secondary = Div<double>(turns, s.N);
-    const double aux =
-        Finite(Div<double>(RequireDouble(TextOf(boxes, kVauxBox)), s.VoRated) * secondary);
+    const double aux = Finite(Div<double>(RequireDouble(TextOf(boxes, kVauxBox)), s.VoRated) * secondary);
     const std::string auxText = PatternText(aux, Pattern::Whole);
 
     const std::string kText = ShortText(s.KFactor);
@@ -154,15 +159,9 @@ std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const D
     s.Nsec = RequireSingle(nsecText);
 
     CalcResult r;
-    r.writes = {{kCriticalBulkBox, vsCriticalText},
-                {kCriticalDutyBox, dcText},
-                {kInductanceBox, lpriText},
-                {kPrimaryTurnsBox, npriText},
-                {kAirGapBox, gapText},
-                {kFluxSwingBox, deltaBText},
-                {kInductorCurrentBox, ilAveText},
-                {kAuxTurnsBox, auxText},
-                {kKFactorBox, kText},
+    r.writes = {{kCriticalBulkBox, vsCriticalText}, {kCriticalDutyBox, dcText}, {kInductanceBox, lpriText},
+                {kPrimaryTurnsBox, npriText},       {kAirGapBox, gapText},      {kFluxSwingBox, deltaBText},
+                {kInductorCurrentBox, ilAveText},   {kAuxTurnsBox, auxText},    {kKFactorBox, kText},
                 {kSecondaryTurnsBox, nsecText}};
     r.state = s;
     return r;

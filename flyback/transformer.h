@@ -17,11 +17,11 @@ inline constexpr const char* kRectifierDropBox = "Text22(4)";  // V, rectifier f
 inline constexpr const char* kDmBox = "Text23(5)";             // maximum duty
 
 // The five input boxes of the design around the chosen ratio.
-inline constexpr const char* kTurnsRatioBox = "Text30(0)";    // chosen ratio N
-inline constexpr const char* kVacCriticalBox = "Text31(1)";   // V rms, AC input at the critical point
-inline constexpr const char* kAeBox = "Text32(1)";            // mm2, core effective area
-inline constexpr const char* kBmaxBox = "Text33(0)";          // T, maximum flux density
-inline constexpr const char* kVauxBox = "Text33(1)";          // V, auxiliary output voltage
+inline constexpr const char* kTurnsRatioBox = "Text30(0)";   // chosen ratio N
+inline constexpr const char* kVacCriticalBox = "Text31(1)";  // V rms, AC input at the critical point
+inline constexpr const char* kAeBox = "Text32(1)";           // mm2, core effective area
+inline constexpr const char* kBmaxBox = "Text33(0)";         // T, maximum flux density
+inline constexpr const char* kVauxBox = "Text33(1)";         // V, auxiliary output voltage
 
 // The result boxes of the turns-ratio limits.
 inline constexpr const char* kN1Box = "Text18(1)";    // limit set by the MOSFET rating
@@ -31,16 +31,16 @@ inline constexpr const char* kNMinBox = "Text19(2)";  // smallest usable ratio
 inline constexpr const char* kNMaxBox = "Text20(1)";  // largest usable ratio
 
 // The result boxes of the design.
-inline constexpr const char* kCriticalBulkBox = "Text1";       // V, bulk voltage at the critical point
-inline constexpr const char* kCriticalDutyBox = "Text2";       // Dc
-inline constexpr const char* kInductanceBox = "Text3";         // mH, primary inductance
-inline constexpr const char* kAuxTurnsBox = "Text4";           // auxiliary turns
-inline constexpr const char* kPrimaryTurnsBox = "Text5";       // primary turns
-inline constexpr const char* kFluxSwingBox = "Text6";          // T, flux swing
-inline constexpr const char* kAirGapBox = "Text7";             // mm, air gap
-inline constexpr const char* kInductorCurrentBox = "Text8";    // A, average inductor current at surge
-inline constexpr const char* kSecondaryTurnsBox = "Text9";     // secondary turns
-inline constexpr const char* kKFactorBox = "Text10";           // factor K
+inline constexpr const char* kCriticalBulkBox = "Text1";     // V, bulk voltage at the critical point
+inline constexpr const char* kCriticalDutyBox = "Text2";     // Dc
+inline constexpr const char* kInductanceBox = "Text3";       // mH, primary inductance
+inline constexpr const char* kAuxTurnsBox = "Text4";         // auxiliary turns
+inline constexpr const char* kPrimaryTurnsBox = "Text5";     // primary turns
+inline constexpr const char* kFluxSwingBox = "Text6";        // T, flux swing
+inline constexpr const char* kAirGapBox = "Text7";           // mm, air gap
+inline constexpr const char* kInductorCurrentBox = "Text8";  // A, average inductor current at surge
+inline constexpr const char* kSecondaryTurnsBox = "Text9";   // secondary turns
+inline constexpr const char* kKFactorBox = "Text10";         // factor K
 
 // The eleven input boxes of the transformer parameters page with the texts
 // they start with.

@@ -35,17 +35,15 @@ struct Winding {
   const WireColumn& ohmPerMm;
 };
 
-const Winding kPrimary{kPriTurnsBox,         kPriLayersBox,        kPriParallelBox,
-                       kPriTurnsPerLayerBox, kPriPitchBox,         kPriOuterDiameterBox,
-                       kPriBareDiameterBox,  kPriWidthPerTurnBox,  kPriWindingWidthBox,
-                       kPriBuildBox,         kPriResistanceBox,    kInsulatedOuterDiameter,
-                       kInsulatedBareDiameter, kInsulatedOhmPerMm};
+const Winding kPrimary{
+    kPriTurnsBox,         kPriLayersBox,           kPriParallelBox,        kPriTurnsPerLayerBox, kPriPitchBox,
+    kPriOuterDiameterBox, kPriBareDiameterBox,     kPriWidthPerTurnBox,    kPriWindingWidthBox,  kPriBuildBox,
+    kPriResistanceBox,    kInsulatedOuterDiameter, kInsulatedBareDiameter, kInsulatedOhmPerMm};
 
-const Winding kSecondary{kSecTurnsBox,         kSecLayersBox,       kSecParallelBox,
-                         kSecTurnsPerLayerBox, kSecPitchBox,        kSecOuterDiameterBox,
-                         kSecBareDiameterBox,  kSecWidthPerTurnBox, kSecWindingWidthBox,
-                         kSecBuildBox,         kSecResistanceBox,   kTripleOuterDiameter,
-                         kTripleBareDiameter,  kTripleOhmPerMm};
+const Winding kSecondary{kSecTurnsBox,        kSecLayersBox,        kSecParallelBox,     kSecTurnsPerLayerBox,
+                         kSecPitchBox,        kSecOuterDiameterBox, kSecBareDiameterBox, kSecWidthPerTurnBox,
+                         kSecWindingWidthBox, kSecBuildBox,         kSecResistanceBox,   kTripleOuterDiameter,
+                         kTripleBareDiameter, kTripleOhmPerMm};
 
 // The texts a winding run writes, each kept as displayed for the steps after it.
 class Writer {
@@ -82,18 +80,17 @@ std::string SizeWinding(const Winding& w, const BoxTexts& boxes, const std::stri
   // record: (MTL x turns) x ohm per mm, shared among the parallel wires.
   const double conductor = Finite(Number(boxes, kMeanTurnLengthBox) * Number(boxes, w.turnsBox));
   const double oneWire = Finite(conductor * w.ohmPerMm[row]);
-  const MixedValue ohms =
-      MixedValue::Double(oneWire) / MixedValue::Text(TextOf(boxes, w.parallelBox));
+  const MixedValue ohms = MixedValue::Double(oneWire) / MixedValue::Text(TextOf(boxes, w.parallelBox));
   return write(w.resistanceBox, TwoDecimals(ohms.toDouble()));
 }
 
 }  // namespace
 
 BoxTexts WindingDefaults() {
-  return {{kBobbinNameBox, "EE28"},     {kBobbinWidthBox, "7.8\r\n"},    {kWindingAreaBox, "0.75"},
+  return {{kBobbinNameBox, "EE28"},     {kBobbinWidthBox, "7.8\r\n"},   {kWindingAreaBox, "0.75"},
           {kBobbinDepthBox, "3.6\r\n"}, {kMeanTurnLengthBox, "63\r\n"}, {kPriTurnsBox, "0"},
-          {kPriLayersBox, "3"},         {kPriGaugeBox, "30"},            {kPriParallelBox, "1"},
-          {kSecTurnsBox, "10"},         {kSecLayersBox, "3"},            {kSecGaugeBox, "29"},
+          {kPriLayersBox, "3"},         {kPriGaugeBox, "30"},           {kPriParallelBox, "1"},
+          {kSecTurnsBox, "10"},         {kSecLayersBox, "3"},           {kSecGaugeBox, "29"},
           {kSecParallelBox, "1"}};
 }
 
@@ -106,8 +103,7 @@ std::optional<CalcResult> CalcPrimaryWinding(const BoxTexts& boxes, const Design
     s.AwgPriText = MixedValue::Text(TextOf(boxes, kPriGaugeBox));
     // The record's turns over the layers, both texts taken as numbers.
     const MixedValue perLayer = s.NpriText / MixedValue::Text(TextOf(boxes, kPriLayersBox));
-    const std::string turnsPerLayer =
-        write(kPrimary.turnsPerLayerBox, TwoDecimals(perLayer.toDouble()));
+    const std::string turnsPerLayer = write(kPrimary.turnsPerLayerBox, TwoDecimals(perLayer.toDouble()));
     const std::size_t row = PrimaryWireRow(s.AwgPriText);
     s.RpriText = MixedValue::Text(SizeWinding(kPrimary, boxes, turnsPerLayer, row, write));
 
@@ -118,8 +114,7 @@ std::optional<CalcResult> CalcPrimaryWinding(const BoxTexts& boxes, const Design
   }
 }
 
-std::optional<SecondaryWindingResult> CalcSecondaryWinding(const BoxTexts& boxes,
-                                                           const DesignState& state) {
+std::optional<SecondaryWindingResult> CalcSecondaryWinding(const BoxTexts& boxes, const DesignState& state) {
   try {
     DesignState s = state;
     CalcResult r;

@@ -76,7 +76,6 @@ struct SecondaryWindingResult {
 // The same for the secondary winding, from the record's secondary turns and
 // the triple-insulated wire; takes the gauge into AwgSec and the resistance
 // as read back into Rsec.
-std::optional<SecondaryWindingResult> CalcSecondaryWinding(const BoxTexts& boxes,
-                                                           const DesignState& state);
+std::optional<SecondaryWindingResult> CalcSecondaryWinding(const BoxTexts& boxes, const DesignState& state);
 
 }  // namespace corvane::flyback

@@ -197,7 +197,8 @@ class Schematic {
     const double h = radius * 0.42;
     sine.moveTo(centre + QPointF(-w / 2, 0));
     sine.cubicTo(centre + QPointF(-w / 3, -h * 1.6), centre + QPointF(-w / 6, -h * 1.6), centre);
-    sine.cubicTo(centre + QPointF(w / 6, h * 1.6), centre + QPointF(w / 3, h * 1.6), centre + QPointF(w / 2, 0));
+    sine.cubicTo(centre + QPointF(w / 6, h * 1.6), centre + QPointF(w / 3, h * 1.6),
+                 centre + QPointF(w / 2, 0));
     p_.setPen(QPen(kInk, 1.8, Qt::SolidLine, Qt::RoundCap));
     p_.drawPath(sine);
     p_.setPen(wirePen_);
@@ -380,8 +381,7 @@ QImage DrawSchematic() {
   s.label(gate + QPointF(-9, 0), "Gate", QString(), Qt::AlignRight | Qt::AlignVCenter);
   s.label(QPointF(primary - 33, drain + 6), "Q1", QString(), Qt::AlignRight | Qt::AlignVCenter);
   s.resistor(QPointF(primary, sourceY), QPointF(primary, ground), 34.0);
-  s.label(QPointF(primary - 14, (sourceY + ground) / 2.0), "R", "sen",
-          Qt::AlignRight | Qt::AlignVCenter);
+  s.label(QPointF(primary - 14, (sourceY + ground) / 2.0), "R", "sen", Qt::AlignRight | Qt::AlignVCenter);
 
   // Output rectifier, output capacitor and the output terminals.
   const double outputReturn = 150.0;
@@ -499,8 +499,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   for (int size : kIconSizes) {
-    const QString icon =
-        out.filePath(QString("icons/hicolor/%1x%1/apps/corvane.png").arg(size));
+    const QString icon = out.filePath(QString("icons/hicolor/%1x%1/apps/corvane.png").arg(size));
     if (!Save(DrawIcon(size), icon, "PNG")) {
       err << "cannot write " << icon << "\n";
       return 1;

@@ -55,7 +55,8 @@ class Run {
     Settle();
     if (!save(shell.view(WindowId::Main), "1-main-window.png")) return false;
 
-    if (!trigger(shell.view(WindowId::Main), "FB") || !expect(flow, messages, WindowId::Electrical)) return false;
+    if (!trigger(shell.view(WindowId::Main), "FB") || !expect(flow, messages, WindowId::Electrical))
+      return false;
     if (!save(shell.view(WindowId::Electrical), "3-page1-electrical.png")) return false;
 
     const struct {
@@ -114,7 +115,8 @@ class Run {
     if (!trigger(shell.view(WindowId::Main), "ABOUT")) return false;
     // The entry acts once its menu has closed; the modal box runs its own
     // loop until Sure is pressed.
-    while (poll.isActive() && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (poll.isActive() && waited.elapsed() < 15000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     Settle();
     flow.setHost(nullptr);
     if (!messages.texts.empty()) return fail("message during the About box: " + messages.texts.front());

@@ -72,7 +72,9 @@ bool HasRow(const std::string& text, const std::vector<std::string>& cells) {
 bool NamesANonNumber(const std::string& text) {
   std::string lower;
   for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto letter = [&](std::size_t i) { return i < lower.size() && std::isalpha(static_cast<unsigned char>(lower[i])); };
+  auto letter = [&](std::size_t i) {
+    return i < lower.size() && std::isalpha(static_cast<unsigned char>(lower[i]));
+  };
   for (const char* word : {"inf", "infinity", "nan"}) {
     const std::string w = word;
     for (std::size_t at = lower.find(w); at != std::string::npos; at = lower.find(w, at + 1)) {
@@ -125,31 +127,27 @@ TEST_P(DefaultDesign, ShowsTheTypicalRunsFigure) {
 
 INSTANTIATE_TEST_SUITE_P(
     TypicalRun, DefaultDesign,
-    ::testing::Values(Figure{"VsMax", "frmFB", "Text13(1)", "380.42"},
-                      Figure{"VsMinRated", "frmFB", "Text14(0)", "93.65"},
-                      Figure{"VsMinSurge", "frmFB", "Text15(0)", "65.50"},
-                      Figure{"IoRated", "frmFB", "Text16(0)", "1.875"},
-                      Figure{"IoSurge", "frmFB", "Text17(0)", "3.13"},
-                      Figure{"N1", "frmFB2", "Text18(1)", "5.28"}, Figure{"N2", "frmFB2", "Text19(0)", "2.77"},
-                      Figure{"N3", "frmFB2", "Text20(2)", "4.69"}, Figure{"NMin", "frmFB2", "Text19(2)", "2.77"},
-                      Figure{"NMax", "frmFB2", "Text20(1)", "4.69"},
-                      Figure{"CriticalBulk", "frmFB2", "Text1", "180.23"},
-                      Figure{"CriticalDuty", "frmFB2", "Text2", "0.42"},
-                      Figure{"Inductance", "frmFB2", "Text3", "0.48"},
-                      Figure{"PrimaryTurns", "frmFB2", "Text5", "54"},
-                      Figure{"SecondaryTurns", "frmFB2", "Text9", "14"},
-                      Figure{"AuxTurns", "frmFB2", "Text4", "6"}, Figure{"AirGap", "frmFB2", "Text7", "0.61"},
-                      Figure{"FluxSwing", "frmFB2", "Text6", "0.10"},
-                      Figure{"PrimaryTurnsTaken", "FrmFB3", "Text18(1)", "54"},
-                      Figure{"SecondaryTurnsTaken", "FrmFB3", "Text22(2)", "14"},
-                      Figure{"PrimaryWidth", "FrmFB3", "Text9", "5.4"},
-                      Figure{"SecondaryWidth", "FrmFB3", "Text8", "2.7553"},
-                      Figure{"PrimaryBuild", "FrmFB3", "Text5", "0.9"},
-                      Figure{"SecondaryBuild", "FrmFB3", "Text15", "1.77"},
-                      Figure{"PrimaryResistance", "FrmFB3", "Text6", "1.59"},
-                      Figure{"SecondaryResistance", "FrmFB3", "Text16", "0.07"},
-                      Figure{"BobbinWidthKeepsItsLineEnd", "FrmFB3", "Text18(3)", "7.8\r\n"},
-                      Figure{"Mode", "frmFB4", "Label27", "CCM"}),
+    ::testing::Values(
+        Figure{"VsMax", "frmFB", "Text13(1)", "380.42"}, Figure{"VsMinRated", "frmFB", "Text14(0)", "93.65"},
+        Figure{"VsMinSurge", "frmFB", "Text15(0)", "65.50"}, Figure{"IoRated", "frmFB", "Text16(0)", "1.875"},
+        Figure{"IoSurge", "frmFB", "Text17(0)", "3.13"}, Figure{"N1", "frmFB2", "Text18(1)", "5.28"},
+        Figure{"N2", "frmFB2", "Text19(0)", "2.77"}, Figure{"N3", "frmFB2", "Text20(2)", "4.69"},
+        Figure{"NMin", "frmFB2", "Text19(2)", "2.77"}, Figure{"NMax", "frmFB2", "Text20(1)", "4.69"},
+        Figure{"CriticalBulk", "frmFB2", "Text1", "180.23"},
+        Figure{"CriticalDuty", "frmFB2", "Text2", "0.42"}, Figure{"Inductance", "frmFB2", "Text3", "0.48"},
+        Figure{"PrimaryTurns", "frmFB2", "Text5", "54"}, Figure{"SecondaryTurns", "frmFB2", "Text9", "14"},
+        Figure{"AuxTurns", "frmFB2", "Text4", "6"}, Figure{"AirGap", "frmFB2", "Text7", "0.61"},
+        Figure{"FluxSwing", "frmFB2", "Text6", "0.10"},
+        Figure{"PrimaryTurnsTaken", "FrmFB3", "Text18(1)", "54"},
+        Figure{"SecondaryTurnsTaken", "FrmFB3", "Text22(2)", "14"},
+        Figure{"PrimaryWidth", "FrmFB3", "Text9", "5.4"},
+        Figure{"SecondaryWidth", "FrmFB3", "Text8", "2.7553"},
+        Figure{"PrimaryBuild", "FrmFB3", "Text5", "0.9"},
+        Figure{"SecondaryBuild", "FrmFB3", "Text15", "1.77"},
+        Figure{"PrimaryResistance", "FrmFB3", "Text6", "1.59"},
+        Figure{"SecondaryResistance", "FrmFB3", "Text16", "0.07"},
+        Figure{"BobbinWidthKeepsItsLineEnd", "FrmFB3", "Text18(3)", "7.8\r\n"},
+        Figure{"Mode", "frmFB4", "Label27", "CCM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultDesignJson, HoldsEveryBoxOfTheWindowsWithTheirTextsAndNoMessage) {
@@ -179,7 +177,8 @@ TEST(DefaultDesignJson, HoldsEveryBoxOfTheWindowsWithTheirTextsAndNoMessage) {
     ASSERT_EQ(page.members.size(), boxes.size() + extra) << ui::WindowName(id);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       EXPECT_EQ(page.members[i].first, boxes[i]->name());
-      EXPECT_EQ(page.members[i].second.text, boxes[i]->text()) << ui::WindowName(id) << " " << boxes[i]->name();
+      EXPECT_EQ(page.members[i].second.text, boxes[i]->text())
+          << ui::WindowName(id) << " " << boxes[i]->name();
     }
   }
   EXPECT_EQ(json["frmFB4"]["Label27"].text, page4.caption("Label27").text());
@@ -260,22 +259,24 @@ TEST_P(RefusedText, ShowsTheWindowsMessageAndCarriesOnAsAfterOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowChecks, RefusedText,
-    ::testing::Values(
-        Refusal{"EfficiencyOfOne", "efficiency=1", "This value should be smaller than 1", "frmFB", "Text10(2)",
-                "0.85"},
-        Refusal{"BridgeTimeAboveFive", "t_bridge=5.1", "This value should be smaller than 5", "frmFB", "Text11(1)",
-                "3.5"},
-        Refusal{"RatedPowerAbove150", "po_rated=151", "pls type value between 0-150", "frmFB", "Text5(7)", "60"},
-        Refusal{"RatioAboveRange", "n=5", "Type The Correct Value between  2.77to  4.69", "frmFB2", "Text30(0)",
-                "3.73"},
-        Refusal{"K1AboveOne", "k1=1.01", "Pls Type The Correct K1 Value between (0-1)", "frmFB2", "Text19(1)", "0.7"},
-        Refusal{"DmBelowHalf", "dm=0.49", "Pls Type The Correct Dm Value between (0.5-1)", "frmFB2", "Text23(5)",
-                "0.7"},
-        Refusal{"CriticalInputWithoutMode", "vac_critical=30", "Can't Work At This Mode, Pls Retype This Value",
-                "frmFB2", "Text31(1)", "90"},
-        Refusal{"FluxDensityKept", "bmax=0.71", " This Value Is Too Big", "frmFB2", "Text33(0)", "0.71"},
-        Refusal{"SecondaryGaugeWithoutTripleWire", "sec_awg=40", "Pls Retype AWG Value", "FrmFB3", "Text20(2)",
-                "26"}),
+    ::testing::Values(Refusal{"EfficiencyOfOne", "efficiency=1", "This value should be smaller than 1",
+                              "frmFB", "Text10(2)", "0.85"},
+                      Refusal{"BridgeTimeAboveFive", "t_bridge=5.1", "This value should be smaller than 5",
+                              "frmFB", "Text11(1)", "3.5"},
+                      Refusal{"RatedPowerAbove150", "po_rated=151", "pls type value between 0-150", "frmFB",
+                              "Text5(7)", "60"},
+                      Refusal{"RatioAboveRange", "n=5", "Type The Correct Value between  2.77to  4.69",
+                              "frmFB2", "Text30(0)", "3.73"},
+                      Refusal{"K1AboveOne", "k1=1.01", "Pls Type The Correct K1 Value between (0-1)",
+                              "frmFB2", "Text19(1)", "0.7"},
+                      Refusal{"DmBelowHalf", "dm=0.49", "Pls Type The Correct Dm Value between (0.5-1)",
+                              "frmFB2", "Text23(5)", "0.7"},
+                      Refusal{"CriticalInputWithoutMode", "vac_critical=30",
+                              "Can't Work At This Mode, Pls Retype This Value", "frmFB2", "Text31(1)", "90"},
+                      Refusal{"FluxDensityKept", "bmax=0.71", " This Value Is Too Big", "frmFB2", "Text33(0)",
+                              "0.71"},
+                      Refusal{"SecondaryGaugeWithoutTripleWire", "sec_awg=40", "Pls Retype AWG Value",
+                              "FrmFB3", "Text20(2)", "26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefusedEfficiency, LeavesTheSameDesignAsTheDefaultTexts) {
@@ -293,8 +294,8 @@ TEST(RefusedEfficiency, LeavesTheSameDesignAsTheDefaultTexts) {
 TEST(GivenTexts, GoInTheTabOrderOfTheirPageWhateverTheCommandLineOrder) {
   // Efficiency comes third in page 1's tab order, the rated power eighth.
   const Json json = DesignJson({"po_rated=151", "efficiency=1"});
-  EXPECT_EQ(Strings(json["messages"]),
-            (std::vector<std::string>{"This value should be smaller than 1", "pls type value between 0-150"}));
+  EXPECT_EQ(Strings(json["messages"]), (std::vector<std::string>{"This value should be smaller than 1",
+                                                                 "pls type value between 0-150"}));
 }
 
 TEST(GivenTexts, ALaterTextOfTheSameKeyReplacesTheEarlierOne) {
@@ -344,14 +345,14 @@ TEST_P(RefusingGate, StopsTheWalkOnItsPageAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     NextGates, RefusingGate,
-    ::testing::Values(Gate{"NoRatedCurrent", "po_rated=0", "frmFB", "pls input parameter again or click calculate button",
-                           "Text16(0)", "frmFB2"},
-                      Gate{"PrimaryTooWide", "bw=3.9", "FrmFB3", "Pls Retype Pri Value, Make sure Wp<Width", "Text9",
-                           "frmFB4"},
-                      Gate{"SecondaryTooWide", "sec_parallel=3", "FrmFB3", "Pls Retype Sec Value ,Make sure Wp<Width",
-                           "Text8", "frmFB4"},
-                      Gate{"BuildsTooDeep", "h=2.6", "FrmFB3", "Pls Retype Pri or Sec Value ,Make sure Ap<Depth",
-                           "Text20(0)", "frmFB4"}),
+    ::testing::Values(Gate{"NoRatedCurrent", "po_rated=0", "frmFB",
+                           "pls input parameter again or click calculate button", "Text16(0)", "frmFB2"},
+                      Gate{"PrimaryTooWide", "bw=3.9", "FrmFB3", "Pls Retype Pri Value, Make sure Wp<Width",
+                           "Text9", "frmFB4"},
+                      Gate{"SecondaryTooWide", "sec_parallel=3", "FrmFB3",
+                           "Pls Retype Sec Value ,Make sure Wp<Width", "Text8", "frmFB4"},
+                      Gate{"BuildsTooDeep", "h=2.6", "FrmFB3",
+                           "Pls Retype Pri or Sec Value ,Make sure Ap<Depth", "Text20(0)", "frmFB4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefusingGate, WithoutAMessageNamesTheBoxItCouldNotRead) {
@@ -396,18 +397,18 @@ TEST_P(IncompleteCalculation, IsReportedWithItsPageAndBoxWhileTheWalkGoesOn) {
   EXPECT_EQ(problem.rfind(s.where, 0), 0u) << problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calculations, IncompleteCalculation,
-    ::testing::Values(Shortfall{"EmptiedBox", "vo_rated=", "frmFB Text4(8)"},
-                      Shortfall{"ZeroEfficiency", "efficiency=0", "frmFB:"},
-                      Shortfall{"LimitsFromText", "vds=abc", "frmFB2 Text18(0)"},
-                      Shortfall{"DesignFromText", "ae=x", "frmFB2 Text32(1)"},
-                      Shortfall{"NoLayers", "pri_layers=0", "FrmFB3:"},
-                      Shortfall{"TurnLengthFromText", "mtl=-", "FrmFB3 Text21(3)"},
-                      Shortfall{"NoOperatingPoint", "vac=20", "frmFB4 Text30(0)"},
-                      Shortfall{"VacBeyondNumbers", "vac=1e400", "frmFB4 Text30(0)"},
-                      Shortfall{"OnResistanceFromText", "rds_on=abc", "frmFB4 Text18(1)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calculations, IncompleteCalculation,
+                         ::testing::Values(Shortfall{"EmptiedBox", "vo_rated=", "frmFB Text4(8)"},
+                                           Shortfall{"ZeroEfficiency", "efficiency=0", "frmFB:"},
+                                           Shortfall{"LimitsFromText", "vds=abc", "frmFB2 Text18(0)"},
+                                           Shortfall{"DesignFromText", "ae=x", "frmFB2 Text32(1)"},
+                                           Shortfall{"NoLayers", "pri_layers=0", "FrmFB3:"},
+                                           Shortfall{"TurnLengthFromText", "mtl=-", "FrmFB3 Text21(3)"},
+                                           Shortfall{"NoOperatingPoint", "vac=20", "frmFB4 Text30(0)"},
+                                           Shortfall{"VacBeyondNumbers", "vac=1e400", "frmFB4 Text30(0)"},
+                                           Shortfall{"OnResistanceFromText", "rds_on=abc",
+                                                     "frmFB4 Text18(1)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class NoInfinity : public ::testing::TestWithParam<Shortfall> {};
 
@@ -419,17 +420,14 @@ TEST_P(NoInfinity, NorNanInAnyOutput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroDivisors, NoInfinity,
-                         ::testing::Values(Shortfall{"Efficiency", "efficiency=0", ""},
-                                           Shortfall{"LineFrequency", "f_line=0", ""},
-                                           Shortfall{"Capacitance", "c_bulk=0", ""},
-                                           Shortfall{"OutputVoltage", "vo_rated=0", ""},
-                                           Shortfall{"SwitchingFrequency", "fsw=0", ""},
-                                           Shortfall{"CoreArea", "ae=0", ""}, Shortfall{"Ratio", "n=0", ""},
-                                           Shortfall{"Layers", "sec_layers=0", ""},
-                                           Shortfall{"ParallelWires", "sec_parallel=0", ""},
-                                           Shortfall{"Huge", "vac=1e308", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ZeroDivisors, NoInfinity,
+    ::testing::Values(Shortfall{"Efficiency", "efficiency=0", ""}, Shortfall{"LineFrequency", "f_line=0", ""},
+                      Shortfall{"Capacitance", "c_bulk=0", ""}, Shortfall{"OutputVoltage", "vo_rated=0", ""},
+                      Shortfall{"SwitchingFrequency", "fsw=0", ""}, Shortfall{"CoreArea", "ae=0", ""},
+                      Shortfall{"Ratio", "n=0", ""}, Shortfall{"Layers", "sec_layers=0", ""},
+                      Shortfall{"ParallelWires", "sec_parallel=0", ""}, Shortfall{"Huge", "vac=1e308", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The outputs themselves ------------------------------------------------
 
@@ -481,19 +479,44 @@ TEST(Keys, AreTheInputBoxesOfThePagesWithTheirDefaultTexts) {
   const Json keys = ParseJson(Cli({"keys", "--format", "json"}).out);
   // Key, page, box: page by page in the order of the boxes Text….
   const std::vector<std::tuple<std::string, int, std::string>> expected = {
-      {"vac_min", 1, "Text1(0)"},     {"vac_max", 1, "Text2(10)"},     {"f_line", 1, "Text3(9)"},
-      {"vo_rated", 1, "Text4(8)"},    {"po_rated", 1, "Text5(7)"},     {"po_surge", 1, "Text6(6)"},
-      {"t_surge", 1, "Text7(5)"},     {"t_surge_period", 1, "Text8(4)"}, {"fsw", 1, "Text9(3)"},
-      {"efficiency", 1, "Text10(2)"}, {"t_bridge", 1, "Text11(1)"},    {"c_bulk", 1, "Text12(11)"},
-      {"vds", 2, "Text18(0)"},        {"k1", 2, "Text19(1)"},          {"vdo", 2, "Text20(0)"},
-      {"k2", 2, "Text21(3)"},         {"vd", 2, "Text22(4)"},          {"dm", 2, "Text23(5)"},
-      {"n", 2, "Text30(0)"},          {"vac_critical", 2, "Text31(1)"}, {"ae", 2, "Text32(1)"},
-      {"bmax", 2, "Text33(0)"},       {"vaux", 2, "Text33(1)"},        {"bobbin", 3, "Text18(0)"},
-      {"bw", 3, "Text18(3)"},         {"h", 3, "Text20(0)"},           {"mtl", 3, "Text21(3)"},
-      {"np", 3, "Text18(1)"},         {"pri_layers", 3, "Text19(0)"},  {"pri_awg", 3, "Text20(1)"},
-      {"pri_parallel", 3, "Text21(0)"}, {"ns", 3, "Text22(2)"},        {"sec_layers", 3, "Text19(2)"},
-      {"sec_awg", 3, "Text20(2)"},    {"sec_parallel", 3, "Text21(1)"}, {"vac", 4, "Text30(0)"},
-      {"rds_on", 4, "Text18(1)"},     {"r_sense", 4, "Text19(0)"},
+      {"vac_min", 1, "Text1(0)"},
+      {"vac_max", 1, "Text2(10)"},
+      {"f_line", 1, "Text3(9)"},
+      {"vo_rated", 1, "Text4(8)"},
+      {"po_rated", 1, "Text5(7)"},
+      {"po_surge", 1, "Text6(6)"},
+      {"t_surge", 1, "Text7(5)"},
+      {"t_surge_period", 1, "Text8(4)"},
+      {"fsw", 1, "Text9(3)"},
+      {"efficiency", 1, "Text10(2)"},
+      {"t_bridge", 1, "Text11(1)"},
+      {"c_bulk", 1, "Text12(11)"},
+      {"vds", 2, "Text18(0)"},
+      {"k1", 2, "Text19(1)"},
+      {"vdo", 2, "Text20(0)"},
+      {"k2", 2, "Text21(3)"},
+      {"vd", 2, "Text22(4)"},
+      {"dm", 2, "Text23(5)"},
+      {"n", 2, "Text30(0)"},
+      {"vac_critical", 2, "Text31(1)"},
+      {"ae", 2, "Text32(1)"},
+      {"bmax", 2, "Text33(0)"},
+      {"vaux", 2, "Text33(1)"},
+      {"bobbin", 3, "Text18(0)"},
+      {"bw", 3, "Text18(3)"},
+      {"h", 3, "Text20(0)"},
+      {"mtl", 3, "Text21(3)"},
+      {"np", 3, "Text18(1)"},
+      {"pri_layers", 3, "Text19(0)"},
+      {"pri_awg", 3, "Text20(1)"},
+      {"pri_parallel", 3, "Text21(0)"},
+      {"ns", 3, "Text22(2)"},
+      {"sec_layers", 3, "Text19(2)"},
+      {"sec_awg", 3, "Text20(2)"},
+      {"sec_parallel", 3, "Text21(1)"},
+      {"vac", 4, "Text30(0)"},
+      {"rds_on", 4, "Text18(1)"},
+      {"r_sense", 4, "Text19(0)"},
   };
   ASSERT_EQ(keys.items.size(), expected.size());
 
@@ -531,7 +554,8 @@ TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefault) {
   while (std::getline(lines, line)) ++count;
   EXPECT_EQ(count, Keys().size());
   EXPECT_TRUE(HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n"}));
-  EXPECT_TRUE(HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm", "1.6"}));
+  EXPECT_TRUE(
+      HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm", "1.6"}));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The corvane-cli program itself, run as a user runs it: its exit codes, its
 // usage errors, the files it writes and what it links.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,8 +35,8 @@ std::string Slurp(const std::string& path) {
 // than a minute is killed and fails the test.
 Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
   static int serial = 0;
-  const std::string base = ::testing::TempDir() + "corvane-cli-" + std::to_string(getpid()) + "-" +
-                           std::to_string(serial++);
+  const std::string base =
+      ::testing::TempDir() + "corvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   const std::string outPath = base + ".out", errPath = base + ".err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -120,12 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"SweepStepZero", {"sweep", "vac", "88", "265", "0"}, "STEP must not be 0"},
         Misuse{"SweepStepWrongSign", {"sweep", "vac", "88", "265", "-1"}, "leads away"},
         Misuse{"SweepTooManyPoints", {"sweep", "vac", "0", "2e6", "1"}, "more than 1000000 points"},
-        Misuse{"SweepSetsItsOwnKey", {"sweep", "vac", "88", "90", "1", "--set", "vac=100"}, "is the swept key"},
-        Misuse{"SweepWithFormat", {"sweep", "vac", "88", "90", "1", "--format", "json"}, "sweep takes no --format"},
-        Misuse{"CsvCannotBeWritten", {"sweep", "vac", "88", "90", "1", "--out", kNoDir + ".csv"}, "cannot write"},
-        Misuse{"PlotCannotBeWritten", {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"}, "cannot write"},
+        Misuse{
+            "SweepSetsItsOwnKey", {"sweep", "vac", "88", "90", "1", "--set", "vac=100"}, "is the swept key"},
+        Misuse{"SweepWithFormat",
+               {"sweep", "vac", "88", "90", "1", "--format", "json"},
+               "sweep takes no --format"},
+        Misuse{"CsvCannotBeWritten",
+               {"sweep", "vac", "88", "90", "1", "--out", kNoDir + ".csv"},
+               "cannot write"},
+        Misuse{"PlotCannotBeWritten",
+               {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"},
+               "cannot write"},
         Misuse{"PlotIsADirectory", {"sweep", "vac", "88", "90", "1", "--plot", "/"}, "cannot write '/'"},
-        Misuse{"BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"}),
+        Misuse{
+            "BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Outcome {
@@ -163,9 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Help, PrintsTheUsageOfEveryCommand) {
   const Result r = Cli({"--help"});
-  for (const char* line : {"corvane-cli design [--set KEY=TEXT]... [--format text|json]",
-                           "corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]",
-                           "corvane-cli keys"}) {
+  for (const char* line :
+       {"corvane-cli design [--set KEY=TEXT]... [--format text|json]",
+        "corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]",
+        "corvane-cli keys"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
 }

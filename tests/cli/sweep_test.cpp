@@ -62,16 +62,18 @@ TEST_P(SweepPoints, IncludeToWhenItLiesOnTheGrid) {
   EXPECT_EQ(PlanSweep("vac", c.from, c.to, c.step).count, c.points);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, SweepPoints,
-    ::testing::Values(Count{"WholeVolts", "88", "265", "1", 178}, Count{"Downwards", "265", "88", "-1", 178},
-                      // 9.9 / 0.1 is not exactly 99 in binary.
-                      Count{"TenthsToTheEnd", "0", "9.9", "0.1", 100}, Count{"PastTheEnd", "0", "1", "0.3", 4},
-                      Count{"SinglePoint", "100", "100", "7", 1}, Count{"SinglePointNegativeStep", "5", "5", "-1", 1},
-                      Count{"StepLargerThanRange", "88", "90", "5", 1},
-                      Count{"TheMostAllowed", "0", "999999", "1", kMaxSweepPoints},
-                      Count{"Exponents", "1E-3", "5e-3", "1e-3", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, SweepPoints,
+                         ::testing::Values(Count{"WholeVolts", "88", "265", "1", 178},
+                                           Count{"Downwards", "265", "88", "-1", 178},
+                                           // 9.9 / 0.1 is not exactly 99 in binary.
+                                           Count{"TenthsToTheEnd", "0", "9.9", "0.1", 100},
+                                           Count{"PastTheEnd", "0", "1", "0.3", 4},
+                                           Count{"SinglePoint", "100", "100", "7", 1},
+                                           Count{"SinglePointNegativeStep", "5", "5", "-1", 1},
+                                           Count{"StepLargerThanRange", "88", "90", "5", 1},
+                                           Count{"TheMostAllowed", "0", "999999", "1", kMaxSweepPoints},
+                                           Count{"Exponents", "1E-3", "5e-3", "1e-3", 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadPlan {
   const char* name;
@@ -135,12 +137,13 @@ TEST(Sweep, KeepsTheOrderAcrossManyBlocksOfParallelPoints) {
   const SweepPlan plan = PlanSweep("vac", "100", "139.99", "0.01");
   std::vector<std::size_t> order;
   bool textsMatch = true;
-  RunSweep(plan, {{FindKey("rds_on"), "2"}}, 3, [&](std::size_t i, const std::string& value, const Design& d) {
-    order.push_back(i);
-    textsMatch = textsMatch && value == plan.valueText(i) && d.text(ui::WindowId::Loss, "Text30(0)") &&
-                 *d.text(ui::WindowId::Loss, "Text30(0)") == value &&
-                 *d.text(ui::WindowId::Loss, "Text18(1)") == "2";
-  });
+  RunSweep(
+      plan, {{FindKey("rds_on"), "2"}}, 3, [&](std::size_t i, const std::string& value, const Design& d) {
+        order.push_back(i);
+        textsMatch = textsMatch && value == plan.valueText(i) && d.text(ui::WindowId::Loss, "Text30(0)") &&
+                     *d.text(ui::WindowId::Loss, "Text30(0)") == value &&
+                     *d.text(ui::WindowId::Loss, "Text18(1)") == "2";
+      });
   ASSERT_EQ(order.size(), plan.count);
   for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i);
   EXPECT_TRUE(textsMatch);
@@ -173,7 +176,8 @@ TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
   const auto& header = rows[0];
   std::vector<std::string> expected = {"vac"};
   for (std::size_t p = 0; p < kPages.size(); ++p) {
-    for (const std::string& box : PageBoxes()[p]) expected.push_back(std::string(ui::WindowName(kPages[p])) + "." + box);
+    for (const std::string& box : PageBoxes()[p])
+      expected.push_back(std::string(ui::WindowName(kPages[p])) + "." + box);
   }
   expected.push_back("frmFB4.Label27");
   expected.push_back("messages");
@@ -264,7 +268,9 @@ struct Drawn {
 Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
   Drawn d;
   std::size_t i = 0;
-  while (i < elements.size() && !(elements[i].attributes.count("id") && elements[i].attributes.at("id") == id)) ++i;
+  while (i < elements.size() &&
+         !(elements[i].attributes.count("id") && elements[i].attributes.at("id") == id))
+    ++i;
   if (i == elements.size()) return d;
   const int depth = elements[i].depth;
   for (++i; i < elements.size() && elements[i].depth > depth; ++i) {
@@ -284,7 +290,9 @@ Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
 TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-losses.svg";
   std::ostringstream out, err;
-  ASSERT_EQ(RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err), 0);
+  ASSERT_EQ(
+      RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err),
+      0);
   std::ifstream file(path);
   const std::string svg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const auto elements = ParseXml(svg);
@@ -314,11 +322,12 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
     if (inX) xTicks.push_back(e.text);
     if (inLegend) legend.push_back(e.text);
   }
-  EXPECT_EQ(xTicks, (std::vector<std::string>{"100", "120", "140", "160", "180", "200", "220", "240", "260"}));
+  EXPECT_EQ(xTicks,
+            (std::vector<std::string>{"100", "120", "140", "160", "180", "200", "220", "240", "260"}));
   for (const char* name : {"Pmosfet", "Psense", "Ppri_wire", "secondary winding loss", "Total loss"}) {
-    EXPECT_TRUE(std::any_of(legend.begin(), legend.end(),
-                            [&](const std::string& t) { return t.find(name) != std::string::npos; }))
-        << name;
+    EXPECT_TRUE(std::any_of(legend.begin(), legend.end(), [&](const std::string& t) {
+      return t.find(name) != std::string::npos;
+    })) << name;
   }
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
@@ -334,13 +343,9 @@ TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
   ASSERT_FALSE(stopped.complete());
   ASSERT_TRUE(shortOfLosses.reached[3]);
   ASSERT_FALSE(shortOfLosses.complete());
-  const auto elements = ParseXml(Plot(*FindKey("rds_on"), {{1, good},
-                                                           {2, good},
-                                                           {3, stopped},
-                                                           {4, good},
-                                                           {5, good},
-                                                           {6, shortOfLosses},
-                                                           {7, good}}));
+  const auto elements = ParseXml(
+      Plot(*FindKey("rds_on"),
+           {{1, good}, {2, good}, {3, stopped}, {4, good}, {5, good}, {6, shortOfLosses}, {7, good}}));
   for (const char* id : {"series-Pmosfet", "series-Total"}) {
     const Drawn d = SeriesOf(elements, id);
     EXPECT_EQ(d.subpaths.size(), 2u) << id;
@@ -355,7 +360,8 @@ TEST(SweepPlot, OfOnlyIncompletePointsIsStillAnAxedEmptyPlot) {
   const Design stopped = RunDesign({{FindKey("bw"), "3.9"}});
   const std::string svg = Plot(*FindKey("bw"), {{3.9, stopped}});
   const auto elements = ParseXml(svg);
-  for (const char* id : {"series-Pmosfet", "series-Psense", "series-Ppri_wire", "series-Psec", "series-Total"}) {
+  for (const char* id :
+       {"series-Pmosfet", "series-Psense", "series-Ppri_wire", "series-Psec", "series-Total"}) {
     EXPECT_EQ(SeriesOf(elements, id).vertices, 0u) << id;
   }
   EXPECT_NE(ById(elements, "x-axis"), nullptr);

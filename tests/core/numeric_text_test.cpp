@@ -158,7 +158,8 @@ TEST(ShortTextTest, IntegersAreTheirDigits) {
 TEST(NumericTextTest, NonFiniteValuesNeverBecomeTexts) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_THROW(ShortText(inf), CalculationFailure);
-  EXPECT_THROW(PatternText(std::numeric_limits<float>::quiet_NaN(), Pattern::TwoDecimals), CalculationFailure);
+  EXPECT_THROW(PatternText(std::numeric_limits<float>::quiet_NaN(), Pattern::TwoDecimals),
+               CalculationFailure);
 }
 
 TEST(NumericTextTest, LocaleDoesNotChangeTexts) {
@@ -194,7 +195,8 @@ TEST_P(RoundTest, HalvesToEven) {
 INSTANTIATE_TEST_SUITE_P(Values, RoundTest,
                          ::testing::Values(RoundRow{"TwoAndHalf", 2.5, 2}, RoundRow{"ThreeAndHalf", 3.5, 4},
                                            RoundRow{"MinusTwoAndHalf", -2.5, -2},
-                                           RoundRow{"GaugeRow", 19.5, 20}, RoundRow{"Largest", 2147483647.4, 2147483647},
+                                           RoundRow{"GaugeRow", 19.5, 20},
+                                           RoundRow{"Largest", 2147483647.4, 2147483647},
                                            RoundRow{"TooLarge", 2147483647.5, std::nullopt},
                                            RoundRow{"TooSmall", -2147483649.0, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });

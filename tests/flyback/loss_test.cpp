@@ -68,15 +68,14 @@ TEST_P(ConductionModeTest, ComparesTheInputAsASingle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ConductionModeTest,
-    ::testing::Values(ModeRow{"AtCriticalInput", "140", "DCM"},
-                      ModeRow{"JustBelowCriticalInput", "139.99999", "CCM"},
-                      ModeRow{"RoundsUpToCriticalInput", "139.999999", "DCM"},
-                      ModeRow{"NoRealValleyStillNamed", "50", "CCM"},
-                      ModeRow{"EmptyText", "", nullptr},
-                      ModeRow{"LoneSign", "-", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ConductionModeTest,
+                         ::testing::Values(ModeRow{"AtCriticalInput", "140", "DCM"},
+                                           ModeRow{"JustBelowCriticalInput", "139.99999", "CCM"},
+                                           ModeRow{"RoundsUpToCriticalInput", "139.999999", "DCM"},
+                                           ModeRow{"NoRealValleyStillNamed", "50", "CCM"},
+                                           ModeRow{"EmptyText", "", nullptr},
+                                           ModeRow{"LoneSign", "-", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Operating point ----
 
@@ -119,12 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.5775, not 0.4225.
         OperatingRow{"LowLineContinuous", "88", Keep, "93.65", "CCM", "0.58", "0.42"},
         // 2.8569531 (single) times 0.25, not rounded to two decimals.
-        OperatingRow{"HighLineDiscontinuous", "265", Keep, "365.69", "DCM", "0.25",
-                     "0.714238286018372"},
+        OperatingRow{"HighLineDiscontinuous", "265", Keep, "365.69", "DCM", "0.25", "0.714238286018372"},
         // 314.77 / 96 rounded to single before the product: 0.950867675145467
         // with the ratio left in double.
-        OperatingRow{"DiscontinuousRatioInSingle", "230", [](DesignState& s) { s.N = 3; }, "314.77",
-                     "DCM", "0.29", "0.950867698192596"},
+        OperatingRow{"DiscontinuousRatioInSingle", "230", [](DesignState& s) { s.N = 3; }, "314.77", "DCM",
+                     "0.29", "0.950867698192596"},
         OperatingRow{"AtCriticalInput", "140", Keep, "180.23", "DCM", "0.51", "0.718103889226913"},
         OperatingRow{"JustBelowCriticalInput", "139.99999", Keep, "180.23", "CCM", "0.42", "0.58"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -152,24 +150,23 @@ TEST_P(OperatingPointRejectTest, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OperatingPointRejectTest,
-    ::testing::Values(
-        RejectRow{"NoRealValley", "50", Keep, OperatingPoint::Status::RetypeVac},
-        RejectRow{"EmptyText", "", Keep, OperatingPoint::Status::Failed},
-        RejectRow{"Letters", "abc", Keep, OperatingPoint::Status::Failed},
-        RejectRow{"BeyondSingleRange", "1e39", Keep, OperatingPoint::Status::Failed},
-        RejectRow{"ZeroLineFrequency", "88", [](DesignState& s) { s.FLine = 0; },
-                  OperatingPoint::Status::Failed},
-        RejectRow{"ZeroBulkCapacitance", "88", [](DesignState& s) { s.CBulk = 0; },
-                  OperatingPoint::Status::Failed},
-        RejectRow{"DiscontinuousWithZeroTurnsRatio", "265", [](DesignState& s) { s.N = 0; },
-                  OperatingPoint::Status::Failed}),
+    ::testing::Values(RejectRow{"NoRealValley", "50", Keep, OperatingPoint::Status::RetypeVac},
+                      RejectRow{"EmptyText", "", Keep, OperatingPoint::Status::Failed},
+                      RejectRow{"Letters", "abc", Keep, OperatingPoint::Status::Failed},
+                      RejectRow{"BeyondSingleRange", "1e39", Keep, OperatingPoint::Status::Failed},
+                      RejectRow{"ZeroLineFrequency", "88", [](DesignState& s) { s.FLine = 0; },
+                                OperatingPoint::Status::Failed},
+                      RejectRow{"ZeroBulkCapacitance", "88", [](DesignState& s) { s.CBulk = 0; },
+                                OperatingPoint::Status::Failed},
+                      RejectRow{"DiscontinuousWithZeroTurnsRatio", "265", [](DesignState& s) { s.N = 0; },
+                                OperatingPoint::Status::Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Losses ----
 
 constexpr std::array<const char*, 16> kLossBoxes = {
-    "Text1",  "Text2",  "Text10", "Text20(1)", "Text3",  "Text4",  "Text9",  "Text6",
-    "Text14", "Text13", "Text7",  "Text24(2)", "Text12", "Text11", "Text5",  "Text8"};
+    "Text1",  "Text2",  "Text10", "Text20(1)", "Text3",  "Text4",  "Text9", "Text6",
+    "Text14", "Text13", "Text7",  "Text24(2)", "Text12", "Text11", "Text5", "Text8"};
 
 struct LossRow {
   const char* name;
@@ -206,28 +203,42 @@ void HighLine(DesignState& s) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LossTest,
-    ::testing::Values(
-        LossRow{"FirstShowing", "1.6", "0.1", Keep,
-                {"1.30", "0.91", "2.21", "1.35", "2.92", "0.18", "0.91", "4.01",  //
-                 "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "4.43"}},
-        // Twice the on-resistance doubles the MOSFET loss up to its rounding
-        // (5.83, not 2 x 2.92), and both totals follow.
-        LossRow{"DoubledOnResistance", "3.2", "0.1", Keep,
-                {"1.30", "0.91", "2.21", "1.35", "5.83", "0.18", "0.91", "6.92",  //
-                 "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "7.34"}},
-        // 100 x 1.35^2, not 100 x 1.3515^2: the losses use the RMS current as shown.
-        LossRow{"LossesUseShownPrimaryRms", "100", "0.1", Keep,
-                {"1.30", "0.91", "2.21", "1.35", "182.25", "0.18", "0.91", "183.34",  //
-                 "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "183.76"}},
-        // 10 x 2.89^2, not 10 x 2.8908^2.
-        LossRow{"LossesUseShownSecondaryRms", "1.6", "0.1", [](DesignState& s) { s.Rsec = 10; },
-                {"1.30", "0.91", "2.21", "1.35", "2.92", "0.18", "0.91", "4.01",  //
-                 "4.46", "3.64", "8.84", "2.89", "83.52", "0", "83.52", "87.53"}},
-        // A valley of 0.77 - 0.76, and a primary total that drops its
-        // trailing zero.
-        LossRow{"HighLineDiscontinuous", "1.6", "0.1", HighLine,
-                {"0.77", "1.52", "2.29", "0.80", "1.02", "0.06", "0.32", "1.4",  //
-                 "2.63", "6.08", "9.16", "4.46", "0.99", "0", "0.99", "2.39"}}),
+    ::testing::Values(LossRow{"FirstShowing",
+                              "1.6",
+                              "0.1",
+                              Keep,
+                              {"1.30", "0.91", "2.21", "1.35", "2.92", "0.18", "0.91", "4.01",  //
+                               "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "4.43"}},
+                      // Twice the on-resistance doubles the MOSFET loss up to its rounding
+                      // (5.83, not 2 x 2.92), and both totals follow.
+                      LossRow{"DoubledOnResistance",
+                              "3.2",
+                              "0.1",
+                              Keep,
+                              {"1.30", "0.91", "2.21", "1.35", "5.83", "0.18", "0.91", "6.92",  //
+                               "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "7.34"}},
+                      // 100 x 1.35^2, not 100 x 1.3515^2: the losses use the RMS current as shown.
+                      LossRow{"LossesUseShownPrimaryRms",
+                              "100",
+                              "0.1",
+                              Keep,
+                              {"1.30", "0.91", "2.21", "1.35", "182.25", "0.18", "0.91", "183.34",  //
+                               "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "183.76"}},
+                      // 10 x 2.89^2, not 10 x 2.8908^2.
+                      LossRow{"LossesUseShownSecondaryRms",
+                              "1.6",
+                              "0.1",
+                              [](DesignState& s) { s.Rsec = 10; },
+                              {"1.30", "0.91", "2.21", "1.35", "2.92", "0.18", "0.91", "4.01",  //
+                               "4.46", "3.64", "8.84", "2.89", "83.52", "0", "83.52", "87.53"}},
+                      // A valley of 0.77 - 0.76, and a primary total that drops its
+                      // trailing zero.
+                      LossRow{"HighLineDiscontinuous",
+                              "1.6",
+                              "0.1",
+                              HighLine,
+                              {"0.77", "1.52", "2.29", "0.80", "1.02", "0.06", "0.32", "1.4",  //
+                               "2.63", "6.08", "9.16", "4.46", "0.99", "0", "0.99", "2.39"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LossPairTest, PrimaryHandsPeakRippleAndValleyToSecondary) {
@@ -283,10 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
         LossFailureRow{"ZeroPrimaryDuty", "1.6", "0.1",
                        [](DesignState& s) { s.DpriText = MixedValue::Text("0.00"); }, true},
         LossFailureRow{"ZeroInductance", "1.6", "0.1", [](DesignState& s) { s.Lpri = 0; }, true},
-        LossFailureRow{"ZeroEfficiency", "1.6", "0.1", [](DesignState& s) { s.Efficiency = 0; },
-                       true},
-        LossFailureRow{"ZeroValleyVoltage", "1.6", "0.1", [](DesignState& s) { s.VsMin = 0; },
-                       true},
+        LossFailureRow{"ZeroEfficiency", "1.6", "0.1", [](DesignState& s) { s.Efficiency = 0; }, true},
+        LossFailureRow{"ZeroValleyVoltage", "1.6", "0.1", [](DesignState& s) { s.VsMin = 0; }, true},
         LossFailureRow{"PrimaryResistanceNotANumber", "1.6", "0.1",
                        [](DesignState& s) { s.RpriText = MixedValue::Text("0.5 Ohm"); }, true},
         LossFailureRow{"ZeroSecondaryDuty", "1.6", "0.1",

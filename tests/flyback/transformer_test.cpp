@@ -69,9 +69,8 @@ TEST_F(TransformerTest, DesignOfTheDefaultRatio) {
   auto r = UpdateTransformerDesign(boxes, state);
   ASSERT_TRUE(r);
   const std::vector<BoxWrite> expected = {
-      {"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"}, {"Text5", "54"},
-      {"Text7", "0.61"},   {"Text6", "0.10"}, {"Text8", "2.72"}, {"Text4", "6"},
-      {"Text10", "5.6"},   {"Text9", "14"}};
+      {"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"}, {"Text5", "54"},   {"Text7", "0.61"},
+      {"Text6", "0.10"},   {"Text8", "2.72"}, {"Text4", "6"},    {"Text10", "5.6"}, {"Text9", "14"}};
   EXPECT_EQ(r->writes, expected);
 
   // The surge-load duty and currents stay unrounded singles, each operation
@@ -140,46 +139,45 @@ TEST_P(RatioLimitsRowTest, Writes) {
   EXPECT_EQ(r->state.NMax.kind(), MixedValue::Kind::Single);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RatioLimitsRowTest,
-    ::testing::Values(
-        // Vd + VoRated = 0.1: N1 1720.80 and N3 1528.33, so the ceiling holds.
-        TextRow{"BothLimitsAboveTheCeiling",
-                kRectifierDropBox,
-                "-31.9",
-                {{"Text18(1)", "1720.80"},
-                 {"Text19(0)", "2.24"},
-                 {"Text20(2)", "1528.33"},
-                 {"Text19(2)", "2.24"},
-                 {"Text20(1)", "100"}}},
-        // 0.85 x 400 = 340 V against a 380.42 V bulk: shown and kept negative.
-        TextRow{"NegativeSwitchLimitIsNotClamped",
-                kVdsMaxBox,
-                "400",
-                {{"Text18(1)", "-1.24"},
-                 {"Text19(0)", "2.77"},
-                 {"Text20(2)", "4.69"},
-                 {"Text19(2)", "2.77"},
-                 {"Text20(1)", "-1.24"}}},
-        // 0.85 x 22.222 rounded to single first: -27.745000612 shows -27.75,
-        // where the double product would give -27.744999630 and -27.74.
-        TextRow{"RectifierRatingRoundedToSingle",
-                kVdoMaxBox,
-                "22.222",
-                {{"Text18(1)", "5.28"},
-                 {"Text19(0)", "-27.75"},
-                 {"Text20(2)", "4.69"},
-                 {"Text19(2)", "-27.75"},
-                 {"Text20(1)", "4.69"}}},
-        TextRow{"EmptyRangeIsNotPrevented",
-                kDmBox,
-                "0.5",
-                {{"Text18(1)", "5.28"},
-                 {"Text19(0)", "2.77"},
-                 {"Text20(2)", "2.01"},
-                 {"Text19(2)", "2.77"},
-                 {"Text20(1)", "2.01"}}}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, RatioLimitsRowTest,
+                         ::testing::Values(
+                             // Vd + VoRated = 0.1: N1 1720.80 and N3 1528.33, so the ceiling holds.
+                             TextRow{"BothLimitsAboveTheCeiling",
+                                     kRectifierDropBox,
+                                     "-31.9",
+                                     {{"Text18(1)", "1720.80"},
+                                      {"Text19(0)", "2.24"},
+                                      {"Text20(2)", "1528.33"},
+                                      {"Text19(2)", "2.24"},
+                                      {"Text20(1)", "100"}}},
+                             // 0.85 x 400 = 340 V against a 380.42 V bulk: shown and kept negative.
+                             TextRow{"NegativeSwitchLimitIsNotClamped",
+                                     kVdsMaxBox,
+                                     "400",
+                                     {{"Text18(1)", "-1.24"},
+                                      {"Text19(0)", "2.77"},
+                                      {"Text20(2)", "4.69"},
+                                      {"Text19(2)", "2.77"},
+                                      {"Text20(1)", "-1.24"}}},
+                             // 0.85 x 22.222 rounded to single first: -27.745000612 shows -27.75,
+                             // where the double product would give -27.744999630 and -27.74.
+                             TextRow{"RectifierRatingRoundedToSingle",
+                                     kVdoMaxBox,
+                                     "22.222",
+                                     {{"Text18(1)", "5.28"},
+                                      {"Text19(0)", "-27.75"},
+                                      {"Text20(2)", "4.69"},
+                                      {"Text19(2)", "-27.75"},
+                                      {"Text20(1)", "4.69"}}},
+                             TextRow{"EmptyRangeIsNotPrevented",
+                                     kDmBox,
+                                     "0.5",
+                                     {{"Text18(1)", "5.28"},
+                                      {"Text19(0)", "2.77"},
+                                      {"Text20(2)", "2.01"},
+                                      {"Text19(2)", "2.77"},
+                                      {"Text20(1)", "2.01"}}}),
+                         RowName);
 
 class DesignRowTest : public TransformerTest, public ::testing::WithParamInterface<TextRow> {};
 
@@ -192,25 +190,38 @@ TEST_P(DesignRowTest, Writes) {
   EXPECT_EQ(r->state.Nsec, RequireSingle(*r->textOf(kSecondaryTurnsBox)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DesignRowTest,
-    ::testing::Values(
-        // 58 primary turns over 4 is 14.5: the secondary turns go to 15,
-        // not to the even 14; the auxiliary turns come from 58 / 4 directly.
-        TextRow{"HalfSecondaryTurnAwayFromZero",
-                kBmaxBox,
-                "0.33",
-                {{"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"}, {"Text5", "58"},
-                 {"Text7", "0.70"},   {"Text6", "0.09"}, {"Text8", "2.72"}, {"Text4", "7"},
-                 {"Text10", "5.6"},   {"Text9", "15"}}},
-        // A critical duty above one half is shown like any other.
-        TextRow{"CriticalDutyAboveOneHalf",
-                kTurnsRatioBox,
-                "10",
-                {{"Text1", "180.23"}, {"Text2", "0.64"}, {"Text3", "1.11"}, {"Text5", "95"},
-                 {"Text7", "0.82"},   {"Text6", "0.07"}, {"Text8", "2.16"}, {"Text4", "4"},
-                 {"Text10", "12.99"}, {"Text9", "10"}}}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, DesignRowTest,
+                         ::testing::Values(
+                             // 58 primary turns over 4 is 14.5: the secondary turns go to 15,
+                             // not to the even 14; the auxiliary turns come from 58 / 4 directly.
+                             TextRow{"HalfSecondaryTurnAwayFromZero",
+                                     kBmaxBox,
+                                     "0.33",
+                                     {{"Text1", "180.23"},
+                                      {"Text2", "0.42"},
+                                      {"Text3", "0.48"},
+                                      {"Text5", "58"},
+                                      {"Text7", "0.70"},
+                                      {"Text6", "0.09"},
+                                      {"Text8", "2.72"},
+                                      {"Text4", "7"},
+                                      {"Text10", "5.6"},
+                                      {"Text9", "15"}}},
+                             // A critical duty above one half is shown like any other.
+                             TextRow{"CriticalDutyAboveOneHalf",
+                                     kTurnsRatioBox,
+                                     "10",
+                                     {{"Text1", "180.23"},
+                                      {"Text2", "0.64"},
+                                      {"Text3", "1.11"},
+                                      {"Text5", "95"},
+                                      {"Text7", "0.82"},
+                                      {"Text6", "0.07"},
+                                      {"Text8", "2.16"},
+                                      {"Text4", "4"},
+                                      {"Text10", "12.99"},
+                                      {"Text9", "10"}}}),
+                         RowName);
 
 // One changed input box that leaves the run without a value.
 struct FailureRow {
@@ -230,16 +241,15 @@ TEST_P(RatioLimitsFailureTest, GivesNoResult) {
   EXPECT_FALSE(UpdateRatioLimits(boxes, state));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RatioLimitsFailureTest,
-    ::testing::Values(FailureRow{"EmptySwitchRating", kVdsMaxBox, ""},
-                      FailureRow{"LoneSignAsDrop", kRectifierDropBox, "-"},
-                      FailureRow{"DmNotANumber", kDmBox, "0.7x"},
-                      FailureRow{"DropCancelsOutputVoltage", kRectifierDropBox, "-32"},
-                      FailureRow{"NoRectifierMargin", kRectifierDropBox, "138"},
-                      FailureRow{"DmOfOne", kDmBox, "1"},
-                      FailureRow{"LimitBeyondSingleRange", kVdsMaxBox, "1e300"}),
-    FailureName);
+INSTANTIATE_TEST_SUITE_P(Rows, RatioLimitsFailureTest,
+                         ::testing::Values(FailureRow{"EmptySwitchRating", kVdsMaxBox, ""},
+                                           FailureRow{"LoneSignAsDrop", kRectifierDropBox, "-"},
+                                           FailureRow{"DmNotANumber", kDmBox, "0.7x"},
+                                           FailureRow{"DropCancelsOutputVoltage", kRectifierDropBox, "-32"},
+                                           FailureRow{"NoRectifierMargin", kRectifierDropBox, "138"},
+                                           FailureRow{"DmOfOne", kDmBox, "1"},
+                                           FailureRow{"LimitBeyondSingleRange", kVdsMaxBox, "1e300"}),
+                         FailureName);
 
 class DesignFailureTest : public TransformerTest, public ::testing::WithParamInterface<FailureRow> {};
 
@@ -248,17 +258,16 @@ TEST_P(DesignFailureTest, GivesNoResult) {
   EXPECT_FALSE(UpdateTransformerDesign(boxes, state));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DesignFailureTest,
-    ::testing::Values(FailureRow{"RatioNotANumber", kTurnsRatioBox, "abc"},
-                      FailureRow{"EmptyAuxiliaryVoltage", kVauxBox, ""},
-                      FailureRow{"ZeroRatio", kTurnsRatioBox, "0"},
-                      FailureRow{"ZeroCoreArea", kAeBox, "0"},
-                      FailureRow{"ZeroFluxDensity", kBmaxBox, "0"},
-                      // Lpri shows 0.00, and the air gap divides by it.
-                      FailureRow{"InductanceReadsBackAsZero", kTurnsRatioBox, "0.1"},
-                      FailureRow{"NegativeBulkSquare", kVacCriticalBox, "50"}),
-    FailureName);
+INSTANTIATE_TEST_SUITE_P(Rows, DesignFailureTest,
+                         ::testing::Values(FailureRow{"RatioNotANumber", kTurnsRatioBox, "abc"},
+                                           FailureRow{"EmptyAuxiliaryVoltage", kVauxBox, ""},
+                                           FailureRow{"ZeroRatio", kTurnsRatioBox, "0"},
+                                           FailureRow{"ZeroCoreArea", kAeBox, "0"},
+                                           FailureRow{"ZeroFluxDensity", kBmaxBox, "0"},
+                                           // Lpri shows 0.00, and the air gap divides by it.
+                                           FailureRow{"InductanceReadsBackAsZero", kTurnsRatioBox, "0.1"},
+                                           FailureRow{"NegativeBulkSquare", kVacCriticalBox, "50"}),
+                         FailureName);
 
 }  // namespace
 }  // namespace corvane::flyback

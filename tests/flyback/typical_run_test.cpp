@@ -42,7 +42,7 @@ TEST(TypicalRunTest, DefaultTextsThroughAllFourPages) {
   ApplyTo(page2, state, *design);
   const std::pair<const char*, const char*> page2Figures[] = {
       {"Text18(1)", "5.28"}, {"Text19(0)", "2.77"}, {"Text20(1)", "4.69"}, {"Text1", "180.23"},
-      {"Text2", "0.42"},     {"Text3", "0.48"},     {"Text5", "54"},      {"Text9", "14"},
+      {"Text2", "0.42"},     {"Text3", "0.48"},     {"Text5", "54"},       {"Text9", "14"},
       {"Text4", "6"},        {"Text7", "0.61"},     {"Text6", "0.10"}};
   for (const auto& [box, text] : page2Figures) EXPECT_EQ(page2[box], text) << box;
 

@@ -41,10 +41,9 @@ class WindingTest : public ::testing::Test {
 
 TEST_F(WindingTest, PrimaryWorkedExample) {
   const CalcResult r = Primary();
-  const std::vector<BoxWrite> expected = {
-      {"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"}, {"Text2", "0.3"},
-      {"Text4", "0.25"},  {"Text10", "0.30"},     {"Text9", "3.999"}, {"Text5", "0.9"},
-      {"Text6", "1.18"}};
+  const std::vector<BoxWrite> expected = {{"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"},
+                                          {"Text2", "0.3"},   {"Text4", "0.25"},      {"Text10", "0.30"},
+                                          {"Text9", "3.999"}, {"Text5", "0.9"},       {"Text6", "1.18"}};
   EXPECT_EQ(r.writes, expected);
   DesignState after = state;
   after.AwgPriText = MixedValue::Text("30");
@@ -54,10 +53,9 @@ TEST_F(WindingTest, PrimaryWorkedExample) {
 
 TEST_F(WindingTest, SecondaryWorkedExample) {
   const SecondaryWindingResult r = Secondary();
-  const std::vector<BoxWrite> expected = {
-      {"Text14", "3.33"}, {"Text19(1)", "28.08"}, {"Text12", "2.34"},   {"Text13", "0.59"},
-      {"Text11", "0.285"}, {"Text7", "0.59"},     {"Text8", "1.9647"}, {"Text15", "1.77"},
-      {"Text16", "0.05"}};
+  const std::vector<BoxWrite> expected = {{"Text14", "3.33"},  {"Text19(1)", "28.08"}, {"Text12", "2.34"},
+                                          {"Text13", "0.59"},  {"Text11", "0.285"},    {"Text7", "0.59"},
+                                          {"Text8", "1.9647"}, {"Text15", "1.77"},     {"Text16", "0.05"}};
   EXPECT_EQ(r.calc.writes, expected);
   EXPECT_FALSE(r.gaugeUnavailable);
   DesignState after = state;
@@ -96,8 +94,7 @@ struct VariationRow {
 
 void PrintTo(const VariationRow& row, std::ostream* os) { *os << row.name; }
 
-class WindingVariationTest : public WindingTest, public ::testing::WithParamInterface<VariationRow> {
-};
+class WindingVariationTest : public WindingTest, public ::testing::WithParamInterface<VariationRow> {};
 
 TEST_P(WindingVariationTest, Texts) {
   const VariationRow& row = GetParam();
@@ -114,29 +111,35 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, WindingVariationTest,
     ::testing::Values(
         // Two parallel wires double the width per turn and halve the resistance.
-        VariationRow{"PrimaryTwoParallelWires", Side::Primary,
+        VariationRow{"PrimaryTwoParallelWires",
+                     Side::Primary,
                      [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "2"; },
                      {{"Text10", "0.60"}, {"Text9", "7.998"}, {"Text5", "0.9"}, {"Text6", "0.59"}}},
-        VariationRow{"SecondaryTwoParallelWires", Side::Secondary,
+        VariationRow{"SecondaryTwoParallelWires",
+                     Side::Secondary,
                      [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "2"; },
                      {{"Text7", "1.18"}, {"Text8", "3.9294"}, {"Text15", "1.77"}, {"Text16", "0.03"}}},
         // The turns per layer come from the record, the resistance from the
         // turns box; they differ after the turns changed on the transformer page.
-        VariationRow{"PrimaryRecordAndBoxTurnsDiffer", Side::Primary,
+        VariationRow{"PrimaryRecordAndBoxTurnsDiffer",
+                     Side::Primary,
                      [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = "54"; },
                      {{"Text1", "13.33"}, {"Text9", "3.999"}, {"Text6", "1.59"}}},
-        VariationRow{"SecondaryRecordAndBoxTurnsDiffer", Side::Secondary,
+        VariationRow{"SecondaryRecordAndBoxTurnsDiffer",
+                     Side::Secondary,
                      [](BoxTexts& b, DesignState&) { b[kSecTurnsBox] = "14"; },
                      {{"Text14", "3.33"}, {"Text8", "1.9647"}, {"Text16", "0.07"}}},
         // The winding area as displayed, halves of the last digit away from zero.
-        VariationRow{"AreaRoundsToTwoDecimals", Side::Secondary,
+        VariationRow{"AreaRoundsToTwoDecimals",
+                     Side::Secondary,
                      [](BoxTexts& b, DesignState&) {
                        b[kBobbinWidthBox] = "7.85";
                        b[kBobbinDepthBox] = "3.65";
                      },
                      {{"Text19(1)", "28.65"}, {"Text12", "2.36"}}},
         // Default texts with a line ending read as their numbers.
-        VariationRow{"LayersWithLineEnding", Side::Primary,
+        VariationRow{"LayersWithLineEnding",
+                     Side::Primary,
                      [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "2\r\n"; },
                      {{"Text1", "20.00"}, {"Text9", "6"}, {"Text5", "0.6"}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -191,10 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         WireRowCase{"Awg41", "41", 31, 0.005971026, 0, "0.09", "0.07", "0", "0"},
         WireRowCase{"Awg19", "19", 9, 3.53315e-5, 2.5449e-5, "1", "0.91", "1.155", "0.915"},
         WireRowCase{"Awg33", "33", 23, 0.000903025, 0.000129258, "0.22", "0.18", "0", "0.18"},
-        WireRowCase{"HalfBelowAwg30", "29.5", 20, 0.000468128, 9.19168e-5, "0.3", "0.25", "0.55",
-                    "0.25"},
-        WireRowCase{"HalfAboveAwg30", "30.5", 20, 0.000468128, 9.19168e-5, "0.3", "0.25", "0.55",
-                    "0.25"},
+        WireRowCase{"HalfBelowAwg30", "29.5", 20, 0.000468128, 9.19168e-5, "0.3", "0.25", "0.55", "0.25"},
+        WireRowCase{"HalfAboveAwg30", "30.5", 20, 0.000468128, 9.19168e-5, "0.3", "0.25", "0.55", "0.25"},
         WireRowCase{"HalfBelowAwg10", "9.5", 0, 4.3616e-6, 0, "2.73", "2.59", "0", "0"},
         WireRowCase{"HalfAboveAwg41", "41.5", std::nullopt, 0, 0, "", "", "", ""},
         WireRowCase{"Awg9", "9", std::nullopt, 0, 0, "", "", "", ""}),
@@ -302,43 +303,42 @@ TEST_P(WindingFailureTest, GivesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WindingFailureTest,
-    ::testing::Values(
-        FailureRow{"PrimaryEmptyLayers", Side::Primary,
-                   [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = ""; }},
-        FailureRow{"PrimaryZeroLayers", Side::Primary,
-                   [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "0"; }},
-        FailureRow{"PrimaryZeroParallelWires", Side::Primary,
-                   [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "0"; }},
-        FailureRow{"PrimaryGaugeAboveTables", Side::Primary,
-                   [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "42"; }},
-        FailureRow{"PrimaryGaugeNotANumber", Side::Primary,
-                   [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "AWG30"; }},
-        FailureRow{"PrimaryEmptyTurnsBox", Side::Primary,
-                   [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = ""; }},
-        // The pitch divides by the turns per layer as displayed: "0.00".
-        FailureRow{"PrimaryTurnsPerLayerShowsZero", Side::Primary,
-                   [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue::Text("0.01"); }},
-        FailureRow{"PrimaryRecordTurnsEmpty", Side::Primary,
-                   [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue(); }},
-        FailureRow{"SecondaryEmptyLayers", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = ""; }},
-        FailureRow{"SecondaryZeroLayers", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = "0"; }},
-        FailureRow{"SecondaryZeroParallelWires", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "0"; }},
-        FailureRow{"SecondaryGaugeBelowTables", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = "8"; }},
-        FailureRow{"SecondaryEmptyGauge", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = ""; }},
-        FailureRow{"SecondaryZeroTurns", Side::Secondary,
-                   [](BoxTexts&, DesignState& s) { s.Nsec = 0; }},
-        FailureRow{"SecondaryMeanTurnLengthNotANumber", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) { b[kMeanTurnLengthBox] = "63 mm"; }},
-        FailureRow{"AreaOverflows", Side::Secondary,
-                   [](BoxTexts& b, DesignState&) {
-                     b[kBobbinWidthBox] = "1e200";
-                     b[kBobbinDepthBox] = "1e200";
-                   }}),
+    ::testing::Values(FailureRow{"PrimaryEmptyLayers", Side::Primary,
+                                 [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = ""; }},
+                      FailureRow{"PrimaryZeroLayers", Side::Primary,
+                                 [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "0"; }},
+                      FailureRow{"PrimaryZeroParallelWires", Side::Primary,
+                                 [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "0"; }},
+                      FailureRow{"PrimaryGaugeAboveTables", Side::Primary,
+                                 [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "42"; }},
+                      FailureRow{"PrimaryGaugeNotANumber", Side::Primary,
+                                 [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "AWG30"; }},
+                      FailureRow{"PrimaryEmptyTurnsBox", Side::Primary,
+                                 [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = ""; }},
+                      // The pitch divides by the turns per layer as displayed: "0.00".
+                      FailureRow{"PrimaryTurnsPerLayerShowsZero", Side::Primary,
+                                 [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue::Text("0.01"); }},
+                      FailureRow{"PrimaryRecordTurnsEmpty", Side::Primary,
+                                 [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue(); }},
+                      FailureRow{"SecondaryEmptyLayers", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = ""; }},
+                      FailureRow{"SecondaryZeroLayers", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = "0"; }},
+                      FailureRow{"SecondaryZeroParallelWires", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "0"; }},
+                      FailureRow{"SecondaryGaugeBelowTables", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = "8"; }},
+                      FailureRow{"SecondaryEmptyGauge", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = ""; }},
+                      FailureRow{"SecondaryZeroTurns", Side::Secondary,
+                                 [](BoxTexts&, DesignState& s) { s.Nsec = 0; }},
+                      FailureRow{"SecondaryMeanTurnLengthNotANumber", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) { b[kMeanTurnLengthBox] = "63 mm"; }},
+                      FailureRow{"AreaOverflows", Side::Secondary,
+                                 [](BoxTexts& b, DesignState&) {
+                                   b[kBobbinWidthBox] = "1e200";
+                                   b[kBobbinDepthBox] = "1e200";
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,8 +15,8 @@ const char* MakerAddress() { return CORVANE_MAKER_URL; }
 const char* MakerMail() { return CORVANE_MAKER_MAIL; }
 
 const std::vector<std::string>& MainWindow::MenuEntries() {
-  static const std::vector<std::string> entries = {"FB", "FW", "zzkcl", "FGX2", "DWXXWH",
-                                                   "JSQ", "SL", "SYSM", "ABOUT"};
+  static const std::vector<std::string> entries = {"FB",  "FW", "zzkcl", "FGX2", "DWXXWH",
+                                                   "JSQ", "SL", "SYSM",  "ABOUT"};
   return entries;
 }
 

@@ -48,9 +48,9 @@ WindingPage::WindingPage(PageFlow& flow, Messages& messages)
   addButton("Command2", [this] { next(); });
   addButton("Command3", [this] { flow_.openMakerPage(WindowId::Winding); });
 
-  setTabOrder({kBobbinDepthBox, kMeanTurnLengthBox, kBobbinNameBox, kPriGaugeBox, kPriParallelBox, kPriLayersBox,
-               kPriTurnsBox, kSecGaugeBox, kSecParallelBox, kSecLayersBox, kSecTurnsBox, "Command2", "Command1",
-               kBobbinWidthBox, "Command3"});
+  setTabOrder({kBobbinDepthBox, kMeanTurnLengthBox, kBobbinNameBox, kPriGaugeBox, kPriParallelBox,
+               kPriLayersBox, kPriTurnsBox, kSecGaugeBox, kSecParallelBox, kSecLayersBox, kSecTurnsBox,
+               "Command2", "Command1", kBobbinWidthBox, "Command3"});
 }
 
 void WindingPage::load() {

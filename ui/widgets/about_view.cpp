@@ -13,7 +13,8 @@ class AboutView : public QDialog {
   AboutView(PageFlow& flow, WindowModel& model, QWidget* over) : QDialog(over), flow_(flow), model_(model) {
     setObjectName("frmAbout");
     setWindowTitle("About");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     ControlBuilder c(this, model);
     const QFont text = SimSun(10.5);

@@ -22,7 +22,6 @@ QImage FswPicture() {
   return picture;
 }
 
-
 }  // namespace
 
 std::unique_ptr<TopLevelView> MakeElectricalPageView(PageFlow& flow, WindowModel& model) {
@@ -79,8 +78,10 @@ std::unique_ptr<TopLevelView> MakeElectricalPageView(PageFlow& flow, WindowModel
   }
   const Row results[] = {
       {"Label1(28)", "Vs(max)\r\n", "Label1(29)", "Max bulk cap. Voltage (V)\r\n", "Text13(1)", 3840},
-      {"Label1(24)", "Vs(min rated)\r\n", "Label1(30)", "Min bulk cap at rated load (V)\r\n", "Text14(0)", 4320},
-      {"Label1(25)", "Vs(min surge)\r\n", "Label1(33)", "Min bulk cap at surge load (V)\r\n", "Text15(0)", 4800},
+      {"Label1(24)", "Vs(min rated)\r\n", "Label1(30)", "Min bulk cap at rated load (V)\r\n", "Text14(0)",
+       4320},
+      {"Label1(25)", "Vs(min surge)\r\n", "Label1(33)", "Min bulk cap at surge load (V)\r\n", "Text15(0)",
+       4800},
       {"Label1(26)", "Io(rated)\r\n", "Label1(32)", "Rated output current (A)\r\n", "Text16(0)", 5280},
       {"Label1(27)", "Io(surge)\r\n\r\n", "Label1(31)", "Surge output curremt (A)\r\n", "Text17(0)", 5760},
   };

@@ -70,12 +70,12 @@ std::unique_ptr<TopLevelView> MakeLossPageView(PageFlow& flow, WindowModel& mode
   // Secondary side.
   c.coloured(c.label("Label24", 120, 3480, 1575, 255, "Secondary side\r\n"), kHeadingGreen);
   AddRows(c, {
-                 {"Label10(2)", 120, 3840, 735, "Dsec\r\n", "Label1(10)", "Sec operating duty\r\n", "Text22(2)",
-                  3720, 3720, 975, 375},
+                 {"Label10(2)", 120, 3840, 735, "Dsec\r\n", "Label1(10)", "Sec operating duty\r\n",
+                  "Text22(2)", 3720, 3720, 975, 375},
                  {"Label2(1)", 120, 4320, 735, "Isec(rms)\r\n", "Label1(9)", "RMS secondary current\r\n",
                   "Text24(2)", 3720, 4200, 975, 375},
-                 {"Label19", 120, 4800, 735, "Isec ave\r\n", "Label1(6)", "Sec inductor current\r\n", "Text14",
-                  3720, 4680, 975, 375},
+                 {"Label19", 120, 4800, 735, "Isec ave\r\n", "Label1(6)", "Sec inductor current\r\n",
+                  "Text14", 3720, 4680, 975, 375},
                  {"Label16", 5160, 3600, 975, "ΔIL\r\n", nullptr, nullptr, "Text13", 6360, 3480, 975, 375},
                  {"Label12", 5160, 4080, 975, "Ilmax\r\n", nullptr, nullptr, "Text7", 6360, 3960, 975, 375},
                  {"Label15", 7560, 3600, 975, "Po/p", nullptr, nullptr, "Text12", 8760, 3480, 975, 375},

@@ -30,10 +30,10 @@ class MainWindowView : public QMainWindow, public TopLevelView {
     const Row rows[] = {
         {"Label1(0)", -720, 600, 9285, 915, "Corvane", yellow, SimSun(42, true, true)},
         {"Label1(8)", 90, 1290, 9405, 915, "", yellow, SimSun(36, true, true)},
-        {"Label1(2)", 600, 1680, 8835, 435, "Flyback design, release 1.0", green,
-         SimSun(15.75, true, true)},
+        {"Label1(2)", 600, 1680, 8835, 435, "Flyback design, release 1.0", green, SimSun(15.75, true, true)},
         {"Label1(4)", -720, 2520, 8745, 405, MakerAddress(), white, SimSun(14.25)},
-        {"Label1(3)", -120, 3120, 8745, 405, "Copyright (C) Tamo. All rights reserved.", white, SimSun(14.25)},
+        {"Label1(3)", -120, 3120, 8745, 405, "Copyright (C) Tamo. All rights reserved.", white,
+         SimSun(14.25)},
         {"Label1(6)", 2040, 3720, 8745, 525, "Version 1.0", white, SimSun(14.25)},
         {"Label1(5)", 0, 4530, 8745, 345, "", white, SimSun(14.25)},
         {"Label1(7)", 60, 5190, 8745, 495, "", white, SimSun(14.25)},
@@ -63,7 +63,9 @@ class MainWindowView : public QMainWindow, public TopLevelView {
          {{"FB", "Flyback(&N)"}, {"FW", "Forward(&O)"}, {"zzkcl", "Reservation(&Z)"}, {"FGX2", "Quit(&Q)"}}},
         {"qt",
          "Inductance Design(&Q)",
-         {{"DWXXWH", "PFC Inductance(&W)"}, {"JSQ", "Buck&&Forward Inductance(&J)"}, {"SL", "Reservation(&S)"}}},
+         {{"DWXXWH", "PFC Inductance(&W)"},
+          {"JSQ", "Buck&&Forward Inductance(&J)"},
+          {"SL", "Reservation(&S)"}}},
         {"HELP", "Help(&H)", {{"SYSM", "使用说明(&H)"}, {"ABOUT", "About This System(&A)"}}},
     };
     for (const Menu& m : menus) {
@@ -74,8 +76,9 @@ class MainWindowView : public QMainWindow, public TopLevelView {
         QAction* action = menu->addAction(QString::fromUtf8(e.caption));
         action->setObjectName(e.name);
         // The menu closes first; the entry acts once it has.
-        connect(action, &QAction::triggered, this, [&model, name = std::string(e.name)] { model.click(name); },
-                Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [&model, name = std::string(e.name)] { model.click(name); },
+            Qt::QueuedConnection);
       }
     }
     // The client area excludes the menu bar.

@@ -93,7 +93,8 @@ void QtShell::showModal(WindowId id) {
   if (id != WindowId::About) return;
   // Transient for the main window, so that the box has no task-bar entry of
   // its own; it is modal for the whole application.
-  std::unique_ptr<QDialog> dialog = MakeAboutView(flow_, flow_.created(WindowId::About), view(WindowId::Main));
+  std::unique_ptr<QDialog> dialog =
+      MakeAboutView(flow_, flow_.created(WindowId::About), view(WindowId::Main));
   dialog->setWindowModality(Qt::ApplicationModal);
   about_ = dialog.get();
   dialog->adjustSize();

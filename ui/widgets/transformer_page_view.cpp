@@ -6,7 +6,6 @@
 namespace corvane::ui {
 namespace {
 
-
 enum class Look {
   Transparent,  // the left groups, the limits group
   Underlined,   // the underlined symbols of the left groups, 9 pt

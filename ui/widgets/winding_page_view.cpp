@@ -3,7 +3,6 @@
 namespace corvane::ui {
 namespace {
 
-
 enum class Look {
   Plain,        // the window's own colours
   Transparent,  // the two bare-diameter labels
@@ -140,18 +139,19 @@ std::unique_ptr<TopLevelView> MakeWindingPageView(PageFlow& flow, WindowModel& m
   auto page = std::make_unique<PageWindow>(flow, model, "Tamo-Flyback_Step3", 10110, 6540);
   ControlBuilder& c = page->controls();
 
-  for (const LabelRow& r : kLabels) Style(c, c.label(r.name, r.left, r.top, r.width, r.height, r.caption), r.look);
+  for (const LabelRow& r : kLabels)
+    Style(c, c.label(r.name, r.left, r.top, r.width, r.height, r.caption), r.look);
   for (const BoxRow& r : kBoxes) c.box(r.name, r.left, r.top, r.width, r.height, r.label);
 
   c.button("Command3", 7800, 120, 2175, 255, "Designed by Tamo");
   c.button("Command1", 240, 6120, 1215, 375, "Prev");
   c.button("Command2", 8640, 6120, 1215, 375, "Next");
 
-  c.line(0, 1560, 10080, 1560);      // Line1: the bobbin above the windings
-  c.line(-5040, 3840, 5040, 3840);   // Line2 and
-  c.line(5040, 3840, 10080, 3840);   // Line4: the primary above the secondary
-  c.line(5040, 1680, 5040, 5400);    // Line3 and
-  c.line(5040, 5280, 5040, 6120);    // Line6: the inputs beside the results
+  c.line(0, 1560, 10080, 1560);     // Line1: the bobbin above the windings
+  c.line(-5040, 3840, 5040, 3840);  // Line2 and
+  c.line(5040, 3840, 10080, 3840);  // Line4: the primary above the secondary
+  c.line(5040, 1680, 5040, 5400);   // Line3 and
+  c.line(5040, 5280, 5040, 6120);   // Line6: the inputs beside the results
   c.finish();
   return page;
 }

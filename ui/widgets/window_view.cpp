@@ -61,8 +61,8 @@ int TwipsToPixelsY(const QWidget* widget, int twips) {
 }
 
 void RegisterFontSubstitutions() {
-  const QStringList song = {"AR PL UMing CN", "AR PL UMing TW", "AR PL UMing HK", "Noto Serif CJK SC",
-                            "WenQuanYi Zen Hei", "DejaVu Sans"};
+  const QStringList song = {"AR PL UMing CN",    "AR PL UMing TW",    "AR PL UMing HK",
+                            "Noto Serif CJK SC", "WenQuanYi Zen Hei", "DejaVu Sans"};
   const QStringList hei = {"AR PL UKai CN", "Noto Sans CJK SC", "WenQuanYi Zen Hei", "AR PL UMing CN",
                            "DejaVu Sans"};
   QFont::insertSubstitutions("SimSun", song);
@@ -98,7 +98,8 @@ QRect ControlBuilder::rect(int left, int top, int width, int height) const {
                TwipsToPixelsY(content_, height));
 }
 
-QLabel* ControlBuilder::label(const char* name, int left, int top, int width, int height, const char* caption) {
+QLabel* ControlBuilder::label(const char* name, int left, int top, int width, int height,
+                              const char* caption) {
   auto* l = new QLabel(ShownCaption(caption), content_);
   l->setObjectName(name);
   l->setGeometry(rect(left, top, width, height));
@@ -135,8 +136,9 @@ QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, i
   if (model.enabled()) {
     edit->installEventFilter(new FocusForwarder(edit, model_));
     // Typing replaces the model's text; its change handling runs at once.
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [&m = model_, name = std::string(name)](const QString& text) { m.type(name, text.toStdString()); });
+    QObject::connect(
+        edit, &QLineEdit::textEdited, edit,
+        [&m = model_, name = std::string(name)](const QString& text) { m.type(name, text.toStdString()); });
   } else {
     edit->setFocusPolicy(Qt::NoFocus);
     // Greyed as a read-only box is, yet dark enough to read a result from.

@@ -17,7 +17,7 @@
 namespace corvane::ui {
 
 // The colours the pages' labels share.
-inline const QColor kHeadingGreen(0, 192, 0);    // the green group headings
+inline const QColor kHeadingGreen(0, 192, 0);       // the green group headings
 inline const QColor kHighlightOrange(255, 128, 0);  // the figures a later step relies on
 
 // Twips (1/1440 inch) to pixels at the widget's logical resolution.

@@ -68,13 +68,14 @@ TEST_P(BoundTest, UpperBoundsRefuseAndWriteBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BoundTest,
-    ::testing::Values(BoundRow{"EfficiencyOne", "Text10(2)", "1", "This value should be smaller than 1", "0.85"},
-                      BoundRow{"EfficiencyBelowOne", "Text10(2)", "0.99", nullptr, "0.99"},
-                      BoundRow{"BridgeTimeFive", "Text11(1)", "5", nullptr, "5"},
-                      BoundRow{"BridgeTimeAboveFive", "Text11(1)", "5.1", "This value should be smaller than 5", "3.5"},
-                      BoundRow{"PowerAtBound", "Text5(7)", "150", nullptr, "150"},
-                      BoundRow{"PowerAboveBound", "Text5(7)", "151", "pls type value between 0-150", "60"},
-                      BoundRow{"NegativePowerPasses", "Text5(7)", "-3", nullptr, "-3"}),
+    ::testing::Values(
+        BoundRow{"EfficiencyOne", "Text10(2)", "1", "This value should be smaller than 1", "0.85"},
+        BoundRow{"EfficiencyBelowOne", "Text10(2)", "0.99", nullptr, "0.99"},
+        BoundRow{"BridgeTimeFive", "Text11(1)", "5", nullptr, "5"},
+        BoundRow{"BridgeTimeAboveFive", "Text11(1)", "5.1", "This value should be smaller than 5", "3.5"},
+        BoundRow{"PowerAtBound", "Text5(7)", "150", nullptr, "150"},
+        BoundRow{"PowerAboveBound", "Text5(7)", "151", "pls type value between 0-150", "60"},
+        BoundRow{"NegativePowerPasses", "Text5(7)", "-3", nullptr, "-3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ElectricalPageTest, RefusedValueIsRecalculatedByTheWriteBack) {

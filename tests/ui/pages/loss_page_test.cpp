@@ -17,14 +17,30 @@ using flyback::BoxTexts;
 // its 0.48 mH primary, 1.59 ohm primary and 0.07 ohm secondary winding.
 BoxTexts TypicalRun() {
   return {
-      {"Text30(0)", "88"},  {"Text18(3)", "93.65"}, {"Text19(1)", "0.58"}, {"Text22(2)", "0.42"},
-      {"Text18(1)", "1.6"}, {"Text19(0)", "0.1"},
+      {"Text30(0)", "88"},
+      {"Text18(3)", "93.65"},
+      {"Text19(1)", "0.58"},
+      {"Text22(2)", "0.42"},
+      {"Text18(1)", "1.6"},
+      {"Text19(0)", "0.1"},
       // Primary: Ilave 1.30 and the whole ripple 1.13 give the peak 2.43.
-      {"Text1", "1.30"}, {"Text2", "1.13"}, {"Text10", "2.43"}, {"Text20(1)", "1.44"},
-      {"Text3", "3.32"}, {"Text4", "0.21"}, {"Text9", "3.30"}, {"Text6", "6.83"},
+      {"Text1", "1.30"},
+      {"Text2", "1.13"},
+      {"Text10", "2.43"},
+      {"Text20(1)", "1.44"},
+      {"Text3", "3.32"},
+      {"Text4", "0.21"},
+      {"Text9", "3.30"},
+      {"Text6", "6.83"},
       // Secondary: the primary currents times 4, the valley 1.30 - 0.565.
-      {"Text14", "4.46"}, {"Text13", "4.52"}, {"Text7", "9.72"}, {"Text24(2)", "3.23"},
-      {"Text12", "0.73"}, {"Text11", "0"}, {"Text5", "0.73"}, {"Text8", "7.56"},
+      {"Text14", "4.46"},
+      {"Text13", "4.52"},
+      {"Text7", "9.72"},
+      {"Text24(2)", "3.23"},
+      {"Text12", "0.73"},
+      {"Text11", "0"},
+      {"Text5", "0.73"},
+      {"Text8", "7.56"},
   };
 }
 
@@ -114,10 +130,9 @@ TEST_F(LossPageTest, ResistorsTakeEffectAtTheNextFocusLossOfTheVacBox) {
   page.focus("Text30(0)");
   page.tab();
   EXPECT_EQ(page.focused(), "Text19(0)");
-  EXPECT_EQ(BoxTextsOf(page), With(TypicalRun(), {{"Text18(1)", "3.2"},
-                                                  {"Text3", "6.64"},
-                                                  {"Text6", "10.15"},
-                                                  {"Text8", "10.88"}}));
+  EXPECT_EQ(
+      BoxTextsOf(page),
+      With(TypicalRun(), {{"Text18(1)", "3.2"}, {"Text3", "6.64"}, {"Text6", "10.15"}, {"Text8", "10.88"}}));
 }
 
 TEST_F(LossPageTest, MakerPageButtonLeavesThePageAsItIs) {
@@ -229,13 +244,13 @@ TEST_P(OtherDesignTest, FirstShowingEvaluatesTheArrivingDesign) {
   EXPECT_EQ(text(page, "Text1"), row.average);  // the losses rest on that point
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, OtherDesignTest,
-    ::testing::Values(DesignRow{"LargerBulkCapacitor", 1, "Text12(11)", "220", "104.44", "0.55", "0.45", "CCM", "1.23"},
-                      // Page 2 derives 0.19 mH for a critical input of 80 V.
-                      DesignRow{"CriticalInputBelowVac", 2, "Text31(1)", "80", "93.65", "0.55", "0.402402350306511",
-                                "DCM", "1.37"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, OtherDesignTest,
+                         ::testing::Values(DesignRow{"LargerBulkCapacitor", 1, "Text12(11)", "220", "104.44",
+                                                     "0.55", "0.45", "CCM", "1.23"},
+                                           // Page 2 derives 0.19 mH for a critical input of 80 V.
+                                           DesignRow{"CriticalInputBelowVac", 2, "Text31(1)", "80", "93.65",
+                                                     "0.55", "0.402402350306511", "DCM", "1.37"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LossPageTest, FirstShowingWithoutValleyVoltageUsesTheDefaultTexts) {
   // The bulk capacitor shrinks in the record after page 3 has been reached.

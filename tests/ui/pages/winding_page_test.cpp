@@ -14,9 +14,9 @@ using Texts = std::map<std::string, std::string>;
 using Strings = std::vector<std::string>;
 
 // Every box the two routines write.
-const char* const kResultBoxes[] = {"Text1",  "Text19(1)", "Text3",  "Text2",  "Text4",  "Text10",
-                                    "Text9",  "Text5",     "Text6",  "Text14", "Text12", "Text13",
-                                    "Text11", "Text7",     "Text8",  "Text15", "Text16"};
+const char* const kResultBoxes[] = {"Text1",  "Text19(1)", "Text3", "Text2",  "Text4",  "Text10",
+                                    "Text9",  "Text5",     "Text6", "Text14", "Text12", "Text13",
+                                    "Text11", "Text7",     "Text8", "Text15", "Text16"};
 
 class WindingPageTest : public WizardFixture {
  protected:
@@ -79,9 +79,9 @@ class WorkedExampleTest : public WindingPageTest {
 
 TEST_F(WorkedExampleTest, FirstShowingGivesBothWorkedExamples) {
   const Texts expected = {
-      {"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"},   {"Text2", "0.3"},   {"Text4", "0.25"},
-      {"Text10", "0.30"}, {"Text9", "3.999"},     {"Text5", "0.9"},    {"Text6", "1.18"},  {"Text14", "3.33"},
-      {"Text12", "2.34"}, {"Text13", "0.59"},     {"Text11", "0.285"}, {"Text7", "0.59"},  {"Text8", "1.9647"},
+      {"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"},   {"Text2", "0.3"},  {"Text4", "0.25"},
+      {"Text10", "0.30"}, {"Text9", "3.999"},     {"Text5", "0.9"},    {"Text6", "1.18"}, {"Text14", "3.33"},
+      {"Text12", "2.34"}, {"Text13", "0.59"},     {"Text11", "0.285"}, {"Text7", "0.59"}, {"Text8", "1.9647"},
       {"Text15", "1.77"}, {"Text16", "0.05"}};
   EXPECT_EQ(results(page), expected);
   EXPECT_EQ(text(page, "Text18(1)"), "40");
@@ -89,10 +89,9 @@ TEST_F(WorkedExampleTest, FirstShowingGivesBothWorkedExamples) {
   EXPECT_EQ(flow.state().RpriText, MixedValue::Text("1.18"));
   EXPECT_EQ(flow.state().Rsec, 0.05f);
   EXPECT_EQ(page.focused(), "Text20(0)");
-  EXPECT_EQ(page.tabOrder(),
-            (Strings{"Text20(0)", "Text21(3)", "Text18(0)", "Text20(1)", "Text21(0)", "Text19(0)", "Text18(1)",
-                     "Text20(2)", "Text21(1)", "Text19(2)", "Text22(2)", "Command2", "Command1", "Text18(3)",
-                     "Command3"}));
+  EXPECT_EQ(page.tabOrder(), (Strings{"Text20(0)", "Text21(3)", "Text18(0)", "Text20(1)", "Text21(0)",
+                                      "Text19(0)", "Text18(1)", "Text20(2)", "Text21(1)", "Text19(2)",
+                                      "Text22(2)", "Command2", "Command1", "Text18(3)", "Command3"}));
 }
 
 TEST_F(WorkedExampleTest, PrevAndTheMakerPageLeaveTheWindings) {
@@ -137,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitRow{"WorkedExampleFits", nullptr, nullptr, nullptr},
                       FitRow{"PrimaryWiderThanBobbin", "Text18(3)", "3.9", WindingPage::kPrimaryTooWide},
                       FitRow{"PrimaryAsWideAsBobbin", "Text18(3)", "3.999", nullptr},
-                      FitRow{"BothWiderShowsThePrimaryOnly", "Text18(3)", "1.9", WindingPage::kPrimaryTooWide},
+                      FitRow{"BothWiderShowsThePrimaryOnly", "Text18(3)", "1.9",
+                             WindingPage::kPrimaryTooWide},
                       FitRow{"SecondaryWiderThanBobbin", "Text22(2)", "40", WindingPage::kSecondaryTooWide},
                       FitRow{"BuildsDeeperThanBobbin", "Text20(0)", "2.6", WindingPage::kTooDeep},
                       FitRow{"BuildsAsDeepAsBobbin", "Text20(0)", "2.67", nullptr},
@@ -252,7 +252,7 @@ TEST_P(RefusedGaugeTest, GaugeWithoutTripleWireIsReplacedAndRecalculated) {
   leave();
   EXPECT_EQ(messages.texts, Strings{"Pls Retype AWG Value"});
   EXPECT_EQ(text(page, "Text20(2)"), "26");
-  const Texts gauge26 = {{"Text13", "0.7"}, {"Text11", "0.4"}, {"Text7", "0.70"},
+  const Texts gauge26 = {{"Text13", "0.7"},  {"Text11", "0.4"}, {"Text7", "0.70"},
                          {"Text8", "2.331"}, {"Text15", "2.1"}, {"Text16", "0.04"}};
   for (const auto& [box, shown] : gauge26) EXPECT_EQ(text(page, box.c_str()), shown) << box;
   EXPECT_EQ(flow.state().AwgSec, 26.0f);
@@ -313,27 +313,27 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
   EXPECT_TRUE(messages.texts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BadInputTest,
-    ::testing::Values(BadInputRow{"EmptyPrimaryTurns", "Text18(1)", "", false},
-                      BadInputRow{"LoneSignPrimaryTurns", "Text18(1)", "-", false},
-                      BadInputRow{"EmptySecondaryTurns", "Text22(2)", "", false},
-                      BadInputRow{"LoneSignSecondaryTurns", "Text22(2)", "-", false},
-                      BadInputRow{"HugeSecondaryTurns", "Text22(2)", "1e300", false},
-                      BadInputRow{"SecondaryTurnsBeyondDouble", "Text22(2)", "1e999", false},
-                      BadInputRow{"EmptyBobbinWidth", "Text18(3)", "", false},
-                      BadInputRow{"LettersForDepth", "Text20(0)", "abc", true},
-                      BadInputRow{"LoneSignMeanTurnLength", "Text21(3)", "-", false},
-                      BadInputRow{"ZeroPrimaryLayers", "Text19(0)", "0", false},
-                      BadInputRow{"ZeroSecondaryLayers", "Text19(2)", "0", false},
-                      BadInputRow{"ZeroPrimaryParallelWires", "Text21(0)", "0", false},
-                      BadInputRow{"ZeroSecondaryParallelWires", "Text21(1)", "0", false},
-                      BadInputRow{"PrimaryGaugeBelowTable", "Text20(1)", "9", true},
-                      BadInputRow{"PrimaryGaugeAboveTable", "Text20(1)", "42", true},
-                      BadInputRow{"SecondaryGaugeBelowTable", "Text20(2)", "9", true},
-                      BadInputRow{"SecondaryGaugeAboveTable", "Text20(2)", "42", true},
-                      BadInputRow{"EmptySecondaryGauge", "Text20(2)", "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest,
+                         ::testing::Values(BadInputRow{"EmptyPrimaryTurns", "Text18(1)", "", false},
+                                           BadInputRow{"LoneSignPrimaryTurns", "Text18(1)", "-", false},
+                                           BadInputRow{"EmptySecondaryTurns", "Text22(2)", "", false},
+                                           BadInputRow{"LoneSignSecondaryTurns", "Text22(2)", "-", false},
+                                           BadInputRow{"HugeSecondaryTurns", "Text22(2)", "1e300", false},
+                                           BadInputRow{"SecondaryTurnsBeyondDouble", "Text22(2)", "1e999",
+                                                       false},
+                                           BadInputRow{"EmptyBobbinWidth", "Text18(3)", "", false},
+                                           BadInputRow{"LettersForDepth", "Text20(0)", "abc", true},
+                                           BadInputRow{"LoneSignMeanTurnLength", "Text21(3)", "-", false},
+                                           BadInputRow{"ZeroPrimaryLayers", "Text19(0)", "0", false},
+                                           BadInputRow{"ZeroSecondaryLayers", "Text19(2)", "0", false},
+                                           BadInputRow{"ZeroPrimaryParallelWires", "Text21(0)", "0", false},
+                                           BadInputRow{"ZeroSecondaryParallelWires", "Text21(1)", "0", false},
+                                           BadInputRow{"PrimaryGaugeBelowTable", "Text20(1)", "9", true},
+                                           BadInputRow{"PrimaryGaugeAboveTable", "Text20(1)", "42", true},
+                                           BadInputRow{"SecondaryGaugeBelowTable", "Text20(2)", "9", true},
+                                           BadInputRow{"SecondaryGaugeAboveTable", "Text20(2)", "42", true},
+                                           BadInputRow{"EmptySecondaryGauge", "Text20(2)", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkedExampleTest, BobbinBeyondTheRangeOfADoubleStaysOnThePage) {
   page.type("Text18(3)", "1e999");

@@ -17,7 +17,9 @@ class WizardWindowTest : public QObject {
     const struct {
       WindowId window;
       const char* next;
-    } pages[] = {{WindowId::Electrical, "Command2"}, {WindowId::Transformer, "Command3"}, {WindowId::Winding, "Command2"}};
+    } pages[] = {{WindowId::Electrical, "Command2"},
+                 {WindowId::Transformer, "Command3"},
+                 {WindowId::Winding, "Command2"}};
     if (!h.activeWindow(WindowId::Electrical)) return false;
     for (int i = 0; i < page - 1; ++i) {
       QTest::mouseClick(h.button(pages[i].window, pages[i].next), Qt::LeftButton);
@@ -27,7 +29,8 @@ class WizardWindowTest : public QObject {
     return true;
   }
 
-  static void expectTexts(WidgetHarness& h, WindowId id, const std::vector<std::pair<const char*, const char*>>& texts) {
+  static void expectTexts(WidgetHarness& h, WindowId id,
+                          const std::vector<std::pair<const char*, const char*>>& texts) {
     for (const auto& [box, text] : texts) {
       QLineEdit* edit = h.box(id, box);
       QVERIFY2(edit, box);
@@ -42,18 +45,45 @@ class WizardWindowTest : public QObject {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
     expectTexts(h, WindowId::Electrical,
-                {{"Text13(1)", "380.42"}, {"Text14(0)", "93.65"}, {"Text15(0)", "65.50"}, {"Text16(0)", "1.875"},
+                {{"Text13(1)", "380.42"},
+                 {"Text14(0)", "93.65"},
+                 {"Text15(0)", "65.50"},
+                 {"Text16(0)", "1.875"},
                  {"Text17(0)", "3.13"}});
     expectTexts(h, WindowId::Transformer,
-                {{"Text18(1)", "5.28"}, {"Text19(0)", "2.77"}, {"Text20(2)", "4.69"}, {"Text19(2)", "2.77"},
-                 {"Text20(1)", "4.69"}, {"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"},
-                 {"Text5", "54"}, {"Text9", "14"}, {"Text4", "6"}, {"Text7", "0.61"}, {"Text6", "0.10"}});
+                {{"Text18(1)", "5.28"},
+                 {"Text19(0)", "2.77"},
+                 {"Text20(2)", "4.69"},
+                 {"Text19(2)", "2.77"},
+                 {"Text20(1)", "4.69"},
+                 {"Text1", "180.23"},
+                 {"Text2", "0.42"},
+                 {"Text3", "0.48"},
+                 {"Text5", "54"},
+                 {"Text9", "14"},
+                 {"Text4", "6"},
+                 {"Text7", "0.61"},
+                 {"Text6", "0.10"}});
     expectTexts(h, WindowId::Winding,
-                {{"Text18(1)", "54"}, {"Text22(2)", "14"}, {"Text19(1)", "28.08"}, {"Text9", "5.4"},
-                 {"Text8", "2.7553"}, {"Text5", "0.9"}, {"Text15", "1.77"}, {"Text6", "1.59"}, {"Text16", "0.07"}});
+                {{"Text18(1)", "54"},
+                 {"Text22(2)", "14"},
+                 {"Text19(1)", "28.08"},
+                 {"Text9", "5.4"},
+                 {"Text8", "2.7553"},
+                 {"Text5", "0.9"},
+                 {"Text15", "1.77"},
+                 {"Text6", "1.59"},
+                 {"Text16", "0.07"}});
     expectTexts(h, WindowId::Loss,
-                {{"Text18(3)", "93.65"}, {"Text19(1)", "0.58"}, {"Text22(2)", "0.42"}, {"Text3", "3.32"},
-                 {"Text4", "0.21"}, {"Text9", "3.30"}, {"Text6", "6.83"}, {"Text12", "0.73"}, {"Text5", "0.73"},
+                {{"Text18(3)", "93.65"},
+                 {"Text19(1)", "0.58"},
+                 {"Text22(2)", "0.42"},
+                 {"Text3", "3.32"},
+                 {"Text4", "0.21"},
+                 {"Text9", "3.30"},
+                 {"Text6", "6.83"},
+                 {"Text12", "0.73"},
+                 {"Text5", "0.73"},
                  {"Text8", "7.56"}});
     QCOMPARE(h.find<QLabel>(WindowId::Loss, "Label27")->text(), QString("CCM"));
     QVERIFY(h.messages().isEmpty());
@@ -63,9 +93,15 @@ class WizardWindowTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("left");
-    QTest::newRow("OutsideTheRange") << "5" << "Type The Correct Value between  2.77to  4.69" << "3.73";
-    QTest::newRow("InsideTheRange") << "4" << "" << "4.00";
-    QTest::newRow("AtTheLowerBound") << "2.77" << "" << "2.77";
+    QTest::newRow("OutsideTheRange") << "5"
+                                     << "Type The Correct Value between  2.77to  4.69"
+                                     << "3.73";
+    QTest::newRow("InsideTheRange") << "4"
+                                    << ""
+                                    << "4.00";
+    QTest::newRow("AtTheLowerBound") << "2.77"
+                                     << ""
+                                     << "2.77";
   }
 
   void turnsRatioCheckOnLeaving() {
@@ -100,10 +136,18 @@ class WizardWindowTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("left");
-    QTest::newRow("VdsBelowTheBulkVoltage") << "Text18(0)" << "400" << "Pls Type The Correct Vds Value" << "650";
-    QTest::newRow("VacCriticalWithoutRealBulk")
-        << "Text31(1)" << "20" << "Can't Work At This Mode, Pls Retype This Value" << "90";
-    QTest::newRow("BmaxTooBig") << "Text33(0)" << "0.71" << " This Value Is Too Big" << "0.71";
+    QTest::newRow("VdsBelowTheBulkVoltage") << "Text18(0)"
+                                            << "400"
+                                            << "Pls Type The Correct Vds Value"
+                                            << "650";
+    QTest::newRow("VacCriticalWithoutRealBulk") << "Text31(1)"
+                                                << "20"
+                                                << "Can't Work At This Mode, Pls Retype This Value"
+                                                << "90";
+    QTest::newRow("BmaxTooBig") << "Text33(0)"
+                                << "0.71"
+                                << " This Value Is Too Big"
+                                << "0.71";
   }
 
   void transformerChecks() {
@@ -138,8 +182,12 @@ class WizardWindowTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("NarrowBobbin") << "Text18(3)" << "3.9" << "Pls Retype Pri Value, Make sure Wp<Width";
-    QTest::newRow("ShallowBobbin") << "Text20(0)" << "2.6" << "Pls Retype Pri or Sec Value ,Make sure Ap<Depth";
+    QTest::newRow("NarrowBobbin") << "Text18(3)"
+                                  << "3.9"
+                                  << "Pls Retype Pri Value, Make sure Wp<Width";
+    QTest::newRow("ShallowBobbin") << "Text20(0)"
+                                   << "2.6"
+                                   << "Pls Retype Pri or Sec Value ,Make sure Ap<Depth";
   }
 
   void windingFitTest() {
