@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "core/numeric_text.h"
-#include "flyback/defaults.h"
 #include "flyback/electrical.h"
 #include "flyback/losses.h"
 #include "flyback/operating_point.h"

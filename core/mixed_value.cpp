@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/checked_math.h"
 #include "core/numeric_text.h"
 
 namespace corvane {
@@ -35,7 +36,8 @@ Operand ToOperand(const MixedValue& v) {
   return {Operand::Kind::Integer, 0.0};
 }
 
-double Apply(Op op, double a, double b) {
+template <typename T>
+T Apply(Op op, T a, T b) {
   switch (op) {
     case Op::Add:
       return a + b;
@@ -46,21 +48,7 @@ double Apply(Op op, double a, double b) {
     case Op::Divide:
       return a / b;
   }
-  return 0.0;
-}
-
-float Apply(Op op, float a, float b) {
-  switch (op) {
-    case Op::Add:
-      return a + b;
-    case Op::Subtract:
-      return a - b;
-    case Op::Multiply:
-      return a * b;
-    case Op::Divide:
-      return a / b;
-  }
-  return 0.0f;
+  return T(0);
 }
 
 MixedValue Arithmetic(Op op, const MixedValue& a, const MixedValue& b) {
@@ -175,15 +163,7 @@ MixedValue operator*(const MixedValue& a, const MixedValue& b) { return Arithmet
 MixedValue operator/(const MixedValue& a, const MixedValue& b) { return Arithmetic(Op::Divide, a, b); }
 
 MixedValue Power(const MixedValue& a, const MixedValue& b) {
-  const double base = a.toDouble();
-  const double exponent = b.toDouble();
-  if (base < 0 && exponent != std::trunc(exponent)) {
-    throw CalculationFailure("negative base raised to a fractional power");
-  }
-  if (base == 0 && exponent < 0) throw CalculationFailure("division by zero");
-  const double r = std::pow(base, exponent);
-  if (!std::isfinite(r)) throw CalculationFailure("overflow");
-  return MixedValue::Double(r);
+  return MixedValue::Double(Pow(a.toDouble(), b.toDouble()));
 }
 
 MixedValue Greater(const MixedValue& a, const MixedValue& b) {

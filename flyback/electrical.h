@@ -28,6 +28,9 @@ inline constexpr const char* kVsMinSurgeBox = "Text15(0)";
 inline constexpr const char* kIoRatedBox = "Text16(0)";
 inline constexpr const char* kIoSurgeBox = "Text17(0)";
 
+// The twelve input boxes with the texts the page starts with.
+BoxTexts ElectricalDefaults();
+
 // The square of the bulk capacitor's valley voltage at the AC input `vac`
 // (V rms) when the load draws `power` (W): twice the squared line peak, less
 // the charge the load takes while the bridge does not conduct, with the

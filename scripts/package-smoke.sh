@@ -72,7 +72,7 @@ if [ "${1:-}" = "--under-x" ]; then
 fi
 
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh dpkg-dev file xdotool strace desktop-file-utils appstream
+./scripts/install-deps.sh dpkg-dev file procps xdotool strace desktop-file-utils appstream
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "flyback/defaults.h"
-
 namespace corvane::flyback {
 namespace {
 

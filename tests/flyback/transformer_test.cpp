@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/numeric_text.h"
-#include "flyback/defaults.h"
 #include "flyback/electrical.h"
 
 namespace corvane::flyback {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/numeric_text.h"
-#include "flyback/defaults.h"
 #include "flyback/electrical.h"
 #include "flyback/losses.h"
 #include "flyback/operating_point.h"

@@ -1,7 +1,6 @@
 #include "ui/pages/electrical_page.h"
 
 #include "core/numeric_text.h"
-#include "flyback/defaults.h"
 #include "flyback/electrical.h"
 #include "ui/pages/page_flow.h"
 #include "ui/pages/page_support.h"

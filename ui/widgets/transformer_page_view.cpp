@@ -132,10 +132,10 @@ void Style(ControlBuilder& c, QLabel* label, Look look) {
       label->setFont(SimSun(10.5));
       break;
     case Look::Opaque:
-      c.coloured(label, label->palette().color(QPalette::Button));
+      c.opaque(label);
       break;
     case Look::GroupTitle:
-      c.coloured(label, label->palette().color(QPalette::Button));
+      c.opaque(label);
       label->setFont(SimSun(10.5));
       break;
     case Look::Orange: {

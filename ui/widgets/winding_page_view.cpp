@@ -116,7 +116,7 @@ const BoxRow kBoxes[] = {
 void Style(ControlBuilder& c, QLabel* label, Look look) {
   switch (look) {
     case Look::Plain:
-      c.coloured(label, label->palette().color(QPalette::Button));
+      c.opaque(label);
       break;
     case Look::Transparent:
       break;
@@ -127,7 +127,7 @@ void Style(ControlBuilder& c, QLabel* label, Look look) {
       c.coloured(label, kHighlightOrange);
       break;
     case Look::Title:
-      c.coloured(label, label->palette().color(QPalette::Button));
+      c.opaque(label);
       label->setFont(SimSun(10.5));
       break;
   }

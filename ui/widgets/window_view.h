@@ -41,6 +41,8 @@ class ControlBuilder {
 
   QLabel* label(const char* name, int left, int top, int width, int height, const char* caption);
   QLabel* coloured(QLabel* label, QColor background);
+  // An opaque label on the window's own colour.
+  QLabel* opaque(QLabel* label) { return coloured(label, label->palette().color(QPalette::Button)); }
   QLabel* clickable(QLabel* label);
   QLineEdit* box(const char* name, int left, int top, int width, int height, const char* accessibleName);
   QPushButton* button(const char* name, int left, int top, int width, int height, const char* caption);

@@ -1,6 +1,6 @@
 #include "ui/pages/electrical_page.h"
 
-#include "flyback/defaults.h"
+#include "flyback/electrical.h"
 #include "tests/ui/pages/wizard_fixture.h"
 
 namespace corvane::ui {

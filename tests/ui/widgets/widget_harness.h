@@ -47,7 +47,6 @@ class WidgetHarness {
  private:
   void answerMessageBoxes();
 
-  RecordedMessages unused_;
   QtMessages messages_box_;
   std::vector<WindowId> opened_;
   PageFlow flow_;
