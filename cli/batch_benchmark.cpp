@@ -2,7 +2,7 @@
 // default texts, and a sweep of 10,000 points on one thread and on all.
 #include <benchmark/benchmark.h>
 
-#include "cli/batch.h"
+#include "cli/sweep.h"
 
 namespace {
 

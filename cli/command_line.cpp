@@ -6,7 +6,10 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/formats.h"
+#include "cli/plot.h"
+#include "cli/sweep.h"
 #include "cli/text_support.h"
 
 namespace corvane::cli {
@@ -138,7 +141,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (o.positional.size() > 4) throw UsageError("unexpected argument '" + Visible(o.positional[4]) + "'");
   const SweepPlan plan = PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3]);
   for (const Setting& s : o.settings) {
-    if (s.key == plan.key) throw UsageError("--set " + std::string(s.key->name) + " is the swept key");
+    if (s.key == plan.key) throw UsageError("--set " + std::string(s.key->key) + " is the swept key");
   }
   if (o.out && o.plot && *o.out == *o.plot) throw UsageError("--out and --plot name the same file");
 
@@ -160,7 +163,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
              if (d.complete()) return;
              if (++incomplete <= kReported) {
                for (const std::string& p : d.problems) {
-                 err << "corvane-cli: " << plan.key->name << '=' << value << ": " << Visible(p) << '\n';
+                 err << "corvane-cli: " << plan.key->key << '=' << value << ": " << Visible(p) << '\n';
                }
              }
            });

@@ -4,92 +4,12 @@
 #include <cstdint>
 #include <ostream>
 
-#include "cli/batch.h"
+#include "cli/formats.h"
 #include "cli/text_support.h"
 
 namespace corvane::cli {
 
 using ui::WindowId;
-
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  std::uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1Fu;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0Fu;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0u) != 0x80u) return 0;
-    cp = (cp << 6) | (d & 0x3Fu);
-  }
-  if (n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
-  if (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
-  return n;
-}
-
-std::string ValidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8SequenceLength(text, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
-
-std::size_t DisplayWidth(std::string_view text) {
-  std::size_t width = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0u) != 0x80u) ++width;
-  }
-  return width;
-}
-
-std::string Visible(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  const std::string valid = ValidUtf8(text);
-  for (unsigned char c : valid) {
-    switch (c) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
 
 std::string JsonString(std::string_view text) {
   static const char* hex = "0123456789abcdef";
@@ -174,12 +94,6 @@ void WriteJson(std::ostream& out, const Design& design) {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
-  return std::string(text.substr(0, end));
-}
-
 void Pad(std::ostream& out, std::string_view text, std::size_t width) {
   out << text;
   for (std::size_t w = DisplayWidth(text); w < width; ++w) out << ' ';
@@ -202,31 +116,30 @@ void WriteReport(std::ostream& out, const Design& design) {
     }
     out << '\n';
     struct Row {
-      const BoxLabel* label;
+      const flyback::FieldDesc* field;
       std::string value;
     };
     std::vector<Row> rows;
     std::size_t symbolWidth = 0, descriptionWidth = 0, valueWidth = 0;
-    for (const BoxLabel& l : BoxLabels()) {
-      if (l.page != kPages[p]) continue;
-      const std::string* text = design.text(l.page, l.box);
-      rows.push_back({&l, Visible(text ? *text : std::string())});
-      symbolWidth = std::max(symbolWidth, DisplayWidth(l.symbol));
-      descriptionWidth = std::max(descriptionWidth, DisplayWidth(l.description));
+    for (const flyback::FieldDesc& f : flyback::FieldsOf(static_cast<flyback::Page>(p))) {
+      const std::string* text = design.text(f);
+      rows.push_back({&f, Visible(text ? *text : std::string())});
+      symbolWidth = std::max(symbolWidth, DisplayWidth(f.symbolText()));
+      descriptionWidth = std::max(descriptionWidth, DisplayWidth(f.descriptionText()));
       valueWidth = std::max(valueWidth, DisplayWidth(rows.back().value));
     }
-    std::string group;
+    std::string_view group;
     for (const Row& r : rows) {
-      if (r.label->group != group) {
-        group = r.label->group;
+      if (r.field->groupText() != group) {
+        group = r.field->groupText();
         out << "  " << group << '\n';
       }
       out << "    ";
-      Pad(out, r.label->symbol, symbolWidth + 2);
-      Pad(out, r.label->description, descriptionWidth + 2);
-      if (*r.label->unit) {
+      Pad(out, r.field->symbolText(), symbolWidth + 2);
+      Pad(out, r.field->descriptionText(), descriptionWidth + 2);
+      if (*r.field->unit) {
         Pad(out, r.value, valueWidth + 1);
-        out << r.label->unit;
+        out << r.field->unit;
       } else {
         out << r.value;
       }
@@ -245,9 +158,7 @@ void WriteReport(std::ostream& out, const Design& design) {
 namespace {
 
 std::string KeyLabel(const Key& k) {
-  const BoxLabel* l = FindBoxLabel(k.page, k.box);
-  if (!l) return {};
-  return std::string(l->symbol) + ", " + Trimmed(l->description);
+  return std::string(k.symbolText()) + ", " + std::string(k.descriptionText());
 }
 
 }  // namespace
@@ -258,10 +169,10 @@ void WriteKeys(std::ostream& out) {
   };
   std::vector<Row> rows;
   rows.push_back({{"key", "page", "box", "label", "unit", "default"}});
-  for (const Key& k : Keys()) {
-    const BoxLabel* l = FindBoxLabel(k.page, k.box);
-    rows.push_back({{k.name, std::to_string(PageNumber(k.page)) + " " + ui::WindowName(k.page), k.box,
-                     KeyLabel(k), l ? l->unit : "", Visible(DefaultText(k))}});
+  for (const Key* k : Keys()) {
+    const WindowId window = ui::WindowOf(k->page);
+    rows.push_back({{k->key, std::to_string(PageNumber(window)) + " " + ui::WindowName(window), k->control,
+                     KeyLabel(*k), k->unit, Visible(k->defaultText)}});
   }
   std::size_t widths[6] = {};
   for (const Row& r : rows) {
@@ -277,14 +188,13 @@ void WriteKeysJson(std::ostream& out) {
   out << "[\n";
   const auto& keys = Keys();
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const Key& k = keys[i];
-    const BoxLabel* l = FindBoxLabel(k.page, k.box);
-    out << "  {\"key\": " << JsonString(k.name) << ", \"page\": " << PageNumber(k.page)
-        << ", \"window\": " << JsonString(ui::WindowName(k.page)) << ", \"box\": " << JsonString(k.box)
-        << ", \"symbol\": " << JsonString(l ? l->symbol : "")
-        << ", \"description\": " << JsonString(l ? l->description : "")
-        << ", \"unit\": " << JsonString(l ? l->unit : "") << ", \"default\": " << JsonString(DefaultText(k))
-        << '}' << (i + 1 < keys.size() ? ",\n" : "\n");
+    const Key& k = *keys[i];
+    const WindowId window = ui::WindowOf(k.page);
+    out << "  {\"key\": " << JsonString(k.key) << ", \"page\": " << PageNumber(window)
+        << ", \"window\": " << JsonString(ui::WindowName(window)) << ", \"box\": " << JsonString(k.control)
+        << ", \"symbol\": " << JsonString(k.symbolText())
+        << ", \"description\": " << JsonString(k.descriptionText()) << ", \"unit\": " << JsonString(k.unit)
+        << ", \"default\": " << JsonString(k.defaultText) << '}' << (i + 1 < keys.size() ? ",\n" : "\n");
   }
   out << "]\n";
 }
@@ -302,7 +212,7 @@ std::string CsvField(std::string_view text) {
 }
 
 void WriteCsvHeader(std::ostream& out, const Key& key) {
-  out << CsvField(key.name);
+  out << CsvField(key.key);
   for (std::size_t p = 0; p < kPages.size(); ++p) {
     const std::string window = ui::WindowName(kPages[p]);
     for (const std::string& box : PageBoxes()[p]) out << ',' << CsvField(window + "." + box);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

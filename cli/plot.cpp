@@ -7,11 +7,13 @@
 #include <limits>
 #include <ostream>
 
-#include "cli/batch.h"
+#include "cli/plot.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
 
 namespace corvane::cli {
+
+using flyback::loss::Field;
 
 namespace {
 
@@ -85,12 +87,12 @@ std::string TickText(double v) { return std::isfinite(v) ? ShortText(v) : std::s
 
 const std::array<LossPlot::Series, 5>& LossPlot::AllSeries() {
   static const std::array<Series, 5> series = {{
-      {"Pmosfet", "Text3", "Pmosfet, MOSFET conduction loss", "#1f77b4", ""},
-      {"Psense", "Text4", "Psense, sense resistor loss", "#ff7f0e", ""},
+      {"Pmosfet", Field::MosfetLoss, "Pmosfet, MOSFET conduction loss", "#1f77b4", ""},
+      {"Psense", Field::SenseLoss, "Psense, sense resistor loss", "#ff7f0e", ""},
       // Often close to Pmosfet: dashed, so that both stay visible.
-      {"Ppri_wire", "Text9", "Ppri_wire, primary winding loss", "#2ca02c", "6 3"},
-      {"Psec", "Text12", "Po/p, secondary winding loss", "#9467bd", ""},
-      {"Total", "Text8", "Total loss", "#d62728", ""},
+      {"Ppri_wire", Field::PriWireLoss, "Ppri_wire, primary winding loss", "#2ca02c", "6 3"},
+      {"Psec", Field::SecWindingLoss, "Po/p, secondary winding loss", "#9467bd", ""},
+      {"Total", Field::TotalLoss, "Total loss", "#d62728", ""},
   }};
   return series;
 }
@@ -105,7 +107,7 @@ void LossPlot::add(double x, const Design& design) {
   for (std::size_t s = 0; s < series.size(); ++s) {
     double y = std::numeric_limits<double>::quiet_NaN();
     if (complete) {
-      const std::string* text = design.text(ui::WindowId::Loss, series[s].box);
+      const std::string* text = design.text(flyback::loss::Describe(series[s].field));
       const auto v = text ? ToDouble(*text) : std::nullopt;
       if (v && std::isfinite(*v)) y = *v;
     }
@@ -114,8 +116,7 @@ void LossPlot::add(double x, const Design& design) {
 }
 
 void LossPlot::write(std::ostream& out) const {
-  const BoxLabel* label = FindBoxLabel(key_.page, key_.box);
-  const std::string unit = label && *label->unit ? label->unit : "";
+  const std::string unit = key_.unit;
 
   // The swept range as given; the loss axis from 0 (or the lowest loss) to a
   // round figure above the highest.
@@ -151,8 +152,8 @@ void LossPlot::write(std::ostream& out) const {
 
   // "vac: Vac, AC input voltage (V)"; a description that names its unit
   // already keeps it.
-  std::string xTitle = key_.name;
-  if (label) xTitle += std::string(": ") + label->symbol + ", " + label->description;
+  std::string xTitle = key_.key;
+  xTitle += ": " + std::string(key_.symbolText()) + ", " + std::string(key_.descriptionText());
   const std::string unitSuffix = "(" + unit + ")";
   if (!unit.empty() && xTitle.find(unitSuffix) == std::string::npos) xTitle += " " + unitSuffix;
 
@@ -160,11 +161,11 @@ void LossPlot::write(std::ostream& out) const {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(kWidth) << "\" height=\""
       << Number(kHeight) << "\" viewBox=\"0 0 " << Number(kWidth) << ' ' << Number(kHeight)
       << "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n"
-      << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key_.name)) << "</title>\n"
+      << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key_.key)) << "</title>\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
       << "\" fill=\"white\"/>\n"
       << "<text id=\"title\" x=\"" << Number(kLeft) << "\" y=\"32\" font-size=\"16\" font-weight=\"bold\">"
-      << Xml("Loss budget (frmFB4) against " + std::string(key_.name)) << "</text>\n";
+      << Xml("Loss budget (frmFB4) against " + std::string(key_.key)) << "</text>\n";
 
   // Grid, axes and ticks.
   out << "<g id=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";

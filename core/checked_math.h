@@ -11,22 +11,22 @@ namespace corvane {
 
 template <typename T>
 T Finite(T value) {
-  if (!std::isfinite(value)) throw CalculationFailure("overflow");
+  if (!std::isfinite(value)) throw CalculationFailure(FailureReason::OutOfRange);
   return value;
 }
 
 template <typename T>
 T Div(T numerator, T denominator) {
-  if (denominator == 0) throw CalculationFailure("division by zero");
+  if (denominator == 0) throw CalculationFailure(FailureReason::ZeroDivisor);
   return Finite(numerator / denominator);
 }
 
 // a ^ b as the standard power function gives it, in double.
 inline double Pow(double base, double exponent) {
   if (base < 0 && exponent != std::trunc(exponent)) {
-    throw CalculationFailure("negative base raised to a fractional power");
+    throw CalculationFailure(FailureReason::NoRealValue);
   }
-  if (base == 0 && exponent < 0) throw CalculationFailure("division by zero");
+  if (base == 0 && exponent < 0) throw CalculationFailure(FailureReason::ZeroDivisor);
   return Finite(std::pow(base, exponent));
 }
 

@@ -54,23 +54,23 @@ T Apply(Op op, T a, T b) {
 MixedValue Arithmetic(Op op, const MixedValue& a, const MixedValue& b) {
   const Operand x = ToOperand(a);
   const Operand y = ToOperand(b);
-  if (op == Op::Divide && y.value == 0) throw CalculationFailure("division by zero");
+  if (op == Op::Divide && y.value == 0) throw CalculationFailure(FailureReason::ZeroDivisor);
   if (x.kind == Operand::Kind::Double || y.kind == Operand::Kind::Double) {
     const double r = Apply(op, x.value, y.value);
-    if (!std::isfinite(r)) throw CalculationFailure("overflow");
+    if (!std::isfinite(r)) throw CalculationFailure(FailureReason::OutOfRange);
     return MixedValue::Double(r);
   }
   if (x.kind == Operand::Kind::Single || y.kind == Operand::Kind::Single) {
     // Integers convert exactly to single, so one single operation is the
     // exact result rounded once.
     const float r = Apply(op, static_cast<float>(x.value), static_cast<float>(y.value));
-    if (!std::isfinite(r)) throw CalculationFailure("overflow");
+    if (!std::isfinite(r)) throw CalculationFailure(FailureReason::OutOfRange);
     return MixedValue::Single(r);
   }
   const double r = Apply(op, x.value, y.value);
   if (op == Op::Divide) return MixedValue::Double(r);
   if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) {
-    throw CalculationFailure("integer overflow");
+    throw CalculationFailure(FailureReason::OutOfRange);
   }
   return MixedValue::Integer(static_cast<std::int16_t>(r));
 }
@@ -117,7 +117,7 @@ float MixedValue::toSingle() const {
       return RequireSingle(text());
     default: {
       const float r = static_cast<float>(ToOperand(*this).value);
-      if (!std::isfinite(r)) throw CalculationFailure("overflow");
+      if (!std::isfinite(r)) throw CalculationFailure(FailureReason::OutOfRange);
       return r;
     }
   }

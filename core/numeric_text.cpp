@@ -135,7 +135,7 @@ DecimalForm ToDecimalForm(double value, int precision) {
 }
 
 void RequireFinite(double value) {
-  if (!std::isfinite(value)) throw CalculationFailure("value is not finite");
+  if (!std::isfinite(value)) throw CalculationFailure(FailureReason::OutOfRange);
 }
 
 std::string ShortTextOf(double value, int precision, int fixedLimit) {
@@ -241,15 +241,31 @@ std::optional<double> ToDouble(std::string_view text) {
   return ConvertBody<double>(*body);
 }
 
+const char* ReasonText(FailureReason reason) {
+  switch (reason) {
+    case FailureReason::NotANumber:
+      return "not a number";
+    case FailureReason::ZeroDivisor:
+      return "a zero divisor";
+    case FailureReason::OutOfRange:
+      return "out of range";
+    case FailureReason::NoRealValue:
+      return "no real value";
+    case FailureReason::NoOperatingPoint:
+      return "no operating point";
+  }
+  return "";
+}
+
 float RequireSingle(std::string_view text) {
   auto value = ToSingle(text);
-  if (!value) throw CalculationFailure("not a number");
+  if (!value) throw CalculationFailure(FailureReason::NotANumber);
   return *value;
 }
 
 double RequireDouble(std::string_view text) {
   auto value = ToDouble(text);
-  if (!value) throw CalculationFailure("not a number");
+  if (!value) throw CalculationFailure(FailureReason::NotANumber);
   return *value;
 }
 
@@ -279,7 +295,7 @@ double LeadingValue(std::string_view text) {
         break;
       }
       value = value * (hex ? 16 : 8) + static_cast<std::uint64_t>(digit);
-      if (++count > 16) throw CalculationFailure("overflow");
+      if (++count > 16) throw CalculationFailure(FailureReason::OutOfRange);
     }
     // A radix literal that fits 16 bits is a 16-bit integer, one that fits
     // 32 bits a 32-bit integer: the top bit is the sign.
@@ -287,7 +303,7 @@ double LeadingValue(std::string_view text) {
       return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
     if (value <= 0xFFFFFFFF)
       return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-    throw CalculationFailure("overflow");
+    throw CalculationFailure(FailureReason::OutOfRange);
   }
 
   std::string body;
@@ -311,7 +327,7 @@ double LeadingValue(std::string_view text) {
     if (exponentDigits > 0) body += exponent;
   }
   auto value = ConvertBody<double>(body);
-  if (!value) throw CalculationFailure("overflow");
+  if (!value) throw CalculationFailure(FailureReason::OutOfRange);
   return *value;
 }
 
@@ -328,7 +344,7 @@ std::string PatternText(double value, Pattern pattern) { return PatternTextOf(va
 std::int32_t RoundToInt32(double value) {
   RequireFinite(value);
   const double rounded = std::nearbyint(value);
-  if (rounded < -2147483648.0 || rounded > 2147483647.0) throw CalculationFailure("integer overflow");
+  if (rounded < -2147483648.0 || rounded > 2147483647.0) throw CalculationFailure(FailureReason::OutOfRange);
   return static_cast<std::int32_t>(rounded);
 }
 

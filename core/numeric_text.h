@@ -20,9 +20,26 @@ namespace corvane {
 // value: a text that is not a number, a division by zero, a negative base
 // raised to a fractional power, an overflow, a row outside a table. The
 // calculation then does not complete and changes nothing.
+enum class FailureReason {
+  NotANumber,        // a text that the strict conversion refuses
+  ZeroDivisor,       // a division by zero
+  OutOfRange,        // an overflow, a value beyond a type's range, a row outside a table
+  NoRealValue,       // a negative base raised to a fractional power
+  NoOperatingPoint,  // the converter cannot work at the given input
+};
+
+// "not a number", "a zero divisor", "out of range", "no real value", "no
+// operating point".
+const char* ReasonText(FailureReason reason);
+
 class CalculationFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CalculationFailure(FailureReason reason)
+      : std::runtime_error(ReasonText(reason)), reason_(reason) {}
+  FailureReason reason() const { return reason_; }
+
+ private:
+  FailureReason reason_;
 };
 
 // Strict conversion of the whole text: optional blanks around an optional

@@ -3,8 +3,10 @@
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
 
-namespace corvane::flyback {
+namespace corvane::flyback::electrical {
 namespace {
+
+using Reader = FieldReader<Field, kFields.size()>;
 
 // The period in microseconds of a frequency in kilohertz.
 float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
@@ -12,29 +14,23 @@ float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 
 // Reads the twelve input boxes into the record, and the switching period
 // from the frequency: it follows the frequency on the page at every run, not
 // only at the page's first showing. Every text must be a number.
-void ReadInputs(const BoxTexts& boxes, DesignState& s) {
-  s.VacMin = RequireSingle(TextOf(boxes, kVacMinBox));
-  s.TBridge = RequireSingle(TextOf(boxes, kTBridgeBox));
-  s.Efficiency = RequireSingle(TextOf(boxes, kEfficiencyBox));
-  s.CBulk = RequireSingle(TextOf(boxes, kCBulkBox));
-  s.TSurge = RequireSingle(TextOf(boxes, kTSurgeBox));
-  s.PoSurge = RequireSingle(TextOf(boxes, kPoSurgeBox));
-  s.Fsw = RequireSingle(TextOf(boxes, kFswBox));
-  s.VacMax = RequireSingle(TextOf(boxes, kVacMaxBox));
-  s.TSurgePeriod = RequireSingle(TextOf(boxes, kTSurgePeriodBox));
-  s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
-  s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
-  s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
+void ReadInputs(const Reader& in, DesignState& s) {
+  s.VacMin = in.single(Field::VacMin);
+  s.TBridge = in.single(Field::TBridge);
+  s.Efficiency = in.single(Field::Efficiency);
+  s.CBulk = in.single(Field::CBulk);
+  s.TSurge = in.single(Field::TSurge);
+  s.PoSurge = in.single(Field::PoSurge);
+  s.Fsw = in.single(Field::Fsw);
+  s.VacMax = in.single(Field::VacMax);
+  s.TSurgePeriod = in.single(Field::TSurgePeriod);
+  s.FLine = in.single(Field::FLine);
+  s.PoRated = in.single(Field::PoRated);
+  s.VoRated = in.single(Field::VoRated);
   s.Ts = SwitchingPeriod(s.Fsw);
 }
 
 }  // namespace
-
-BoxTexts ElectricalDefaults() {
-  return {{"Text1(0)", "88"},  {"Text2(10)", "269"},  {"Text3(9)", "47"},   {"Text4(8)", "32"},
-          {"Text5(7)", "60"},  {"Text6(6)", "100"},   {"Text7(5)", "0.01"}, {"Text8(4)", "10"},
-          {"Text9(3)", "100"}, {"Text10(2)", "0.85"}, {"Text11(1)", "3.5"}, {"Text12(11)", "150"}};
-}
 
 double ValleySquare(double vac, double power, const DesignState& s) {
   double a = Pow(vac, 2);
@@ -47,18 +43,17 @@ double ValleySquare(double vac, double power, const DesignState& s) {
   return Finite(a - d * (e - g));
 }
 
-std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignState& state,
-                                           bool inputIncomplete) {
-  if (inputIncomplete) return CalcResult{{}, state};
+Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, bool inputIncomplete) {
+  if (inputIncomplete) return Result{{}, state};
   try {
     DesignState s = state;
-    ReadInputs(boxes, s);
+    ReadInputs(Reader(texts, kFields), s);
 
     const double xRated = ValleySquare(s.VacMin, s.PoRated, s);
     const double xSurge = ValleySquare(s.VacMin, s.PoSurge, s);
-    if (!(xRated > 0 && xSurge > 0)) return CalcResult{{}, s};
+    if (!(xRated > 0 && xSurge > 0)) return Result{{}, s};
 
-    CalcResult r;
+    Result r;
     const std::string vsMax = PatternText(Pow(2, 0.5) * s.VacMax, Pattern::TwoDecimals);
     const std::string vsMinRated = PatternText(Pow(xRated, 0.5), Pattern::TwoDecimals);
     const std::string vsMinSurge = PatternText(Pow(xSurge, 0.5), Pattern::TwoDecimals);
@@ -70,28 +65,32 @@ std::optional<CalcResult> CalcBulkVoltages(const BoxTexts& boxes, const DesignSt
     s.VsMinSurge = RequireSingle(vsMinSurge);
     s.IoRated = RequireSingle(ioRated);
     s.IoSurge = RequireSingle(ioSurge);
-    r.writes = {{kVsMaxBox, vsMax},
-                {kVsMinRatedBox, vsMinRated},
-                {kVsMinSurgeBox, vsMinSurge},
-                {kIoRatedBox, ioRated},
-                {kIoSurgeBox, ioSurge}};
+    r.writes = {{Field::VsMax, vsMax},
+                {Field::VsMinRated, vsMinRated},
+                {Field::VsMinSurge, vsMinSurge},
+                {Field::IoRated, ioRated},
+                {Field::IoSurge, ioSurge}};
     r.state = s;
     return r;
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-std::optional<CalcResult> LoadElectricalParameters(const BoxTexts& boxes, const DesignState& state) {
+Outcome<Result> LoadElectricalParameters(const Texts& texts, const DesignState& state) {
   try {
     DesignState s = state;
-    ReadInputs(boxes, s);
-    auto calc = CalcBulkVoltages(boxes, s, false);
-    if (!calc) return CalcResult{{}, s};
+    ReadInputs(Reader(texts, kFields), s);
+    auto calc = CalcBulkVoltages(texts, s, false);
+    if (!calc) return Result{{}, s};
     return calc;
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-}  // namespace corvane::flyback
+bool ReadyForTransformerPage(const DesignState& s) {
+  return s.IoRated != 0 && s.VsMax != 0 && s.VsMinSurge != 0;
+}
+
+}  // namespace corvane::flyback::electrical

@@ -6,10 +6,10 @@
 #include "core/numeric_text.h"
 #include "flyback/operating_point.h"
 
-namespace corvane::flyback {
+namespace corvane::flyback::loss {
 
-std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string_view rsenText,
-                                                 const DesignState& state) {
+Outcome<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string_view rsenText,
+                                           const DesignState& state) {
   try {
     const DesignState& s = state;
     const double dpri = s.DpriText.toDouble();
@@ -44,26 +44,29 @@ std::optional<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::
 
     // The losses rest on the RMS current as shown.
     const double i2 = Pow(RequireDouble(rms), 2);
-    const std::string mosfet = PatternText(Finite(RequireDouble(rdsText) * i2), Pattern::TwoDecimals);
-    const std::string sense = PatternText(Finite(RequireDouble(rsenText) * i2), Pattern::TwoDecimals);
+    const std::string mosfet =
+        PatternText(Finite(FieldNumber(rdsText, Describe(Field::RdsOn)) * i2), Pattern::TwoDecimals);
+    const std::string sense =
+        PatternText(Finite(FieldNumber(rsenText, Describe(Field::Rsen)) * i2), Pattern::TwoDecimals);
     const std::string wire = PatternText(Finite(s.RpriText.toDouble() * i2), Pattern::TwoDecimals);
     const std::string total =
         ShortText(Finite(LeadingValue(mosfet) + LeadingValue(sense) + LeadingValue(wire)));
 
     PrimaryLossResult r;
-    r.calc.writes = {{kPriAverageBox, average}, {kPriRippleBox, carry.DeltaIlText}, {kPriPeakBox, peak},
-                     {kPriRmsBox, rms},         {kMosfetLossBox, mosfet},           {kSenseLossBox, sense},
-                     {kPriWireLossBox, wire},   {kTotalPriLossBox, total}};
+    r.calc.writes = {{Field::PriAverage, average}, {Field::PriRipple, carry.DeltaIlText},
+                     {Field::PriPeak, peak},       {Field::PriRms, rms},
+                     {Field::MosfetLoss, mosfet},  {Field::SenseLoss, sense},
+                     {Field::PriWireLoss, wire},   {Field::TotalPriLoss, total}};
     r.calc.state = state;
     r.carry = carry;
     return r;
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
-                                            const DesignState& state) {
+Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
+                                             const DesignState& state) {
   try {
     const DesignState& s = state;
     const double n = s.N;
@@ -92,29 +95,29 @@ std::optional<CalcResult> CalcSecondaryLoss(std::string_view totalPrimaryText, c
     const std::string total =
         ShortText(Finite(LeadingValue(totalSecondary) + LeadingValue(totalPrimaryText)));
 
-    CalcResult r;
-    r.writes = {{kSecAverageBox, average},
-                {kSecRippleBox, ripple},
-                {kSecPeakBox, peak},
-                {kSecRmsBox, rms},
-                {kSecWindingLossBox, winding},
-                {kSecWireLossBox, wire},
-                {kTotalSecLossBox, totalSecondary},
-                {kTotalLossBox, total}};
+    CalcResult<Field> r;
+    r.writes = {{Field::SecAverage, average},
+                {Field::SecRipple, ripple},
+                {Field::SecPeak, peak},
+                {Field::SecRms, rms},
+                {Field::SecWindingLoss, winding},
+                {Field::SecWireLoss, wire},
+                {Field::TotalSecLoss, totalSecondary},
+                {Field::TotalLoss, total}};
     r.state = state;
     return r;
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-std::optional<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText,
-                                     const DesignState& state) {
-  std::optional<PrimaryLossResult> primary = CalcPrimaryLoss(rdsText, rsenText, state);
-  if (!primary) return std::nullopt;
-  const std::string* totalPrimary = primary->calc.textOf(kTotalPriLossBox);
-  std::optional<CalcResult> secondary = CalcSecondaryLoss(*totalPrimary, primary->carry, state);
-  if (!secondary) return std::nullopt;
+Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText,
+                               const DesignState& state) {
+  Outcome<PrimaryLossResult> primary = CalcPrimaryLoss(rdsText, rsenText, state);
+  if (!primary) return primary.failure();
+  const std::string* totalPrimary = primary->calc.textOf(Field::TotalPriLoss);
+  Outcome<CalcResult<Field>> secondary = CalcSecondaryLoss(*totalPrimary, primary->carry, state);
+  if (!secondary) return secondary.failure();
 
   LossResult r;
   r.calc.writes = std::move(primary->calc.writes);
@@ -124,9 +127,4 @@ std::optional<LossResult> CalcLosses(std::string_view rdsText, std::string_view 
   return r;
 }
 
-BoxTexts LossDefaults() {
-  return {{kLossVacBox, "88"},    {kLossVsMinBox, "93.65"}, {kLossDpriBox, "0.58"},
-          {kLossDsecBox, "0.42"}, {kLossRdsOnBox, "1.6"},   {kLossRsenBox, "0.1"}};
-}
-
-}  // namespace corvane::flyback
+}  // namespace corvane::flyback::loss

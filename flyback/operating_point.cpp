@@ -5,7 +5,7 @@
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
 
-namespace corvane::flyback {
+namespace corvane::flyback::loss {
 namespace {
 
 const char* ModeOf(float vac, const DesignState& s) {
@@ -25,14 +25,14 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
   unchanged.calc.state = state;
   try {
     DesignState s = state;
-    const double q = ValleySquare(RequireDouble(vacText), s.PoRated, s);
+    const double q = electrical::ValleySquare(FieldNumber(vacText, Describe(Field::Vac)), s.PoRated, s);
     if (q < 0) {
       unchanged.status = OperatingPoint::Status::RetypeVac;
       return unchanged;
     }
     const std::string vsMin = PatternText(Pow(q, 0.5), Pattern::TwoDecimals);
     s.VsMin = RequireSingle(vsMin);
-    const std::string mode = ModeOf(RequireSingle(vacText), s);
+    const std::string mode = ModeOf(FieldSingle(vacText, Describe(Field::Vac)), s);
 
     std::string dpri;
     std::string dsec;
@@ -58,14 +58,24 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
 
     OperatingPoint result;
     result.status = OperatingPoint::Status::Ok;
-    result.calc.writes = {{kLossVsMinBox, vsMin}, {kLossDpriBox, dpri}, {kLossDsecBox, dsec}};
+    result.calc.writes = {{Field::VsMin, vsMin}, {Field::Dpri, dpri}, {Field::Dsec, dsec}};
     result.calc.state = s;
     result.mode = mode;
     return result;
-  } catch (const CalculationFailure&) {
+  } catch (const CalculationFailure& e) {
     unchanged.status = OperatingPoint::Status::Failed;
+    unchanged.failure = FailureOf(e);
     return unchanged;
   }
 }
 
-}  // namespace corvane::flyback
+DesignState TakeStartingPoint(const DesignState& state, std::string_view vsMinText, std::string_view dpriText,
+                              std::string_view dsecText) {
+  DesignState s = state;
+  if (const auto vsMin = ToSingle(vsMinText)) s.VsMin = *vsMin;
+  s.DpriText = MixedValue::Text(std::string(dpriText));
+  s.DsecText = MixedValue::Text(std::string(dsecText));
+  return s;
+}
+
+}  // namespace corvane::flyback::loss

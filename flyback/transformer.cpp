@@ -6,91 +6,79 @@
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
 
-namespace corvane::flyback {
+namespace corvane::flyback::transformer {
 namespace {
 
 // Square millimetres per square metre, formed as a power like every square
 // of the design.
 double MmSquaredPerM2() { return Pow(1000, 2); }
 
+using Reader = FieldReader<Field, kFields.size()>;
+
 }  // namespace
 
-BoxTexts TransformerDefaults() {
-  return {{kVdsMaxBox, "650"},
-          {kK1Box, "0.85"},
-          {kVdoMaxBox, "200"},
-          {kK2Box, "0.85"},
-          {kRectifierDropBox, "0.6"},
-          {kDmBox, "0.7"},
-          {kTurnsRatioBox, "4"},
-          {kVacCriticalBox, "140"},
-          {kAeBox, "80"},
-          {kBmaxBox, "0.35"},
-          {kVauxBox, "15"}};
-}
-
-std::optional<CalcResult> UpdateRatioLimits(const BoxTexts& boxes, const DesignState& state) {
+Outcome<Result> UpdateRatioLimits(const Texts& texts, const DesignState& state) {
   try {
+    const Reader in(texts, kFields);
     DesignState s = state;
     // The derated switch rating stays double; the derated rectifier rating is
     // rounded to single before anything is taken from it.
-    const double p1 = Finite(RequireDouble(TextOf(boxes, kK1Box)) * RequireDouble(TextOf(boxes, kVdsMaxBox)));
-    const float p2 =
-        ToSingleValue(RequireDouble(TextOf(boxes, kK2Box)) * RequireDouble(TextOf(boxes, kVdoMaxBox)));
-    s.Dm = RequireSingle(TextOf(boxes, kDmBox));
+    const double p1 = Finite(in.number(Field::K1) * in.number(Field::VdsMax));
+    const float p2 = ToSingleValue(in.number(Field::K2) * in.number(Field::VdoMax));
+    s.Dm = in.single(Field::Dm);
 
     // The rectifier drop is read from its box at each use.
-    const double n1 = Div(p1 - s.VsMax, RequireDouble(TextOf(boxes, kRectifierDropBox)) + s.VoRated);
+    const double n1 = Div(p1 - s.VsMax, in.number(Field::RectifierDrop) + s.VoRated);
     const std::string n1Text = PatternText(n1, Pattern::TwoDecimals);
     s.N1 = RequireSingle(n1Text);
 
-    const double n2 = Div<double>(
-        s.VsMax, (static_cast<double>(p2) - s.VoRated) - RequireDouble(TextOf(boxes, kRectifierDropBox)));
+    const double n2 =
+        Div<double>(s.VsMax, (static_cast<double>(p2) - s.VoRated) - in.number(Field::RectifierDrop));
     const std::string n2Text = PatternText(n2, Pattern::TwoDecimals);
     s.N2 = RequireSingle(n2Text);
 
-    const double n3 =
-        Finite(Div<double>(s.VsMinSurge, RequireDouble(TextOf(boxes, kRectifierDropBox)) + s.VoRated) *
-               Div<double>(s.Dm, 1.0 - s.Dm));
+    const double n3 = Finite(Div<double>(s.VsMinSurge, in.number(Field::RectifierDrop) + s.VoRated) *
+                             Div<double>(s.Dm, 1.0 - s.Dm));
     const std::string n3Text = PatternText(n3, Pattern::TwoDecimals);
     s.N3 = RequireSingle(n3Text);
 
     s.NMin = s.N2;
     s.NMax = MinOfThree(s.N1, 100, s.N3);  // 100 caps the ratio whatever the limits
 
-    CalcResult r;
-    r.writes = {{kN1Box, n1Text},
-                {kN2Box, n2Text},
-                {kN3Box, n3Text},
-                {kNMinBox, ShortText(s.NMin)},
-                {kNMaxBox, s.NMax.displayText()}};
+    Result r;
+    r.writes = {{Field::N1, n1Text},
+                {Field::N2, n2Text},
+                {Field::N3, n3Text},
+                {Field::NMin, ShortText(s.NMin)},
+                {Field::NMax, s.NMax.displayText()}};
     r.state = s;
     return r;
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-std::optional<double> CriticalBulkSquare(double vacCritical, const DesignState& state) {
+Outcome<double> CriticalBulkSquare(double vacCritical, const DesignState& state) {
   try {
-    return ValleySquare(vacCritical, state.PoRated, state);
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+    return electrical::ValleySquare(vacCritical, state.PoRated, state);
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const DesignState& state) {
+Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& state) {
   try {
+    const Reader in(texts, kFields);
     DesignState s = state;
-    s.N = RequireSingle(TextOf(boxes, kTurnsRatioBox));
-    s.VacCritical = RequireSingle(TextOf(boxes, kVacCriticalBox));
-    s.Ae = RequireSingle(TextOf(boxes, kAeBox));
-    s.Bmax = RequireSingle(TextOf(boxes, kBmaxBox));
+    s.N = in.single(Field::TurnsRatio);
+    s.VacCritical = in.single(Field::VacCritical);
+    s.Ae = in.single(Field::Ae);
+    s.Bmax = in.single(Field::Bmax);
 
     // Bulk voltage at the critical point; no real value when its square is
     // negative.
     const std::string vsCriticalText =
-        PatternText(Pow(ValleySquare(s.VacCritical, s.PoRated, s), 0.5), Pattern::TwoDecimals);
+        PatternText(Pow(electrical::ValleySquare(s.VacCritical, s.PoRated, s), 0.5), Pattern::TwoDecimals);
     s.VsCritical = RequireSingle(vsCriticalText);
 
     // Critical duty, in single precision.
@@ -150,7 +138,7 @@ std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const D
     // Auxiliary turns from the primary turns directly, not from the rounded
     // secondary turns.
     const double secondary = Div<double>(turns, s.N);
-    const double aux = Finite(Div<double>(RequireDouble(TextOf(boxes, kVauxBox)), s.VoRated) * secondary);
+    const double aux = Finite(Div<double>(in.number(Field::Vaux), s.VoRated) * secondary);
     const std::string auxText = PatternText(aux, Pattern::Whole);
 
     const std::string kText = ShortText(s.KFactor);
@@ -158,16 +146,31 @@ std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const D
     const std::string nsecText = PatternText(secondary, Pattern::Whole);
     s.Nsec = RequireSingle(nsecText);
 
-    CalcResult r;
-    r.writes = {{kCriticalBulkBox, vsCriticalText}, {kCriticalDutyBox, dcText}, {kInductanceBox, lpriText},
-                {kPrimaryTurnsBox, npriText},       {kAirGapBox, gapText},      {kFluxSwingBox, deltaBText},
-                {kInductorCurrentBox, ilAveText},   {kAuxTurnsBox, auxText},    {kKFactorBox, kText},
-                {kSecondaryTurnsBox, nsecText}};
+    Result r;
+    r.writes = {
+        {Field::CriticalBulk, vsCriticalText}, {Field::CriticalDuty, dcText}, {Field::Inductance, lpriText},
+        {Field::PrimaryTurns, npriText},       {Field::AirGap, gapText},      {Field::FluxSwing, deltaBText},
+        {Field::InductorCurrent, ilAveText},   {Field::AuxTurns, auxText},    {Field::KFactor, kText},
+        {Field::SecondaryTurns, nsecText}};
     r.state = s;
     return r;
-  } catch (const CalculationFailure&) {
-    return std::nullopt;
+  } catch (const CalculationFailure& e) {
+    return FailureOf(e);
   }
 }
 
-}  // namespace corvane::flyback
+bool LeaveCheck::fails(std::string_view testedText) const {
+  const auto v = ToDouble(testedText);
+  return v && (*v < low || *v > high);
+}
+
+const LeaveCheck* LeaveCheckOf(Field left) {
+  for (const LeaveCheck& c : kLeaveChecks) {
+    if (c.left == left) return &c;
+  }
+  return nullptr;
+}
+
+bool RectifierRatingRefused(const DesignState& s) { return s.N2 > s.N1; }
+
+}  // namespace corvane::flyback::transformer

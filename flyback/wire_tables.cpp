@@ -9,7 +9,7 @@ namespace {
 
 std::size_t CheckedRow(std::int32_t row) {
   if (row < 0 || static_cast<std::size_t>(row) >= kWireRows) {
-    throw CalculationFailure("no wire of that gauge");
+    throw CalculationFailure(FailureReason::OutOfRange);
   }
   return static_cast<std::size_t>(row);
 }

@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/formats.h"
+#include "cli/plot.h"
+#include "cli/sweep.h"
+#include "cli/walk.h"
 #include "fuzz/session_driver.h"
 
 namespace corvane::session {
@@ -66,8 +70,8 @@ inline std::string CheckDesign(const cli::Design& d, const std::vector<cli::Sett
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string& text = d.texts[p][i];
       const cli::Key* key = nullptr;
-      for (const cli::Key& k : cli::Keys()) {
-        if (k.page == page && names[i] == k.box) key = &k;
+      for (const cli::Key* k : cli::Keys()) {
+        if (ui::WindowOf(k->page) == page && names[i] == k->control) key = k;
       }
       const cli::Setting* given = nullptr;  // the last text given for the box
       for (const cli::Setting& s : settings) {
@@ -82,7 +86,7 @@ inline std::string CheckDesign(const cli::Design& d, const std::vector<cli::Sett
       if (!key) return where() + " in a result box, not the text of a number";
       // An input box: its default, or empty as page 3's turns box is while
       // page 2 has no turns to hand on.
-      if (text != cli::DefaultText(*key) && !text.empty()) {
+      if (text != key->defaultText && !text.empty()) {
         return where() + ", neither given, nor its default, nor the text of a number";
       }
     }
@@ -109,7 +113,7 @@ inline std::string CheckDesign(const cli::Design& d, const std::vector<cli::Sett
 // A printable list of the settings, to replay a walk.
 inline std::string DescribeSettings(const std::vector<cli::Setting>& settings) {
   std::string out;
-  for (const cli::Setting& s : settings) out += std::string(" --set ") + s.key->name + "=" + Literal(s.text);
+  for (const cli::Setting& s : settings) out += std::string(" --set ") + s.key->key + "=" + Literal(s.text);
   return out;
 }
 

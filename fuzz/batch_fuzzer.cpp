@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/formats.h"
+#include "cli/plot.h"
+#include "cli/sweep.h"
+#include "cli/walk.h"
 #include "fuzz/batch_checks.h"
 #include "fuzz/byte_choices.h"
 #include "fuzz/fuzz_check.h"
@@ -35,7 +39,7 @@ using corvane::session::IsUtf8;
 std::vector<Setting> SettingsFrom(ByteChoices& choices) {
   std::vector<Setting> settings;
   for (std::size_t n = choices.pick(16); n > 0 && !choices.exhausted(); --n) {
-    const auto& key = Keys()[choices.pick(Keys().size())];
+    const auto& key = *Keys()[choices.pick(Keys().size())];
     settings.push_back({&key, choices.text()});
   }
   return settings;
@@ -63,11 +67,11 @@ void CommandLine(ByteChoices& choices) {
         args.push_back(words[choices.pick(std::size(words))]);
         break;
       case 1:
-        args.push_back(std::string("--set=") + Keys()[choices.pick(Keys().size())].name + "=" +
+        args.push_back(std::string("--set=") + Keys()[choices.pick(Keys().size())]->key + "=" +
                        choices.text());
         break;
       case 2:
-        args.push_back(Keys()[choices.pick(Keys().size())].name + std::string("=") + choices.text());
+        args.push_back(Keys()[choices.pick(Keys().size())]->key + std::string("=") + choices.text());
         break;
       default:
         args.push_back(choices.text());
@@ -95,14 +99,14 @@ bool SameWalk(const Design& a, const Design& b) {
 }
 
 void Sweep(ByteChoices& choices) {
-  const auto& key = Keys()[choices.pick(Keys().size())];
+  const auto& key = *Keys()[choices.pick(Keys().size())];
   const std::string from = choices.text(), to = choices.text(), step = choices.text();
   auto call = [&] {
-    return std::string("sweep ") + key.name + " " + Quoted(from) + " " + Quoted(to) + " " + Quoted(step);
+    return std::string("sweep ") + key.key + " " + Quoted(from) + " " + Quoted(to) + " " + Quoted(step);
   };
   corvane::cli::SweepPlan plan;
   try {
-    plan = corvane::cli::PlanSweep(key.name, from, to, step);
+    plan = corvane::cli::PlanSweep(key.key, from, to, step);
   } catch (const corvane::cli::UsageError&) {
     return;
   }

@@ -8,7 +8,11 @@
 #include <sstream>
 #include <tuple>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/formats.h"
+#include "cli/plot.h"
+#include "cli/sweep.h"
+#include "cli/walk.h"
 #include "tests/cli/test_support.h"
 #include "ui/pages/page_flow.h"
 
@@ -365,7 +369,7 @@ TEST(RefusingGate, WithoutAMessageNamesTheBoxItCouldNotRead) {
   ASSERT_FALSE(json["problems"].items.empty());
   const std::string gate = json["problems"].items.back().text;
   EXPECT_EQ(gate.rfind("FrmFB3 Command2 (Next) refused", 0), 0u) << gate;
-  EXPECT_NE(gate.find("Text18(3) \"1e999\" cannot be read"), std::string::npos) << gate;
+  EXPECT_NE(gate.find("bw (FrmFB3 Text18(3)) \"1e999\" cannot be read"), std::string::npos) << gate;
 }
 
 TEST(RefusingGate, LeavesTheLaterPagesTextsOutOfTheReport) {
@@ -397,18 +401,26 @@ TEST_P(IncompleteCalculation, IsReportedWithItsPageAndBoxWhileTheWalkGoesOn) {
   EXPECT_EQ(problem.rfind(s.where, 0), 0u) << problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calculations, IncompleteCalculation,
-                         ::testing::Values(Shortfall{"EmptiedBox", "vo_rated=", "frmFB Text4(8)"},
-                                           Shortfall{"ZeroEfficiency", "efficiency=0", "frmFB:"},
-                                           Shortfall{"LimitsFromText", "vds=abc", "frmFB2 Text18(0)"},
-                                           Shortfall{"DesignFromText", "ae=x", "frmFB2 Text32(1)"},
-                                           Shortfall{"NoLayers", "pri_layers=0", "FrmFB3:"},
-                                           Shortfall{"TurnLengthFromText", "mtl=-", "FrmFB3 Text21(3)"},
-                                           Shortfall{"NoOperatingPoint", "vac=20", "frmFB4 Text30(0)"},
-                                           Shortfall{"VacBeyondNumbers", "vac=1e400", "frmFB4 Text30(0)"},
-                                           Shortfall{"OnResistanceFromText", "rds_on=abc",
-                                                     "frmFB4 Text18(1)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Calculations, IncompleteCalculation,
+    // Each names the key the designer typed, its box in brackets, and why.
+    ::testing::Values(
+        Shortfall{"EmptiedBox", "vo_rated=", "vo_rated (frmFB Text4(8)) was left empty"},
+        Shortfall{"ZeroEfficiency", "efficiency=0",
+                  "frmFB: the bulk voltages and output currents "
+                  "could not be calculated from these inputs (a zero "
+                  "divisor)"},
+        Shortfall{"LimitsFromText", "vds=abc", "vds (frmFB2 Text18(0)): \"abc\" is not a number"},
+        Shortfall{"DesignFromText", "ae=x", "ae (frmFB2 Text32(1)): \"x\" is not a number"},
+        Shortfall{"NoLayers", "pri_layers=0",
+                  "FrmFB3: the primary winding could not be calculated "
+                  "from these inputs (a zero divisor)"},
+        Shortfall{"TurnLengthFromText", "mtl=-", "mtl (FrmFB3 Text21(3)): \"-\" is not a number"},
+        Shortfall{"NoOperatingPoint", "vac=20", "vac (frmFB4 Text30(0)): \"20\" gives no operating point"},
+        Shortfall{"VacBeyondNumbers", "vac=1e400", "vac (frmFB4 Text30(0)): \"1e400\" is not a number"},
+        Shortfall{"OnResistanceFromText", "rds_on=abc",
+                  "rds_on (frmFB4 Text18(1)): \"abc\" is not a number"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class NoInfinity : public ::testing::TestWithParam<Shortfall> {};
 
@@ -457,15 +469,14 @@ TEST(DesignReport, GivesSymbolDescriptionValueAndUnitPageByPageWithTheMessagesLa
   EXPECT_TRUE(HasRow(r.out, {"Mode", "Conduction mode", "CCM"}));
 }
 
-TEST(BoxLabels, NameEveryBoxOfTheFourPagesOnce) {
+TEST(FieldTables, NameEveryBoxOfTheFourPagesOnce) {
   ui::RecordedMessages messages;
   ui::PageFlow flow(messages, nullptr);
   flow.start();
-  for (ui::WindowId id : kPages) {
+  for (flyback::Page p : flyback::kPages) {
+    const ui::WindowId id = ui::WindowOf(p);
     std::multiset<std::string> labelled;
-    for (const BoxLabel& l : BoxLabels()) {
-      if (l.page == id) labelled.insert(l.box);
-    }
+    for (const flyback::FieldDesc& f : flyback::FieldsOf(p)) labelled.insert(f.control);
     std::multiset<std::string> boxes;
     for (const auto& b : flow.created(id).boxes()) boxes.insert(b->name());
     if (id == ui::WindowId::Loss) boxes.insert(kModeLabel);

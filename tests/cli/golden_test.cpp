@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
 
 namespace corvane::cli {
 namespace {

@@ -10,7 +10,11 @@
 
 #include <unistd.h>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/formats.h"
+#include "cli/plot.h"
+#include "cli/sweep.h"
+#include "cli/walk.h"
 #include "tests/cli/test_support.h"
 
 namespace corvane::cli {

@@ -5,12 +5,15 @@
 namespace corvane::flyback {
 namespace {
 
+using namespace electrical;
+using F = electrical::Field;
+
 class ElectricalTest : public ::testing::Test {
  protected:
-  BoxTexts boxes = ElectricalDefaults();
+  OwnedTexts<F> boxes = electrical::Defaults();
   DesignState state;
 
-  CalcResult Load() {
+  CalcResult<F> Load() {
     auto r = LoadElectricalParameters(boxes, state);
     EXPECT_TRUE(r.has_value());
     return *r;
@@ -18,12 +21,12 @@ class ElectricalTest : public ::testing::Test {
 };
 
 TEST_F(ElectricalTest, DefaultTextsGiveTheWorkedExample) {
-  const CalcResult r = Load();
-  const std::vector<BoxWrite> expected = {{"Text13(1)", "380.42"},
-                                          {"Text14(0)", "93.65"},
-                                          {"Text15(0)", "65.50"},
-                                          {"Text16(0)", "1.875"},
-                                          {"Text17(0)", "3.13"}};
+  const CalcResult<F> r = Load();
+  const std::vector<FieldWrite<F>> expected = {{F::VsMax, "380.42"},
+                                               {F::VsMinRated, "93.65"},
+                                               {F::VsMinSurge, "65.50"},
+                                               {F::IoRated, "1.875"},
+                                               {F::IoSurge, "3.13"}};
   EXPECT_EQ(r.writes, expected);
   EXPECT_EQ(r.state.VsMax, 380.42f);
   EXPECT_EQ(r.state.VsMinRatedText, MixedValue::Text("93.65"));
@@ -37,7 +40,7 @@ TEST_F(ElectricalTest, DefaultTextsGiveTheWorkedExample) {
 
 TEST_F(ElectricalTest, SwitchingPeriodFollowsTheFrequency) {
   state = Load().state;
-  boxes["Text9(3)"] = "50";
+  boxes[F::Fsw] = "50";
   auto r = CalcBulkVoltages(boxes, state, false);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state.Fsw, 50.0f);
@@ -46,7 +49,7 @@ TEST_F(ElectricalTest, SwitchingPeriodFollowsTheFrequency) {
 
 TEST_F(ElectricalTest, GuardKeepsResultsButTakesInputs) {
   state = Load().state;
-  boxes["Text12(11)"] = "10";  // too small a capacitor for the surge load
+  boxes[F::CBulk] = "10";  // too small a capacitor for the surge load
   auto r = CalcBulkVoltages(boxes, state, false);
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->writes.empty());
@@ -57,7 +60,7 @@ TEST_F(ElectricalTest, GuardKeepsResultsButTakesInputs) {
 
 TEST_F(ElectricalTest, IncompleteInputChangesNothing) {
   state = Load().state;
-  boxes["Text1(0)"] = "90";
+  boxes[F::VacMin] = "90";
   auto r = CalcBulkVoltages(boxes, state, true);
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->writes.empty());
@@ -66,9 +69,9 @@ TEST_F(ElectricalTest, IncompleteInputChangesNothing) {
 
 struct EdgeRow {
   const char* name;
-  const char* box;
+  F field;
   const char* text;
-  const char* resultBox;
+  F resultBox;
   const char* expected;
 };
 
@@ -78,8 +81,8 @@ class ElectricalEdgeTest : public ElectricalTest, public ::testing::WithParamInt
 
 TEST_P(ElectricalEdgeTest, Texts) {
   const EdgeRow& row = GetParam();
-  boxes[row.box] = row.text;
-  if (std::string_view(row.name) == "RecurringCurrent") boxes["Text5(7)"] = "50";
+  boxes[row.field] = row.text;
+  if (std::string_view(row.name) == "RecurringCurrent") boxes[F::PoRated] = "50";
   auto r = CalcBulkVoltages(boxes, state, false);
   ASSERT_TRUE(r);
   const std::string* text = r->textOf(row.resultBox);
@@ -89,15 +92,15 @@ TEST_P(ElectricalEdgeTest, Texts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ElectricalEdgeTest,
-    ::testing::Values(EdgeRow{"ZeroRatedPower", "Text5(7)", "0", "Text16(0)", "0"},
-                      EdgeRow{"ZeroMaximumInput", "Text2(10)", "0", "Text13(1)", "0.00"},
-                      EdgeRow{"NegativeMaximumInput", "Text2(10)", "-5", "Text13(1)", "-7.07"},
-                      EdgeRow{"RecurringCurrent", "Text4(8)", "3", "Text16(0)", "16.66667"}),
+    ::testing::Values(EdgeRow{"ZeroRatedPower", F::PoRated, "0", F::IoRated, "0"},
+                      EdgeRow{"ZeroMaximumInput", F::VacMax, "0", F::VsMax, "0.00"},
+                      EdgeRow{"NegativeMaximumInput", F::VacMax, "-5", F::VsMax, "-7.07"},
+                      EdgeRow{"RecurringCurrent", F::VoRated, "3", F::IoRated, "16.66667"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureRow {
   const char* name;
-  const char* box;
+  F field;
   const char* text;
 };
 
@@ -107,19 +110,19 @@ class ElectricalFailureTest : public ElectricalTest, public ::testing::WithParam
 
 TEST_P(ElectricalFailureTest, FailsAndChangesNothing) {
   state = Load().state;
-  boxes[GetParam().box] = GetParam().text;
+  boxes[GetParam().field] = GetParam().text;
   EXPECT_FALSE(CalcBulkVoltages(boxes, state, false).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ElectricalFailureTest,
-                         ::testing::Values(FailureRow{"EmptyBox", "Text1(0)", ""},
-                                           FailureRow{"LoneSign", "Text7(5)", "-"},
-                                           FailureRow{"SecondPoint", "Text10(2)", "0.8.5"},
-                                           FailureRow{"ZeroEfficiency", "Text10(2)", "0."},
-                                           FailureRow{"ZeroLineFrequency", "Text3(9)", "0"},
-                                           FailureRow{"ZeroOutputVoltage", "Text4(8)", "0"},
-                                           FailureRow{"ZeroSwitchingFrequency", "Text9(3)", "0"},
-                                           FailureRow{"BeyondSingleRange", "Text1(0)", "1e39"}),
+                         ::testing::Values(FailureRow{"EmptyBox", F::VacMin, ""},
+                                           FailureRow{"LoneSign", F::TSurge, "-"},
+                                           FailureRow{"SecondPoint", F::Efficiency, "0.8.5"},
+                                           FailureRow{"ZeroEfficiency", F::Efficiency, "0."},
+                                           FailureRow{"ZeroLineFrequency", F::FLine, "0"},
+                                           FailureRow{"ZeroOutputVoltage", F::VoRated, "0"},
+                                           FailureRow{"ZeroSwitchingFrequency", F::Fsw, "0"},
+                                           FailureRow{"BeyondSingleRange", F::VacMin, "1e39"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,9 @@
 namespace corvane::flyback {
 namespace {
 
+using namespace loss;
+using F = loss::Field;
+
 // The design of the default texts of pages 1 and 2, with a critical input of
 // 140 V, a 0.6 mH primary and the winding resistances of page 3.
 DesignState Design() {
@@ -35,11 +38,11 @@ DesignState Design() {
 // The record as the loss page's first showing leaves it: the operating point
 // taken from the default texts of its three boxes.
 DesignState FirstShowing() {
-  const BoxTexts boxes = LossDefaults();
+  const OwnedTexts<F> boxes = loss::Defaults();
   DesignState s = Design();
-  s.VsMin = RequireSingle(TextOf(boxes, "Text18(3)"));
-  s.DpriText = MixedValue::Text(TextOf(boxes, "Text19(1)"));
-  s.DsecText = MixedValue::Text(TextOf(boxes, "Text22(2)"));
+  s.VsMin = RequireSingle(boxes[F::VsMin]);
+  s.DpriText = MixedValue::Text(boxes[F::Dpri]);
+  s.DsecText = MixedValue::Text(boxes[F::Dsec]);
   return s;
 }
 
@@ -100,8 +103,8 @@ TEST_P(OperatingPointTest, WritesTheThreeTextsAndTheRecord) {
   const OperatingPoint op = EvaluateOperatingPoint(row.vac, before);
   ASSERT_EQ(op.status, OperatingPoint::Status::Ok);
   EXPECT_EQ(op.mode, row.mode);
-  const std::vector<BoxWrite> expected = {
-      {"Text18(3)", row.vsMin}, {"Text19(1)", row.dpri}, {"Text22(2)", row.dsec}};
+  const std::vector<FieldWrite<F>> expected = {
+      {F::VsMin, row.vsMin}, {F::Dpri, row.dpri}, {F::Dsec, row.dsec}};
   EXPECT_EQ(op.calc.writes, expected);
 
   DesignState after = before;
@@ -164,9 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Losses ----
 
-constexpr std::array<const char*, 16> kLossBoxes = {
-    "Text1",  "Text2",  "Text10", "Text20(1)", "Text3",  "Text4",  "Text9", "Text6",
-    "Text14", "Text13", "Text7",  "Text24(2)", "Text12", "Text11", "Text5", "Text8"};
+constexpr std::array<F, 16> kLossBoxes = {F::PriAverage,     F::PriRipple,   F::PriPeak,      F::PriRms,
+                                          F::MosfetLoss,     F::SenseLoss,   F::PriWireLoss,  F::TotalPriLoss,
+                                          F::SecAverage,     F::SecRipple,   F::SecPeak,      F::SecRms,
+                                          F::SecWindingLoss, F::SecWireLoss, F::TotalSecLoss, F::TotalLoss};
 
 struct LossRow {
   const char* name;
@@ -184,9 +188,9 @@ TEST_P(LossTest, WritesAllSixteenBoxesInOrder) {
   const LossRow& row = GetParam();
   DesignState state = FirstShowing();
   row.adjust(state);
-  const std::optional<LossResult> r = CalcLosses(row.rds, row.rsen, state);
+  const Outcome<LossResult> r = CalcLosses(row.rds, row.rsen, state);
   ASSERT_TRUE(r.has_value());
-  std::vector<BoxWrite> expected;
+  std::vector<FieldWrite<F>> expected;
   for (std::size_t i = 0; i < kLossBoxes.size(); ++i) {
     expected.push_back({kLossBoxes[i], row.texts[i]});
   }
@@ -243,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LossPairTest, PrimaryHandsPeakRippleAndValleyToSecondary) {
   const DesignState state = FirstShowing();
-  const std::optional<PrimaryLossResult> primary = CalcPrimaryLoss("1.6", "0.1", state);
+  const Outcome<PrimaryLossResult> primary = CalcPrimaryLoss("1.6", "0.1", state);
   ASSERT_TRUE(primary.has_value());
   EXPECT_EQ(primary->calc.state, state);
   // The peak is the average plus the whole ripple, the valley the average
@@ -253,13 +257,13 @@ TEST(LossPairTest, PrimaryHandsPeakRippleAndValleyToSecondary) {
   EXPECT_DOUBLE_EQ(primary->carry.IlminValue, 0.845);
 
   // The total loss adds the primary total text it is given.
-  const std::optional<CalcResult> secondary = CalcSecondaryLoss("10", primary->carry, state);
+  const Outcome<CalcResult<F>> secondary = CalcSecondaryLoss("10", primary->carry, state);
   ASSERT_TRUE(secondary.has_value());
-  ASSERT_NE(secondary->textOf("Text8"), nullptr);
-  EXPECT_EQ(*secondary->textOf("Text8"), "10.42");
+  ASSERT_NE(secondary->textOf(F::TotalLoss), nullptr);
+  EXPECT_EQ(*secondary->textOf(F::TotalLoss), "10.42");
 
   // The pair hands on the same working values.
-  const std::optional<LossResult> pair = CalcLosses("1.6", "0.1", state);
+  const Outcome<LossResult> pair = CalcLosses("1.6", "0.1", state);
   ASSERT_TRUE(pair.has_value());
   EXPECT_EQ(pair->carry, primary->carry);
 }

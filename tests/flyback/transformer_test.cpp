@@ -12,28 +12,28 @@
 namespace corvane::flyback {
 namespace {
 
+using namespace transformer;
+using F = transformer::Field;
+
 // The record as page 1 leaves it with its default texts: VoRated 32,
 // VsMax 380.42, VsMinSurge 65.5, Ts 10 and the rest of the default design.
 DesignState ElectricalState() {
-  auto r = LoadElectricalParameters(ElectricalDefaults(), DesignState{});
+  auto r = LoadElectricalParameters(electrical::Defaults(), DesignState{});
   EXPECT_TRUE(r.has_value());
   return r ? r->state : DesignState{};
 }
 
 class TransformerTest : public ::testing::Test {
  protected:
-  BoxTexts boxes = TransformerDefaults();
+  OwnedTexts<F> boxes = transformer::Defaults();
   DesignState state = ElectricalState();
 };
 
 TEST_F(TransformerTest, RatioLimitsOfTheDefaultDesign) {
   auto r = UpdateRatioLimits(boxes, state);
   ASSERT_TRUE(r);
-  const std::vector<BoxWrite> expected = {{"Text18(1)", "5.28"},
-                                          {"Text19(0)", "2.77"},
-                                          {"Text20(2)", "4.69"},
-                                          {"Text19(2)", "2.77"},
-                                          {"Text20(1)", "4.69"}};
+  const std::vector<FieldWrite<F>> expected = {
+      {F::N1, "5.28"}, {F::N2, "2.77"}, {F::N3, "4.69"}, {F::NMin, "2.77"}, {F::NMax, "4.69"}};
   EXPECT_EQ(r->writes, expected);
 
   DesignState s = state;
@@ -48,14 +48,14 @@ TEST_F(TransformerTest, RatioLimitsOfTheDefaultDesign) {
 
 TEST_F(TransformerTest, DmMovesOnlyItsOwnLimitAndTheUpperBound) {
   auto before = UpdateRatioLimits(boxes, state);
-  boxes[kDmBox] = "0.5";
+  boxes[F::Dm] = "0.5";
   auto after = UpdateRatioLimits(boxes, state);
   ASSERT_TRUE(before && after);
   ASSERT_EQ(after->writes.size(), before->writes.size());
   for (std::size_t i = 0; i < after->writes.size(); ++i) {
-    const BoxWrite& w = after->writes[i];
-    const bool moves = w.box == kN3Box || w.box == kNMaxBox;
-    EXPECT_EQ(w.text != before->writes[i].text, moves) << w.box;
+    const FieldWrite<F>& w = after->writes[i];
+    const bool moves = w.field == F::N3 || w.field == F::NMax;
+    EXPECT_EQ(w.text != before->writes[i].text, moves) << w.field;
   }
   DesignState s = before->state;
   s.Dm = 0.5f;
@@ -67,9 +67,11 @@ TEST_F(TransformerTest, DmMovesOnlyItsOwnLimitAndTheUpperBound) {
 TEST_F(TransformerTest, DesignOfTheDefaultRatio) {
   auto r = UpdateTransformerDesign(boxes, state);
   ASSERT_TRUE(r);
-  const std::vector<BoxWrite> expected = {
-      {"Text1", "180.23"}, {"Text2", "0.42"}, {"Text3", "0.48"}, {"Text5", "54"},   {"Text7", "0.61"},
-      {"Text6", "0.10"},   {"Text8", "2.72"}, {"Text4", "6"},    {"Text10", "5.6"}, {"Text9", "14"}};
+  const std::vector<FieldWrite<F>> expected = {{F::CriticalBulk, "180.23"},  {F::CriticalDuty, "0.42"},
+                                               {F::Inductance, "0.48"},      {F::PrimaryTurns, "54"},
+                                               {F::AirGap, "0.61"},          {F::FluxSwing, "0.10"},
+                                               {F::InductorCurrent, "2.72"}, {F::AuxTurns, "6"},
+                                               {F::KFactor, "5.6"},          {F::SecondaryTurns, "14"}};
   EXPECT_EQ(r->writes, expected);
 
   // The surge-load duty and currents stay unrounded singles, each operation
@@ -118,9 +120,9 @@ TEST_F(TransformerTest, CriticalBulkSquareMayBeNegative) {
 // One changed input box and the texts the run then writes.
 struct TextRow {
   const char* name;
-  const char* box;
+  F field;
   const char* text;
-  std::vector<BoxWrite> writes;
+  std::vector<FieldWrite<F>> writes;
 };
 
 void PrintTo(const TextRow& row, std::ostream* os) { *os << row.name; }
@@ -130,7 +132,7 @@ std::string RowName(const ::testing::TestParamInfo<TextRow>& info) { return info
 class RatioLimitsRowTest : public TransformerTest, public ::testing::WithParamInterface<TextRow> {};
 
 TEST_P(RatioLimitsRowTest, Writes) {
-  boxes[GetParam().box] = GetParam().text;
+  boxes[GetParam().field] = GetParam().text;
   auto r = UpdateRatioLimits(boxes, state);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->writes, GetParam().writes);
@@ -138,55 +140,42 @@ TEST_P(RatioLimitsRowTest, Writes) {
   EXPECT_EQ(r->state.NMax.kind(), MixedValue::Kind::Single);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RatioLimitsRowTest,
-                         ::testing::Values(
-                             // Vd + VoRated = 0.1: N1 1720.80 and N3 1528.33, so the ceiling holds.
-                             TextRow{"BothLimitsAboveTheCeiling",
-                                     kRectifierDropBox,
-                                     "-31.9",
-                                     {{"Text18(1)", "1720.80"},
-                                      {"Text19(0)", "2.24"},
-                                      {"Text20(2)", "1528.33"},
-                                      {"Text19(2)", "2.24"},
-                                      {"Text20(1)", "100"}}},
-                             // 0.85 x 400 = 340 V against a 380.42 V bulk: shown and kept negative.
-                             TextRow{"NegativeSwitchLimitIsNotClamped",
-                                     kVdsMaxBox,
-                                     "400",
-                                     {{"Text18(1)", "-1.24"},
-                                      {"Text19(0)", "2.77"},
-                                      {"Text20(2)", "4.69"},
-                                      {"Text19(2)", "2.77"},
-                                      {"Text20(1)", "-1.24"}}},
-                             // 0.85 x 22.222 rounded to single first: -27.745000612 shows -27.75,
-                             // where the double product would give -27.744999630 and -27.74.
-                             TextRow{"RectifierRatingRoundedToSingle",
-                                     kVdoMaxBox,
-                                     "22.222",
-                                     {{"Text18(1)", "5.28"},
-                                      {"Text19(0)", "-27.75"},
-                                      {"Text20(2)", "4.69"},
-                                      {"Text19(2)", "-27.75"},
-                                      {"Text20(1)", "4.69"}}},
-                             TextRow{"EmptyRangeIsNotPrevented",
-                                     kDmBox,
-                                     "0.5",
-                                     {{"Text18(1)", "5.28"},
-                                      {"Text19(0)", "2.77"},
-                                      {"Text20(2)", "2.01"},
-                                      {"Text19(2)", "2.77"},
-                                      {"Text20(1)", "2.01"}}}),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RatioLimitsRowTest,
+    ::testing::Values(
+        // Vd + VoRated = 0.1: N1 1720.80 and N3 1528.33, so the ceiling holds.
+        TextRow{
+            "BothLimitsAboveTheCeiling",
+            F::RectifierDrop,
+            "-31.9",
+            {{F::N1, "1720.80"}, {F::N2, "2.24"}, {F::N3, "1528.33"}, {F::NMin, "2.24"}, {F::NMax, "100"}}},
+        // 0.85 x 400 = 340 V against a 380.42 V bulk: shown and kept negative.
+        TextRow{"NegativeSwitchLimitIsNotClamped",
+                F::VdsMax,
+                "400",
+                {{F::N1, "-1.24"}, {F::N2, "2.77"}, {F::N3, "4.69"}, {F::NMin, "2.77"}, {F::NMax, "-1.24"}}},
+        // 0.85 x 22.222 rounded to single first: -27.745000612 shows -27.75,
+        // where the double product would give -27.744999630 and -27.74.
+        TextRow{
+            "RectifierRatingRoundedToSingle",
+            F::VdoMax,
+            "22.222",
+            {{F::N1, "5.28"}, {F::N2, "-27.75"}, {F::N3, "4.69"}, {F::NMin, "-27.75"}, {F::NMax, "4.69"}}},
+        TextRow{"EmptyRangeIsNotPrevented",
+                F::Dm,
+                "0.5",
+                {{F::N1, "5.28"}, {F::N2, "2.77"}, {F::N3, "2.01"}, {F::NMin, "2.77"}, {F::NMax, "2.01"}}}),
+    RowName);
 
 class DesignRowTest : public TransformerTest, public ::testing::WithParamInterface<TextRow> {};
 
 TEST_P(DesignRowTest, Writes) {
-  boxes[GetParam().box] = GetParam().text;
+  boxes[GetParam().field] = GetParam().text;
   auto r = UpdateTransformerDesign(boxes, state);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->writes, GetParam().writes);
-  EXPECT_EQ(r->state.NpriText, MixedValue::Text(*r->textOf(kPrimaryTurnsBox)));
-  EXPECT_EQ(r->state.Nsec, RequireSingle(*r->textOf(kSecondaryTurnsBox)));
+  EXPECT_EQ(r->state.NpriText, MixedValue::Text(*r->textOf(F::PrimaryTurns)));
+  EXPECT_EQ(r->state.Nsec, RequireSingle(*r->textOf(F::SecondaryTurns)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DesignRowTest,
@@ -194,38 +183,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, DesignRowTest,
                              // 58 primary turns over 4 is 14.5: the secondary turns go to 15,
                              // not to the even 14; the auxiliary turns come from 58 / 4 directly.
                              TextRow{"HalfSecondaryTurnAwayFromZero",
-                                     kBmaxBox,
+                                     F::Bmax,
                                      "0.33",
-                                     {{"Text1", "180.23"},
-                                      {"Text2", "0.42"},
-                                      {"Text3", "0.48"},
-                                      {"Text5", "58"},
-                                      {"Text7", "0.70"},
-                                      {"Text6", "0.09"},
-                                      {"Text8", "2.72"},
-                                      {"Text4", "7"},
-                                      {"Text10", "5.6"},
-                                      {"Text9", "15"}}},
+                                     {{F::CriticalBulk, "180.23"},
+                                      {F::CriticalDuty, "0.42"},
+                                      {F::Inductance, "0.48"},
+                                      {F::PrimaryTurns, "58"},
+                                      {F::AirGap, "0.70"},
+                                      {F::FluxSwing, "0.09"},
+                                      {F::InductorCurrent, "2.72"},
+                                      {F::AuxTurns, "7"},
+                                      {F::KFactor, "5.6"},
+                                      {F::SecondaryTurns, "15"}}},
                              // A critical duty above one half is shown like any other.
                              TextRow{"CriticalDutyAboveOneHalf",
-                                     kTurnsRatioBox,
+                                     F::TurnsRatio,
                                      "10",
-                                     {{"Text1", "180.23"},
-                                      {"Text2", "0.64"},
-                                      {"Text3", "1.11"},
-                                      {"Text5", "95"},
-                                      {"Text7", "0.82"},
-                                      {"Text6", "0.07"},
-                                      {"Text8", "2.16"},
-                                      {"Text4", "4"},
-                                      {"Text10", "12.99"},
-                                      {"Text9", "10"}}}),
+                                     {{F::CriticalBulk, "180.23"},
+                                      {F::CriticalDuty, "0.64"},
+                                      {F::Inductance, "1.11"},
+                                      {F::PrimaryTurns, "95"},
+                                      {F::AirGap, "0.82"},
+                                      {F::FluxSwing, "0.07"},
+                                      {F::InductorCurrent, "2.16"},
+                                      {F::AuxTurns, "4"},
+                                      {F::KFactor, "12.99"},
+                                      {F::SecondaryTurns, "10"}}}),
                          RowName);
 
 // One changed input box that leaves the run without a value.
 struct FailureRow {
   const char* name;
-  const char* box;
+  F field;
   const char* text;
 };
 
@@ -236,36 +225,36 @@ std::string FailureName(const ::testing::TestParamInfo<FailureRow>& info) { retu
 class RatioLimitsFailureTest : public TransformerTest, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(RatioLimitsFailureTest, GivesNoResult) {
-  boxes[GetParam().box] = GetParam().text;
+  boxes[GetParam().field] = GetParam().text;
   EXPECT_FALSE(UpdateRatioLimits(boxes, state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RatioLimitsFailureTest,
-                         ::testing::Values(FailureRow{"EmptySwitchRating", kVdsMaxBox, ""},
-                                           FailureRow{"LoneSignAsDrop", kRectifierDropBox, "-"},
-                                           FailureRow{"DmNotANumber", kDmBox, "0.7x"},
-                                           FailureRow{"DropCancelsOutputVoltage", kRectifierDropBox, "-32"},
-                                           FailureRow{"NoRectifierMargin", kRectifierDropBox, "138"},
-                                           FailureRow{"DmOfOne", kDmBox, "1"},
-                                           FailureRow{"LimitBeyondSingleRange", kVdsMaxBox, "1e300"}),
+                         ::testing::Values(FailureRow{"EmptySwitchRating", F::VdsMax, ""},
+                                           FailureRow{"LoneSignAsDrop", F::RectifierDrop, "-"},
+                                           FailureRow{"DmNotANumber", F::Dm, "0.7x"},
+                                           FailureRow{"DropCancelsOutputVoltage", F::RectifierDrop, "-32"},
+                                           FailureRow{"NoRectifierMargin", F::RectifierDrop, "138"},
+                                           FailureRow{"DmOfOne", F::Dm, "1"},
+                                           FailureRow{"LimitBeyondSingleRange", F::VdsMax, "1e300"}),
                          FailureName);
 
 class DesignFailureTest : public TransformerTest, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(DesignFailureTest, GivesNoResult) {
-  boxes[GetParam().box] = GetParam().text;
+  boxes[GetParam().field] = GetParam().text;
   EXPECT_FALSE(UpdateTransformerDesign(boxes, state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DesignFailureTest,
-                         ::testing::Values(FailureRow{"RatioNotANumber", kTurnsRatioBox, "abc"},
-                                           FailureRow{"EmptyAuxiliaryVoltage", kVauxBox, ""},
-                                           FailureRow{"ZeroRatio", kTurnsRatioBox, "0"},
-                                           FailureRow{"ZeroCoreArea", kAeBox, "0"},
-                                           FailureRow{"ZeroFluxDensity", kBmaxBox, "0"},
+                         ::testing::Values(FailureRow{"RatioNotANumber", F::TurnsRatio, "abc"},
+                                           FailureRow{"EmptyAuxiliaryVoltage", F::Vaux, ""},
+                                           FailureRow{"ZeroRatio", F::TurnsRatio, "0"},
+                                           FailureRow{"ZeroCoreArea", F::Ae, "0"},
+                                           FailureRow{"ZeroFluxDensity", F::Bmax, "0"},
                                            // Lpri shows 0.00, and the air gap divides by it.
-                                           FailureRow{"InductanceReadsBackAsZero", kTurnsRatioBox, "0.1"},
-                                           FailureRow{"NegativeBulkSquare", kVacCriticalBox, "50"}),
+                                           FailureRow{"InductanceReadsBackAsZero", F::TurnsRatio, "0.1"},
+                                           FailureRow{"NegativeBulkSquare", F::VacCritical, "50"}),
                          FailureName);
 
 }  // namespace

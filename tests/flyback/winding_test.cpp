@@ -13,20 +13,23 @@
 namespace corvane::flyback {
 namespace {
 
+using namespace winding;
+using F = winding::Field;
+
 // The page's default inputs with 40 primary and 10 secondary turns, in the
 // boxes and in the record.
 class WindingTest : public ::testing::Test {
  protected:
   WindingTest() {
-    boxes[kPriTurnsBox] = "40";
+    boxes[F::PriTurns] = "40";
     state.NpriText = MixedValue::Text("40");
     state.Nsec = 10;
   }
 
-  CalcResult Primary() const {
+  CalcResult<F> Primary() const {
     auto r = CalcPrimaryWinding(boxes, state);
     EXPECT_TRUE(r.has_value());
-    return r.value_or(CalcResult{});
+    return r.value_or(CalcResult<F>{});
   }
 
   SecondaryWindingResult Secondary() const {
@@ -35,15 +38,16 @@ class WindingTest : public ::testing::Test {
     return r.value_or(SecondaryWindingResult{});
   }
 
-  BoxTexts boxes = WindingDefaults();
+  OwnedTexts<F> boxes = winding::Defaults();
   DesignState state;
 };
 
 TEST_F(WindingTest, PrimaryWorkedExample) {
-  const CalcResult r = Primary();
-  const std::vector<BoxWrite> expected = {{"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"},
-                                          {"Text2", "0.3"},   {"Text4", "0.25"},      {"Text10", "0.30"},
-                                          {"Text9", "3.999"}, {"Text5", "0.9"},       {"Text6", "1.18"}};
+  const CalcResult<F> r = Primary();
+  const std::vector<FieldWrite<F>> expected = {
+      {F::PriTurnsPerLayer, "13.33"}, {F::WindingArea, "28.08"},    {F::PriPitch, "0.59"},
+      {F::PriOuterDiameter, "0.3"},   {F::PriBareDiameter, "0.25"}, {F::PriWidthPerTurn, "0.30"},
+      {F::PriWindingWidth, "3.999"},  {F::PriBuild, "0.9"},         {F::PriResistance, "1.18"}};
   EXPECT_EQ(r.writes, expected);
   DesignState after = state;
   after.AwgPriText = MixedValue::Text("30");
@@ -53,9 +57,10 @@ TEST_F(WindingTest, PrimaryWorkedExample) {
 
 TEST_F(WindingTest, SecondaryWorkedExample) {
   const SecondaryWindingResult r = Secondary();
-  const std::vector<BoxWrite> expected = {{"Text14", "3.33"},  {"Text19(1)", "28.08"}, {"Text12", "2.34"},
-                                          {"Text13", "0.59"},  {"Text11", "0.285"},    {"Text7", "0.59"},
-                                          {"Text8", "1.9647"}, {"Text15", "1.77"},     {"Text16", "0.05"}};
+  const std::vector<FieldWrite<F>> expected = {
+      {F::SecTurnsPerLayer, "3.33"},  {F::WindingArea, "28.08"},     {F::SecPitch, "2.34"},
+      {F::SecOuterDiameter, "0.59"},  {F::SecBareDiameter, "0.285"}, {F::SecWidthPerTurn, "0.59"},
+      {F::SecWindingWidth, "1.9647"}, {F::SecBuild, "1.77"},         {F::SecResistance, "0.05"}};
   EXPECT_EQ(r.calc.writes, expected);
   EXPECT_FALSE(r.gaugeUnavailable);
   DesignState after = state;
@@ -68,16 +73,16 @@ TEST_F(WindingTest, SecondaryWorkedExample) {
 TEST_F(WindingTest, TypicalTurnsFitTheDefaultBobbin) {
   state.NpriText = MixedValue::Text("54");
   state.Nsec = 14;
-  boxes[kPriTurnsBox] = "54";
-  boxes[kSecTurnsBox] = "14";
-  const CalcResult pri = Primary();
-  const CalcResult sec = Secondary().calc;
-  EXPECT_EQ(*pri.textOf(kPriWindingWidthBox), "5.4");
-  EXPECT_EQ(*sec.textOf(kSecWindingWidthBox), "2.7553");
-  EXPECT_EQ(*pri.textOf(kPriBuildBox), "0.9");
-  EXPECT_EQ(*sec.textOf(kSecBuildBox), "1.77");
-  EXPECT_EQ(*pri.textOf(kPriResistanceBox), "1.59");
-  EXPECT_EQ(*sec.textOf(kSecResistanceBox), "0.07");
+  boxes[F::PriTurns] = "54";
+  boxes[F::SecTurns] = "14";
+  const CalcResult<F> pri = Primary();
+  const CalcResult<F> sec = Secondary().calc;
+  EXPECT_EQ(*pri.textOf(F::PriWindingWidth), "5.4");
+  EXPECT_EQ(*sec.textOf(F::SecWindingWidth), "2.7553");
+  EXPECT_EQ(*pri.textOf(F::PriBuild), "0.9");
+  EXPECT_EQ(*sec.textOf(F::SecBuild), "1.77");
+  EXPECT_EQ(*pri.textOf(F::PriResistance), "1.59");
+  EXPECT_EQ(*sec.textOf(F::SecResistance), "0.07");
   EXPECT_EQ(pri.state.RpriText, MixedValue::Text("1.59"));
   EXPECT_EQ(sec.state.Rsec, 0.07f);
 }
@@ -88,8 +93,8 @@ enum class Side { Primary, Secondary };
 struct VariationRow {
   const char* name;
   Side side;
-  void (*change)(BoxTexts&, DesignState&);
-  std::vector<BoxWrite> expected;
+  void (*change)(OwnedTexts<F>&, DesignState&);
+  std::vector<FieldWrite<F>> expected;
 };
 
 void PrintTo(const VariationRow& row, std::ostream* os) { *os << row.name; }
@@ -99,11 +104,11 @@ class WindingVariationTest : public WindingTest, public ::testing::WithParamInte
 TEST_P(WindingVariationTest, Texts) {
   const VariationRow& row = GetParam();
   row.change(boxes, state);
-  const CalcResult r = row.side == Side::Primary ? Primary() : Secondary().calc;
-  for (const BoxWrite& w : row.expected) {
-    const std::string* text = r.textOf(w.box);
-    ASSERT_NE(text, nullptr) << w.box;
-    EXPECT_EQ(*text, w.text) << w.box;
+  const CalcResult<F> r = row.side == Side::Primary ? Primary() : Secondary().calc;
+  for (const FieldWrite<F>& w : row.expected) {
+    const std::string* text = r.textOf(w.field);
+    ASSERT_NE(text, nullptr) << w.field;
+    EXPECT_EQ(*text, w.text) << w.field;
   }
 }
 
@@ -113,35 +118,43 @@ INSTANTIATE_TEST_SUITE_P(
         // Two parallel wires double the width per turn and halve the resistance.
         VariationRow{"PrimaryTwoParallelWires",
                      Side::Primary,
-                     [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "2"; },
-                     {{"Text10", "0.60"}, {"Text9", "7.998"}, {"Text5", "0.9"}, {"Text6", "0.59"}}},
+                     [](OwnedTexts<F>& b, DesignState&) { b[F::PriParallel] = "2"; },
+                     {{F::PriWidthPerTurn, "0.60"},
+                      {F::PriWindingWidth, "7.998"},
+                      {F::PriBuild, "0.9"},
+                      {F::PriResistance, "0.59"}}},
         VariationRow{"SecondaryTwoParallelWires",
                      Side::Secondary,
-                     [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "2"; },
-                     {{"Text7", "1.18"}, {"Text8", "3.9294"}, {"Text15", "1.77"}, {"Text16", "0.03"}}},
+                     [](OwnedTexts<F>& b, DesignState&) { b[F::SecParallel] = "2"; },
+                     {{F::SecWidthPerTurn, "1.18"},
+                      {F::SecWindingWidth, "3.9294"},
+                      {F::SecBuild, "1.77"},
+                      {F::SecResistance, "0.03"}}},
         // The turns per layer come from the record, the resistance from the
         // turns box; they differ after the turns changed on the transformer page.
-        VariationRow{"PrimaryRecordAndBoxTurnsDiffer",
-                     Side::Primary,
-                     [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = "54"; },
-                     {{"Text1", "13.33"}, {"Text9", "3.999"}, {"Text6", "1.59"}}},
-        VariationRow{"SecondaryRecordAndBoxTurnsDiffer",
-                     Side::Secondary,
-                     [](BoxTexts& b, DesignState&) { b[kSecTurnsBox] = "14"; },
-                     {{"Text14", "3.33"}, {"Text8", "1.9647"}, {"Text16", "0.07"}}},
+        VariationRow{
+            "PrimaryRecordAndBoxTurnsDiffer",
+            Side::Primary,
+            [](OwnedTexts<F>& b, DesignState&) { b[F::PriTurns] = "54"; },
+            {{F::PriTurnsPerLayer, "13.33"}, {F::PriWindingWidth, "3.999"}, {F::PriResistance, "1.59"}}},
+        VariationRow{
+            "SecondaryRecordAndBoxTurnsDiffer",
+            Side::Secondary,
+            [](OwnedTexts<F>& b, DesignState&) { b[F::SecTurns] = "14"; },
+            {{F::SecTurnsPerLayer, "3.33"}, {F::SecWindingWidth, "1.9647"}, {F::SecResistance, "0.07"}}},
         // The winding area as displayed, halves of the last digit away from zero.
         VariationRow{"AreaRoundsToTwoDecimals",
                      Side::Secondary,
-                     [](BoxTexts& b, DesignState&) {
-                       b[kBobbinWidthBox] = "7.85";
-                       b[kBobbinDepthBox] = "3.65";
+                     [](OwnedTexts<F>& b, DesignState&) {
+                       b[F::BobbinWidth] = "7.85";
+                       b[F::BobbinDepth] = "3.65";
                      },
-                     {{"Text19(1)", "28.65"}, {"Text12", "2.36"}}},
+                     {{F::WindingArea, "28.65"}, {F::SecPitch, "2.36"}}},
         // Default texts with a line ending read as their numbers.
         VariationRow{"LayersWithLineEnding",
                      Side::Primary,
-                     [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "2\r\n"; },
-                     {{"Text1", "20.00"}, {"Text9", "6"}, {"Text5", "0.6"}}}),
+                     [](OwnedTexts<F>& b, DesignState&) { b[F::PriLayers] = "2\r\n"; },
+                     {{F::PriTurnsPerLayer, "20.00"}, {F::PriWindingWidth, "6"}, {F::PriBuild, "0.6"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Which row a gauge selects, and what both windings then show of it.
@@ -163,8 +176,8 @@ class WireRowTest : public WindingTest, public ::testing::WithParamInterface<Wir
 
 TEST_P(WireRowTest, GaugeSelectsRow) {
   const WireRowCase& c = GetParam();
-  boxes[kPriGaugeBox] = c.gauge;
-  boxes[kSecGaugeBox] = c.gauge;
+  boxes[F::PriGauge] = c.gauge;
+  boxes[F::SecGauge] = c.gauge;
   const auto pri = CalcPrimaryWinding(boxes, state);
   const auto sec = CalcSecondaryWinding(boxes, state);
   const float gauge = *ToSingle(c.gauge);
@@ -181,10 +194,10 @@ TEST_P(WireRowTest, GaugeSelectsRow) {
   EXPECT_EQ(kTripleOhmPerMm[*c.row], c.tripleOhmPerMm);
   ASSERT_TRUE(pri.has_value());
   ASSERT_TRUE(sec.has_value());
-  EXPECT_EQ(*pri->textOf(kPriOuterDiameterBox), c.insulatedOuter);
-  EXPECT_EQ(*pri->textOf(kPriBareDiameterBox), c.insulatedBare);
-  EXPECT_EQ(*sec->calc.textOf(kSecOuterDiameterBox), c.tripleOuter);
-  EXPECT_EQ(*sec->calc.textOf(kSecBareDiameterBox), c.tripleBare);
+  EXPECT_EQ(*pri->textOf(F::PriOuterDiameter), c.insulatedOuter);
+  EXPECT_EQ(*pri->textOf(F::PriBareDiameter), c.insulatedBare);
+  EXPECT_EQ(*sec->calc.textOf(F::SecOuterDiameter), c.tripleOuter);
+  EXPECT_EQ(*sec->calc.textOf(F::SecBareDiameter), c.tripleBare);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,18 +263,18 @@ class SecondaryGaugeTest : public WindingTest, public ::testing::WithParamInterf
 
 TEST_P(SecondaryGaugeTest, Flag) {
   const GaugeRow& row = GetParam();
-  boxes[kSecGaugeBox] = row.gauge;
+  boxes[F::SecGauge] = row.gauge;
   const SecondaryWindingResult r = Secondary();
   EXPECT_EQ(r.gaugeUnavailable, row.unavailable);
-  EXPECT_EQ(*r.calc.textOf(kSecBareDiameterBox), row.bare);
-  EXPECT_EQ(*r.calc.textOf(kSecResistanceBox), row.resistance);
+  EXPECT_EQ(*r.calc.textOf(F::SecBareDiameter), row.bare);
+  EXPECT_EQ(*r.calc.textOf(F::SecResistance), row.resistance);
   EXPECT_EQ(r.calc.state.Rsec, row.rsec);
   EXPECT_EQ(r.calc.state.AwgSec, *ToSingle(row.gauge));
   if (row.unavailable) {
-    EXPECT_EQ(*r.calc.textOf(kSecOuterDiameterBox), "0");
-    EXPECT_EQ(*r.calc.textOf(kSecWidthPerTurnBox), "0.00");
-    EXPECT_EQ(*r.calc.textOf(kSecWindingWidthBox), "0");
-    EXPECT_EQ(*r.calc.textOf(kSecBuildBox), "0");
+    EXPECT_EQ(*r.calc.textOf(F::SecOuterDiameter), "0");
+    EXPECT_EQ(*r.calc.textOf(F::SecWidthPerTurn), "0.00");
+    EXPECT_EQ(*r.calc.textOf(F::SecWindingWidth), "0");
+    EXPECT_EQ(*r.calc.textOf(F::SecBuild), "0");
   }
 }
 
@@ -274,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SecondaryGaugeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindingConstants, GaugeMessageAndReplacement) {
-  EXPECT_STREQ(kGaugeMessage, "Pls Retype AWG Value");
+  EXPECT_STREQ(messages::kRetypeGauge, "Pls Retype AWG Value");
   EXPECT_STREQ(kReplacementGauge, "26");
   // The replacement is a gauge the secondary accepts.
   EXPECT_NE(kTripleOuterDiameter[SecondaryWireRow(*ToSingle(kReplacementGauge))], 0);
@@ -284,7 +297,7 @@ TEST(WindingConstants, GaugeMessageAndReplacement) {
 struct FailureRow {
   const char* name;
   Side side;
-  void (*change)(BoxTexts&, DesignState&);
+  void (*change)(OwnedTexts<F>&, DesignState&);
 };
 
 void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
@@ -301,45 +314,50 @@ TEST_P(WindingFailureTest, GivesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, WindingFailureTest,
-    ::testing::Values(FailureRow{"PrimaryEmptyLayers", Side::Primary,
-                                 [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = ""; }},
-                      FailureRow{"PrimaryZeroLayers", Side::Primary,
-                                 [](BoxTexts& b, DesignState&) { b[kPriLayersBox] = "0"; }},
-                      FailureRow{"PrimaryZeroParallelWires", Side::Primary,
-                                 [](BoxTexts& b, DesignState&) { b[kPriParallelBox] = "0"; }},
-                      FailureRow{"PrimaryGaugeAboveTables", Side::Primary,
-                                 [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "42"; }},
-                      FailureRow{"PrimaryGaugeNotANumber", Side::Primary,
-                                 [](BoxTexts& b, DesignState&) { b[kPriGaugeBox] = "AWG30"; }},
-                      FailureRow{"PrimaryEmptyTurnsBox", Side::Primary,
-                                 [](BoxTexts& b, DesignState&) { b[kPriTurnsBox] = ""; }},
-                      // The pitch divides by the turns per layer as displayed: "0.00".
-                      FailureRow{"PrimaryTurnsPerLayerShowsZero", Side::Primary,
-                                 [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue::Text("0.01"); }},
-                      FailureRow{"PrimaryRecordTurnsEmpty", Side::Primary,
-                                 [](BoxTexts&, DesignState& s) { s.NpriText = MixedValue(); }},
-                      FailureRow{"SecondaryEmptyLayers", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = ""; }},
-                      FailureRow{"SecondaryZeroLayers", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) { b[kSecLayersBox] = "0"; }},
-                      FailureRow{"SecondaryZeroParallelWires", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) { b[kSecParallelBox] = "0"; }},
-                      FailureRow{"SecondaryGaugeBelowTables", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = "8"; }},
-                      FailureRow{"SecondaryEmptyGauge", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) { b[kSecGaugeBox] = ""; }},
-                      FailureRow{"SecondaryZeroTurns", Side::Secondary,
-                                 [](BoxTexts&, DesignState& s) { s.Nsec = 0; }},
-                      FailureRow{"SecondaryMeanTurnLengthNotANumber", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) { b[kMeanTurnLengthBox] = "63 mm"; }},
-                      FailureRow{"AreaOverflows", Side::Secondary,
-                                 [](BoxTexts& b, DesignState&) {
-                                   b[kBobbinWidthBox] = "1e200";
-                                   b[kBobbinDepthBox] = "1e200";
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, WindingFailureTest,
+                         ::testing::
+                             Values(
+                                 FailureRow{"PrimaryEmptyLayers", Side::Primary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::PriLayers] = ""; }},
+                                 FailureRow{"PrimaryZeroLayers", Side::Primary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::PriLayers] = "0"; }},
+                                 FailureRow{"PrimaryZeroParallelWires", Side::Primary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::PriParallel] = "0"; }},
+                                 FailureRow{"PrimaryGaugeAboveTables", Side::Primary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::PriGauge] = "42"; }},
+                                 FailureRow{"PrimaryGaugeNotANumber", Side::Primary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::PriGauge] = "AWG30"; }},
+                                 FailureRow{"PrimaryEmptyTurnsBox", Side::Primary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::PriTurns] = ""; }},
+                                 // The pitch divides by the turns per layer as displayed: "0.00".
+                                 FailureRow{"PrimaryTurnsPerLayerShowsZero", Side::Primary,
+                                            [](OwnedTexts<F>&, DesignState& s) {
+                                              s.NpriText = MixedValue::Text("0.01");
+                                            }},
+                                 FailureRow{
+                                     "PrimaryRecordTurnsEmpty", Side::Primary,
+                                     [](OwnedTexts<F>&, DesignState& s) { s.NpriText = MixedValue(); }},
+                                 FailureRow{"SecondaryEmptyLayers", Side::Secondary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::SecLayers] = ""; }},
+                                 FailureRow{"SecondaryZeroLayers", Side::Secondary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::SecLayers] = "0"; }},
+                                 FailureRow{"SecondaryZeroParallelWires", Side::Secondary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::SecParallel] = "0"; }},
+                                 FailureRow{"SecondaryGaugeBelowTables", Side::Secondary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::SecGauge] = "8"; }},
+                                 FailureRow{"SecondaryEmptyGauge", Side::Secondary,
+                                            [](OwnedTexts<F>& b, DesignState&) { b[F::SecGauge] = ""; }},
+                                 FailureRow{"SecondaryZeroTurns", Side::Secondary,
+                                            [](OwnedTexts<F>&, DesignState& s) { s.Nsec = 0; }},
+                                 FailureRow{
+                                     "SecondaryMeanTurnLengthNotANumber", Side::Secondary,
+                                     [](OwnedTexts<F>& b, DesignState&) { b[F::MeanTurnLength] = "63 mm"; }},
+                                 FailureRow{"AreaOverflows", Side::Secondary,
+                                            [](OwnedTexts<F>& b, DesignState&) {
+                                              b[F::BobbinWidth] = "1e200";
+                                              b[F::BobbinDepth] = "1e200";
+                                            }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvane::flyback

@@ -1,54 +1,66 @@
 #include "ui/pages/electrical_page.h"
 
+#include <array>
+
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
-#include "ui/pages/page_flow.h"
-#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
+namespace fe = flyback::electrical;
+namespace fm = flyback::messages;
+using F = fe::Field;
+
+namespace {
+
+// The replacement is the text the box starts with.
+// clang-format off
+constexpr std::array<ElectricalPage::UpperBound, 3> kUpperBounds = {{
+  // field          bound  inclusive  message                 replacement
+  {F::Efficiency,   1,     true,      fm::kBelowOne,          fe::Describe(F::Efficiency).defaultText},
+  {F::TBridge,      5,     false,     fm::kBelowFive,         fe::Describe(F::TBridge).defaultText},
+  {F::PoRated,      150,   false,     fm::kRatedPowerRange,   fe::Describe(F::PoRated).defaultText},
+}};
+// clang-format on
+
+}  // namespace
+
 ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
-    : WindowModel(WindowId::Electrical, messages), flow_(flow) {
-  const flyback::BoxTexts defaults = flyback::ElectricalDefaults();
+    : FieldPage(flow, WindowId::Electrical, messages, fe::kFields) {
   // Input boxes in tab order; each is the only member of its array.
-  const char* inputs[] = {"Text1(0)", "Text11(1)", "Text10(2)", "Text9(3)", "Text8(4)",  "Text7(5)",
-                          "Text6(6)", "Text5(7)",  "Text4(8)",  "Text3(9)", "Text2(10)", "Text12(11)"};
-  for (const char* name : inputs) {
-    TextBox& b = addBox(name, defaults.at(name), true);
-    const std::string n = name;
-    if (n == flyback::kEfficiencyBox) {
-      b.onChange = [this, &b] { changedBounded(b, 1, true, "This value should be smaller than 1", "0.85"); };
-    } else if (n == flyback::kTBridgeBox) {
-      b.onChange = [this, &b] { changedBounded(b, 5, false, "This value should be smaller than 5", "3.5"); };
-    } else if (n == flyback::kPoRatedBox) {
-      b.onChange = [this, &b] { changedBounded(b, 150, false, "pls type value between 0-150", "60"); };
-    } else {
-      b.onChange = [this, &b] { changed(b); };
+  const F inputs[] = {F::VacMin,  F::TBridge, F::Efficiency, F::Fsw,   F::TSurgePeriod, F::TSurge,
+                      F::PoSurge, F::PoRated, F::VoRated,    F::FLine, F::VacMax,       F::CBulk};
+  std::vector<std::string> order;
+  for (F f : inputs) {
+    TextBox& b = add(f);
+    order.push_back(b.name());
+    b.onChange = [this, &b] { changed(b); };
+    for (const UpperBound& u : kUpperBounds) {
+      if (u.field == f) b.onChange = [this, &b, &u] { changedBounded(b, u); };
     }
   }
-  for (const char* name : {flyback::kVsMaxBox, flyback::kVsMinRatedBox, flyback::kVsMinSurgeBox,
-                           flyback::kIoRatedBox, flyback::kIoSurgeBox}) {
-    addBox(name, "0", false);
-  }
-  addButton("Command1", [this] { calculate(); });
-  addButton("Command2", [this] { next(); });
-  addButton("Command3", [this] { flow_.move(WindowId::Electrical, WindowId::Main); });
-  addButton("Command4", [this] { flow_.openMakerPage(WindowId::Electrical); });
-  std::vector<std::string> order(std::begin(inputs), std::end(inputs));
-  for (const char* b : {"Command1", "Command2", "Command3", "Command4"}) order.emplace_back(b);
+  for (F f : {F::VsMax, F::VsMinRated, F::VsMinSurge, F::IoRated, F::IoSurge}) add(f);
+  addButton(kCalculateButton, [this] { calculate(); });
+  addButton(kNextButton, [this] { next(); });
+  addButton(kMainButton, [this] { flow_.move(WindowId::Electrical, WindowId::Main); });
+  addButton(kMakerButton, [this] { flow_.openMakerPage(WindowId::Electrical); });
+  for (const char* b : {kCalculateButton, kNextButton, kMainButton, kMakerButton}) order.emplace_back(b);
   setTabOrder(order);
 }
 
 void ElectricalPage::load() {
-  if (auto r = flyback::LoadElectricalParameters(BoxTextsOf(*this), flow_.state())) {
-    Apply(*r, *this, flow_.state());
-  }
+  auto r = fe::LoadElectricalParameters(texts(), flow_.state());
+  if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
 }
 
 void ElectricalPage::calculate() {
-  if (auto r = flyback::CalcBulkVoltages(BoxTextsOf(*this), flow_.state(), inputIncomplete_)) {
-    Apply(*r, *this, flow_.state());
+  if (inputIncomplete_) {
+    // The run does nothing while a box is empty.
+    record(CalcOutcome{Calculation::BulkVoltages, CalcOutcome::Status::Skipped, {}});
+    return;
   }
+  auto r = fe::CalcBulkVoltages(texts(), flow_.state(), false);
+  if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
 }
 
 void ElectricalPage::changed(const TextBox& box) {
@@ -62,8 +74,7 @@ void ElectricalPage::changed(const TextBox& box) {
   }
 }
 
-void ElectricalPage::changedBounded(const TextBox& box, double bound, bool inclusive, const char* message,
-                                    const char* replacement) {
+void ElectricalPage::changedBounded(const TextBox& box, const UpperBound& u) {
   if (box.text().empty()) {
     inputIncomplete_ = true;
     return;
@@ -71,10 +82,10 @@ void ElectricalPage::changedBounded(const TextBox& box, double bound, bool inclu
   // A text that is not a number cannot be compared; it goes on to the
   // calculation, which keeps the last good results.
   const auto v = ToDouble(box.text());
-  if (v && (inclusive ? *v >= bound : *v > bound)) {
-    this->message(message);
+  if (v && (u.inclusive ? *v >= u.bound : *v > u.bound)) {
+    message(u.message);
     // The write-back raises this box's change again, which recalculates.
-    this->box(box.name()).setText(replacement);
+    this->box(u.field).setText(u.replacement);
     return;
   }
   calculate();
@@ -82,8 +93,7 @@ void ElectricalPage::changedBounded(const TextBox& box, double bound, bool inclu
 }
 
 void ElectricalPage::next() {
-  const DesignState& s = flow_.state();
-  if (s.IoRated != 0 && s.VsMax != 0 && s.VsMinSurge != 0) {
+  if (fe::ReadyForTransformerPage(flow_.state())) {
     flow_.move(WindowId::Electrical, WindowId::Transformer);
   } else {
     message(kGateMessage);

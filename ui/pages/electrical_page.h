@@ -3,14 +3,16 @@
 // output currents.
 #pragma once
 
-#include "ui/pages/window_model.h"
+#include "flyback/electrical_fields.h"
+#include "flyback/messages.h"
+#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
-class PageFlow;
-
-class ElectricalPage : public WindowModel {
+class ElectricalPage : public FieldPage<flyback::electrical::Field> {
  public:
+  using Field = flyback::electrical::Field;
+
   ElectricalPage(PageFlow& flow, Messages& messages);
 
   void load() override;
@@ -19,16 +21,30 @@ class ElectricalPage : public WindowModel {
   // its text; one value for the whole page.
   bool inputIncomplete() const { return inputIncomplete_; }
 
-  static constexpr const char* kGateMessage = "pls input parameter again or click calculate button";
+  static constexpr const char* kCalculateButton = "Command1";
+  static constexpr const char* kNextButton = "Command2";
+  static constexpr const char* kMainButton = "Command3";
+  static constexpr const char* kMakerButton = "Command4";
+
+  static constexpr const char* kGateMessage = flyback::messages::kNotReadyForPage2;
+
+  // An input whose change first tests the value against an upper bound: at
+  // or above it (above it, when not inclusive) the page shows the message
+  // and writes the replacement, which recalculates.
+  struct UpperBound {
+    Field field;
+    double bound;
+    bool inclusive;
+    const char* message;
+    const char* replacement;
+  };
 
  private:
   void calculate();
   void changed(const TextBox& box);
-  void changedBounded(const TextBox& box, double bound, bool inclusive, const char* message,
-                      const char* replacement);
+  void changedBounded(const TextBox& box, const UpperBound& bound);
   void next();
 
-  PageFlow& flow_;
   bool inputIncomplete_ = false;
 };
 

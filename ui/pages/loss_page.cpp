@@ -1,100 +1,96 @@
 #include "ui/pages/loss_page.h"
 
 #include "core/numeric_text.h"
+#include "flyback/messages.h"
 #include "flyback/operating_point.h"
-#include "ui/pages/page_flow.h"
-#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
-using namespace flyback;
+namespace fl = flyback::loss;
+using F = fl::Field;
 
-LossPage::LossPage(PageFlow& flow, Messages& messages) : WindowModel(WindowId::Loss, messages), flow_(flow) {
-  const BoxTexts defaults = LossDefaults();
-
+LossPage::LossPage(PageFlow& flow, Messages& messages)
+    : FieldPage(flow, WindowId::Loss, messages, fl::kFields) {
   // Operating point.
-  TextBox& vac = addBox(kLossVacBox, defaults.at(kLossVacBox), true);
+  TextBox& vac = add(F::Vac);
   vac.onChange = [this] { showMode(); };
   vac.onLostFocus = [this] { leaveVac(); };
-  addBox(kLossVsMinBox, defaults.at(kLossVsMinBox), false);
-  addBox(kLossDpriBox, defaults.at(kLossDpriBox), false);
-  addCaption(kLossModeLabel, kContinuousMode);
+  add(F::VsMin);
+  add(F::Dpri);
+  addCaptionField(F::Mode);
 
-  // Primary side: the two resistors the designer may change, then the results.
-  addBox(kLossRdsOnBox, defaults.at(kLossRdsOnBox), true);
-  addBox(kLossRsenBox, defaults.at(kLossRsenBox), true);
-  for (const char* name : {kPriRmsBox, kPriAverageBox, kPriRippleBox, kPriPeakBox, kMosfetLossBox,
-                           kSenseLossBox, kPriWireLossBox, kTotalPriLossBox}) {
-    addBox(name, "0", false);
+  // Primary side: the two resistors the designer may change, then the
+  // results; the secondary side and the total.
+  for (F f : {F::RdsOn, F::Rsen, F::PriRms, F::PriAverage, F::PriRipple, F::PriPeak, F::MosfetLoss,
+              F::SenseLoss, F::PriWireLoss, F::TotalPriLoss, F::Dsec, F::SecRms, F::SecAverage, F::SecRipple,
+              F::SecPeak, F::SecWindingLoss, F::SecWireLoss, F::TotalSecLoss, F::TotalLoss}) {
+    add(f);
   }
 
-  // Secondary side and the total. The secondary RMS box starts at "1".
-  addBox(kLossDsecBox, defaults.at(kLossDsecBox), false);
-  addBox(kSecRmsBox, "1", false);
-  for (const char* name : {kSecAverageBox, kSecRippleBox, kSecPeakBox, kSecWindingLossBox, kSecWireLossBox,
-                           kTotalSecLossBox, kTotalLossBox}) {
-    addBox(name, "0", false);
-  }
-
-  addButton("Command1", [this] { flow_.move(WindowId::Loss, WindowId::Winding); });
-  addButton("Command2", [this] { flow_.move(WindowId::Loss, WindowId::Main); });
-  addButton("Command3", [this] { flow_.openMakerPage(WindowId::Loss); });
-  setTabOrder({"Command3", kLossVacBox, kLossRsenBox, kLossRdsOnBox, "Command2", "Command1"});
+  addButton(kPrevButton, [this] { flow_.move(WindowId::Loss, WindowId::Winding); });
+  addButton(kMainButton, [this] { flow_.move(WindowId::Loss, WindowId::Main); });
+  addButton(kMakerButton, [this] { flow_.openMakerPage(WindowId::Loss); });
+  setTabOrder({kMakerButton, describe(F::Vac).control, describe(F::Rsen).control, describe(F::RdsOn).control,
+               kMainButton, kPrevButton});
 }
 
 void LossPage::load() {
   // The first figures are those of the design as it arrives: the operating
   // point at the Vac box's text, evaluated as a focus loss of that box does.
-  DesignState& s = flow_.state();
-  const OperatingPoint point = EvaluateOperatingPoint(box(kLossVacBox).text(), s);
-  if (point.status == OperatingPoint::Status::Ok) {
-    Apply(point.calc, *this, s);
-  } else {
-    if (point.status == OperatingPoint::Status::RetypeVac) message(kRetypeVacMessage);
+  if (!operatingPoint()) {
     // No operating point at this input: the losses rest on the texts the
     // three boxes start with.
-    if (const auto vsMin = ToSingle(box(kLossVsMinBox).text())) s.VsMin = *vsMin;
-    s.DpriText = MixedValue::Text(box(kLossDpriBox).text());
-    s.DsecText = MixedValue::Text(box(kLossDsecBox).text());
+    flow_.state() =
+        fl::TakeStartingPoint(flow_.state(), box(F::VsMin).text(), box(F::Dpri).text(), box(F::Dsec).text());
   }
   showMode();
   calculateLosses();
 }
 
+bool LossPage::operatingPoint() {
+  DesignState& s = flow_.state();
+  const fl::OperatingPoint point = fl::EvaluateOperatingPoint(box(F::Vac).text(), s);
+  CalcOutcome outcome{Calculation::OperatingPoint, CalcOutcome::Status::Done, {}};
+  switch (point.status) {
+    case fl::OperatingPoint::Status::Ok:
+      record(outcome);
+      apply(point.calc, s);
+      return true;
+    case fl::OperatingPoint::Status::RetypeVac:
+      outcome.status = CalcOutcome::Status::Failed;
+      outcome.failure = {&fl::Describe(F::Vac), FailureReason::NoOperatingPoint};
+      record(outcome);
+      message(flyback::messages::kRetypeVac);
+      return false;
+    case fl::OperatingPoint::Status::Failed:
+      outcome.status = CalcOutcome::Status::Failed;
+      outcome.failure = point.failure;
+      record(outcome);
+      return false;
+  }
+  return false;
+}
+
 void LossPage::showMode() {
   // A text that is not a number (an emptied box, a lone sign) names no mode;
   // the label keeps the last one.
-  if (const auto mode = ConductionMode(box(kLossVacBox).text(), flow_.state())) {
-    caption(kLossModeLabel).setText(*mode);
-  }
+  if (const auto mode = fl::ConductionMode(box(F::Vac).text(), flow_.state()))
+    caption(F::Mode).setText(*mode);
 }
 
 void LossPage::leaveVac() {
   // Runs at every focus loss, changed text or not. The mode label is left
-  // as the last change of the text set it.
-  DesignState& s = flow_.state();
-  const OperatingPoint point = EvaluateOperatingPoint(box(kLossVacBox).text(), s);
-  switch (point.status) {
-    case OperatingPoint::Status::Ok:
-      Apply(point.calc, *this, s);
-      break;
-    case OperatingPoint::Status::RetypeVac:
-      message(kRetypeVacMessage);
-      break;
-    case OperatingPoint::Status::Failed:
-      break;
-  }
-  // The losses follow in every outcome, with the operating point the record
-  // holds now.
+  // as the last change of the text set it. The losses follow in every
+  // outcome, with the operating point the record holds now.
+  operatingPoint();
   calculateLosses();
 }
 
 void LossPage::calculateLosses() {
-  std::optional<LossResult> losses =
-      CalcLosses(box(kLossRdsOnBox).text(), box(kLossRsenBox).text(), flow_.state());
-  if (!losses) return;
+  auto losses = fl::CalcLosses(box(F::RdsOn).text(), box(F::Rsen).text(), flow_.state());
+  if (!record(Calculation::Losses, losses)) return;
   carry_ = losses->carry;
-  Apply(losses->calc, *this, flow_.state());
+  apply(losses->calc, flow_.state());
 }
 
 }  // namespace corvane::ui

@@ -8,28 +8,34 @@
 #pragma once
 
 #include "flyback/losses.h"
-#include "ui/pages/window_model.h"
+#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
-class PageFlow;
-
-class LossPage : public WindowModel {
+class LossPage : public FieldPage<flyback::loss::Field> {
  public:
+  using Field = flyback::loss::Field;
+
   LossPage(PageFlow& flow, Messages& messages);
 
   void load() override;
 
+  static constexpr const char* kPrevButton = "Command1";
+  static constexpr const char* kMainButton = "Command2";
+  static constexpr const char* kMakerButton = "Command3";
+
   // What the last good primary run handed to the secondary one.
-  const flyback::PrimaryLossCarry& carry() const { return carry_; }
+  const flyback::loss::PrimaryLossCarry& carry() const { return carry_; }
 
  private:
   void showMode();
   void leaveVac();
+  // The operating point at the Vac box's text; gives whether the AC input
+  // has none (the page then shows the message).
+  bool operatingPoint();
   void calculateLosses();
 
-  PageFlow& flow_;
-  flyback::PrimaryLossCarry carry_;
+  flyback::loss::PrimaryLossCarry carry_;
 };
 
 }  // namespace corvane::ui

@@ -33,12 +33,25 @@ class WindowHost {
 // and does not wait; tests replace it so that no browser starts.
 using MakerPageOpener = std::function<void(WindowId owner)>;
 
+struct CalcOutcome;
+
+// Hears every calculation of the pages as it runs. The windows have none;
+// the batch walk records them.
+class CalcLog {
+ public:
+  virtual ~CalcLog() = default;
+  virtual void record(WindowId page, const CalcOutcome& outcome) = 0;
+};
+
 class PageFlow {
  public:
   PageFlow(Messages& messages, MakerPageOpener opener);
   ~PageFlow();
 
   void setHost(WindowHost* host) { host_ = host; }
+  // The log the pages tell each calculation's outcome; nullptr for none.
+  void setCalcLog(CalcLog* log) { log_ = log; }
+  CalcLog* calcLog() const { return log_; }
 
   DesignState& state() { return state_; }
   const DesignState& state() const { return state_; }
@@ -70,6 +83,7 @@ class PageFlow {
   MakerPageOpener opener_;
   WindowHost* host_ = nullptr;
   WindowHost noHost_;
+  CalcLog* log_ = nullptr;
   DesignState state_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
   WindowId visible_ = WindowId::Main;

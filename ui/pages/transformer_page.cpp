@@ -3,27 +3,44 @@
 #include <string>
 
 #include "core/numeric_text.h"
+#include "flyback/record_updates.h"
 #include "flyback/transformer.h"
-#include "ui/pages/page_flow.h"
-#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
 namespace fb = flyback;
+namespace ft = flyback::transformer;
+using F = ft::Field;
 
 TransformerPage::TransformerPage(PageFlow& flow, Messages& messages)
-    : WindowModel(WindowId::Transformer, messages), flow_(flow) {
-  const fb::BoxTexts defaults = fb::TransformerDefaults();
-  for (const char* name :
-       {fb::kVdsMaxBox, fb::kK1Box, fb::kVdoMaxBox, fb::kK2Box, fb::kRectifierDropBox, fb::kDmBox,
-        fb::kTurnsRatioBox, fb::kVacCriticalBox, fb::kAeBox, fb::kBmaxBox, fb::kVauxBox}) {
-    addBox(name, defaults.at(name), true);
-  }
-  for (const char* name :
-       {fb::kN1Box, fb::kN2Box, fb::kN3Box, fb::kNMinBox, fb::kNMaxBox, fb::kCriticalBulkBox,
-        fb::kInductanceBox, fb::kCriticalDutyBox, fb::kAuxTurnsBox, fb::kKFactorBox, fb::kSecondaryTurnsBox,
-        fb::kPrimaryTurnsBox, fb::kAirGapBox, fb::kFluxSwingBox, fb::kInductorCurrentBox}) {
-    addBox(name, "0", false);
+    : FieldPage(flow, WindowId::Transformer, messages, ft::kFields) {
+  for (F f : {F::VdsMax,
+              F::K1,
+              F::VdoMax,
+              F::K2,
+              F::RectifierDrop,
+              F::Dm,
+              F::TurnsRatio,
+              F::VacCritical,
+              F::Ae,
+              F::Bmax,
+              F::Vaux,
+              F::N1,
+              F::N2,
+              F::N3,
+              F::NMin,
+              F::NMax,
+              F::CriticalBulk,
+              F::Inductance,
+              F::CriticalDuty,
+              F::AuxTurns,
+              F::KFactor,
+              F::SecondaryTurns,
+              F::PrimaryTurns,
+              F::AirGap,
+              F::FluxSwing,
+              F::InductorCurrent}) {
+    add(f);
   }
 
   // The limit boxes share their arrays with the inputs above them: writing a
@@ -31,52 +48,57 @@ TransformerPage::TransformerPage(PageFlow& flow, Messages& messages)
   // That nested run writes the same texts, and an unchanged text raises
   // nothing, so the chain ends with the boxes and fields of a single run.
   const auto limits = [this] { updateRatioLimits(); };
-  for (const char* name : {fb::kVdsMaxBox, fb::kN1Box}) {
-    box(name).onChange = limits;
-    box(name).onLostFocus = [this] { leftVds(); };
+  for (F f : {F::VdsMax, F::N1}) {
+    box(f).onChange = limits;
+    box(f).onLostFocus = [this] { left(F::VdsMax); };
   }
-  for (const char* name : {fb::kK1Box, fb::kN2Box, fb::kNMinBox}) {
-    box(name).onChange = limits;
-    box(name).onLostFocus = [this] { leftK1(); };
+  for (F f : {F::K1, F::N2, F::NMin}) {
+    box(f).onChange = limits;
+    box(f).onLostFocus = [this] { left(F::K1); };
   }
-  for (const char* name : {fb::kVdoMaxBox, fb::kN3Box, fb::kNMaxBox}) {
-    box(name).onChange = limits;
-    box(name).onLostFocus = [this] { leftVdo(); };
+  for (F f : {F::VdoMax, F::N3, F::NMax}) {
+    box(f).onChange = limits;
+    box(f).onLostFocus = [this] { leftVdo(); };
   }
-  box(fb::kK2Box).onChange = limits;
-  box(fb::kK2Box).onLostFocus = [this] { leftK2(); };
-  box(fb::kRectifierDropBox).onChange = limits;
-  box(fb::kDmBox).onChange = limits;
-  box(fb::kDmBox).onLostFocus = [this] { leftDm(); };
+  box(F::K2).onChange = limits;
+  box(F::K2).onLostFocus = [this] { left(F::K2); };
+  box(F::RectifierDrop).onChange = limits;
+  box(F::Dm).onChange = limits;
+  box(F::Dm).onLostFocus = [this] { left(F::Dm); };
 
-  box(fb::kTurnsRatioBox).onChange = [this] { updateTransformerDesign(); };
-  box(fb::kTurnsRatioBox).onLostFocus = [this] { leftTurnsRatio(); };
+  box(F::TurnsRatio).onChange = [this] { updateTransformerDesign(); };
+  box(F::TurnsRatio).onLostFocus = [this] { leftTurnsRatio(); };
   // Typing an AC input recalculates nothing; it takes effect on leaving.
-  box(fb::kVacCriticalBox).onLostFocus = [this] { leftVacCritical(); };
-  box(fb::kAeBox).onChange = [this] { changedAe(); };
-  for (const char* name : {fb::kBmaxBox, fb::kVauxBox}) {
-    box(name).onChange = [this] { changedFluxOrAux(); };
-    box(name).onLostFocus = [this] { leftFluxOrAux(); };
+  box(F::VacCritical).onLostFocus = [this] { leftVacCritical(); };
+  box(F::Ae).onChange = [this] { changedAe(); };
+  for (F f : {F::Bmax, F::Vaux}) {
+    box(f).onChange = [this] { changedFluxOrAux(); };
+    // Leaving either member tests the flux density; the value stays.
+    box(f).onLostFocus = [this] { left(F::Bmax); };
   }
 
-  addButton("Command1", [this] { flow_.openMakerPage(WindowId::Transformer); });
-  addButton("Command2", [this] { flow_.move(WindowId::Transformer, WindowId::Electrical); });
-  addButton("Command3", [this] { flow_.move(WindowId::Transformer, WindowId::Winding); });
+  addButton(kMakerButton, [this] { flow_.openMakerPage(WindowId::Transformer); });
+  addButton(kPrevButton, [this] { flow_.move(WindowId::Transformer, WindowId::Electrical); });
+  addButton(kNextButton, [this] { flow_.move(WindowId::Transformer, WindowId::Winding); });
 
-  addLabelClick("Label10(0)", [this] { message(kVdsHint); });
-  addLabelClick("Label110(10)", [this] { message(kDmHint); });
+  addLabelClick(describe(F::VdsMax).symbol.control, [this] { message(kVdsHint); });
+  addLabelClick(describe(F::Dm).symbol.control, [this] { message(kDmHint); });
   // Every label of the Label1 array, headings and descriptions alike.
   for (int i = 0; i <= 27; ++i) {
     addLabelClick("Label1(" + std::to_string(i) + ")", [this] { message(kCriticalModeHint); });
   }
 
-  setTabOrder({fb::kVdsMaxBox, fb::kK1Box, fb::kK2Box, fb::kRectifierDropBox, fb::kDmBox, fb::kVdoMaxBox,
-               fb::kTurnsRatioBox, fb::kVacCriticalBox, fb::kBmaxBox, fb::kAeBox, fb::kVauxBox, "Command3",
-               "Command2", "Command1"});
+  std::vector<std::string> order;
+  for (F f : {F::VdsMax, F::K1, F::K2, F::RectifierDrop, F::Dm, F::VdoMax, F::TurnsRatio, F::VacCritical,
+              F::Bmax, F::Ae, F::Vaux}) {
+    order.push_back(describe(f).control);
+  }
+  for (const char* b : {kNextButton, kPrevButton, kMakerButton}) order.emplace_back(b);
+  setTabOrder(order);
 }
 
 void TransformerPage::load() {
-  if (auto dm = ToSingle(box(fb::kDmBox).text())) flow_.state().Dm = *dm;
+  if (auto s = fb::TakeSingle(flow_.state(), &DesignState::Dm, box(F::Dm).text())) flow_.state() = *s;
   updateRatioLimits();
   updateTransformerDesign();
 }
@@ -85,119 +107,90 @@ void TransformerPage::load() {
 // denominator, a bulk voltage with no real value) changes nothing: the page
 // keeps its last good results.
 void TransformerPage::updateRatioLimits() {
-  if (auto r = fb::UpdateRatioLimits(BoxTextsOf(*this), flow_.state())) Apply(*r, *this, flow_.state());
+  auto r = ft::UpdateRatioLimits(texts(), flow_.state());
+  if (record(Calculation::RatioLimits, r)) apply(*r, flow_.state());
 }
 
 void TransformerPage::updateTransformerDesign() {
-  if (auto r = fb::UpdateTransformerDesign(BoxTextsOf(*this), flow_.state())) Apply(*r, *this, flow_.state());
+  auto r = ft::UpdateTransformerDesign(texts(), flow_.state());
+  if (record(Calculation::TransformerDesign, r)) apply(*r, flow_.state());
+}
+
+void TransformerPage::refusedDesign(F field, FailureReason reason) {
+  record(CalcOutcome{
+      Calculation::TransformerDesign, CalcOutcome::Status::Failed, {&describe(field), reason}, {}});
 }
 
 void TransformerPage::changedAe() {
-  const auto ae = ToSingle(box(fb::kAeBox).text());
-  if (!ae) return;
-  flow_.state().Ae = *ae;
+  auto s = fb::TakeSingle(flow_.state(), &DesignState::Ae, box(F::Ae).text());
+  if (!s) return refusedDesign(F::Ae, FailureReason::NotANumber);
+  flow_.state() = *s;
   updateTransformerDesign();
 }
 
 void TransformerPage::changedFluxOrAux() {
   // Either member takes the flux density, also when only Vaux changed.
-  const auto bmax = ToSingle(box(fb::kBmaxBox).text());
-  if (!bmax) return;
-  flow_.state().Bmax = *bmax;
+  auto s = fb::TakeSingle(flow_.state(), &DesignState::Bmax, box(F::Bmax).text());
+  if (!s) return refusedDesign(F::Bmax, FailureReason::NotANumber);
+  flow_.state() = *s;
   updateTransformerDesign();
 }
 
 // The checks on leaving a box. A text that is not a number cannot be
-// compared: such a check shows nothing and changes nothing. Every bound is
-// strict, so a value on the bound passes.
-
-void TransformerPage::leftVds() {
-  // The switch rating is judged by the limit it gives, not by its own text.
-  const auto n1 = ToDouble(box(fb::kN1Box).text());
-  if (n1 && *n1 < 0) {
-    message(kVdsMessage);
-    box(fb::kVdsMaxBox).setText("650");
+// compared: such a check shows nothing and changes nothing.
+void TransformerPage::left(F leftBox) {
+  const ft::LeaveCheck* check = ft::LeaveCheckOf(leftBox);
+  const std::string tested = box(check->tested).text();
+  if (check->fails(tested)) {
+    message(check->message);
+    if (check->replacement) box(leftBox).setText(check->replacement);
+    return;
   }
-}
-
-void TransformerPage::leftK1() {
-  const auto k1 = ToDouble(box(fb::kK1Box).text());
-  if (k1 && *k1 > 1) {
-    message(kK1Message);
-    box(fb::kK1Box).setText("0.7");
+  // A Dm of 1 leaves the limits at their last good values, but is kept.
+  if (leftBox == F::Dm) {
+    if (auto s = fb::TakeSingle(flow_.state(), &DesignState::Dm, tested)) flow_.state() = *s;
   }
 }
 
 void TransformerPage::leftVdo() {
-  const DesignState& s = flow_.state();
-  if (s.N2 > s.N1) {
+  if (ft::RectifierRatingRefused(flow_.state())) {
     message(kVdoMessage);
-    box(fb::kVdoMaxBox).setText("200");
+    box(F::VdoMax).setText(ft::kVdoReplacement);
   }
-}
-
-void TransformerPage::leftK2() {
-  const auto k2 = ToDouble(box(fb::kK2Box).text());
-  if (k2 && *k2 > 1) {
-    message(kK2Message);
-    box(fb::kK2Box).setText("0.75");
-  }
-}
-
-void TransformerPage::leftDm() {
-  const auto dm = ToDouble(box(fb::kDmBox).text());
-  if (!dm) return;
-  if (*dm > 1 || *dm < 0.5) {
-    message(kDmMessage);
-    box(fb::kDmBox).setText("0.7");
-    return;
-  }
-  // A Dm of 1 leaves the limits at their last good values, but is kept.
-  if (auto single = ToSingle(box(fb::kDmBox).text())) flow_.state().Dm = *single;
 }
 
 void TransformerPage::leftTurnsRatio() {
-  DesignState& s = flow_.state();
-  const auto typed = ToSingle(box(fb::kTurnsRatioBox).text());
-  if (!typed) return;
-  s.N = *typed;
-  if (s.N < s.NMin || s.N > s.NMax.toDouble()) {
-    message("Type The Correct Value between  " + ShortText(s.NMin) + "to  " + s.NMax.displayText());
-    // The middle of the range, in single precision; the write recalculates.
-    try {
-      s.N = ((MixedValue::Single(s.NMin) + s.NMax) / MixedValue::Integer(2)).toSingle();
-    } catch (const CalculationFailure&) {
-      return;
-    }
-    box(fb::kTurnsRatioBox).setText(ShortText(s.N));
+  const fb::TurnsRatioCheck check = fb::CheckTurnsRatio(flow_.state(), box(F::TurnsRatio).text());
+  using Outcome = fb::TurnsRatioCheck::Outcome;
+  if (check.outcome == Outcome::NotANumber) return;
+  flow_.state() = check.state;
+  if (check.outcome == Outcome::OutOfRange) {
+    message(check.message);
+    // The middle of the range; the write recalculates.
+    if (!check.text.empty()) box(F::TurnsRatio).setText(check.text);
     return;
   }
-  s.N = *typed;
-  box(fb::kTurnsRatioBox).setText(PatternText(s.N, Pattern::TwoDecimals));
+  box(F::TurnsRatio).setText(check.text);
   // Also when the text was already in two-decimal form.
   updateTransformerDesign();
 }
 
 void TransformerPage::leftVacCritical() {
-  const auto vac = ToDouble(box(fb::kVacCriticalBox).text());
-  if (!vac) return;
-  const auto square = fb::CriticalBulkSquare(*vac, flow_.state());
-  if (!square) return;
+  const auto vac = ToDouble(box(F::VacCritical).text());
+  if (!vac) return refusedDesign(F::VacCritical, FailureReason::NotANumber);
+  const auto square = ft::CriticalBulkSquare(*vac, flow_.state());
+  if (!square) return refusedDesign(F::VacCritical, square.failure().reason);
   if (*square < 0) {
     // The replacement has no change handling: it is used by the next run of
     // the design, whatever starts it.
     message(kVacCriticalMessage);
-    box(fb::kVacCriticalBox).setText("90");
+    box(F::VacCritical).setText(ft::kVacCriticalReplacement);
     return;
   }
   updateTransformerDesign();
-  if (auto single = ToSingle(box(fb::kVacCriticalBox).text())) flow_.state().VacCritical = *single;
-}
-
-void TransformerPage::leftFluxOrAux() {
-  // Leaving either member tests the flux density; the value stays.
-  const auto bmax = ToDouble(box(fb::kBmaxBox).text());
-  if (bmax && *bmax > 0.7) message(kBmaxMessage);
+  if (auto s = fb::TakeSingle(flow_.state(), &DesignState::VacCritical, box(F::VacCritical).text())) {
+    flow_.state() = *s;
+  }
 }
 
 }  // namespace corvane::ui

@@ -7,48 +7,50 @@
 // of the last recalculation.
 #pragma once
 
-#include "ui/pages/window_model.h"
+#include "flyback/messages.h"
+#include "flyback/transformer_fields.h"
+#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
-class PageFlow;
-
-class TransformerPage : public WindowModel {
+class TransformerPage : public FieldPage<flyback::transformer::Field> {
  public:
+  using Field = flyback::transformer::Field;
+
   TransformerPage(PageFlow& flow, Messages& messages);
 
   void load() override;
 
-  static constexpr const char* kVdsMessage = "Pls Type The Correct Vds Value";
-  static constexpr const char* kK1Message = "Pls Type The Correct K1 Value between (0-1)";
-  static constexpr const char* kVdoMessage = "Pls Type Correct Vdo Value";
-  static constexpr const char* kK2Message = "Pls Type The Correct K2 Value between (0-1)";
-  static constexpr const char* kDmMessage = "Pls Type The Correct Dm Value between (0.5-1)";
-  static constexpr const char* kVacCriticalMessage = "Can't Work At This Mode, Pls Retype This Value";
-  static constexpr const char* kBmaxMessage = " This Value Is Too Big";
-  static constexpr const char* kVdsHint = "The maximum Vds value of Mosfet which you choosen";
-  static constexpr const char* kDmHint = "this value is limited by IC ,will be reached at surge load";
-  static constexpr const char* kCriticalModeHint =
-      "boundary of DCM and CCM, if you only want one mode,pls type this value smaller or bigger than your "
-      "input voltage";
+  static constexpr const char* kMakerButton = "Command1";
+  static constexpr const char* kPrevButton = "Command2";
+  static constexpr const char* kNextButton = "Command3";
+
+  static constexpr const char* kVdsMessage = flyback::messages::kVds;
+  static constexpr const char* kK1Message = flyback::messages::kK1;
+  static constexpr const char* kVdoMessage = flyback::messages::kVdo;
+  static constexpr const char* kK2Message = flyback::messages::kK2;
+  static constexpr const char* kDmMessage = flyback::messages::kDm;
+  static constexpr const char* kVacCriticalMessage = flyback::messages::kVacCritical;
+  static constexpr const char* kBmaxMessage = flyback::messages::kBmax;
+  static constexpr const char* kVdsHint = flyback::messages::kVdsHint;
+  static constexpr const char* kDmHint = flyback::messages::kDmHint;
+  static constexpr const char* kCriticalModeHint = flyback::messages::kCriticalModeHint;
 
  private:
   void updateRatioLimits();
   void updateTransformerDesign();
 
+  // The design is not run because the field's text cannot be taken: its
+  // boxes keep the results of earlier texts.
+  void refusedDesign(Field field, FailureReason reason);
   void changedAe();
   void changedFluxOrAux();
 
-  void leftVds();
-  void leftK1();
+  // The checks of kLeaveChecks, then what a passing check does besides.
+  void left(Field box);
   void leftVdo();
-  void leftK2();
-  void leftDm();
   void leftTurnsRatio();
   void leftVacCritical();
-  void leftFluxOrAux();
-
-  PageFlow& flow_;
 };
 
 }  // namespace corvane::ui

@@ -1,86 +1,85 @@
 #include "ui/pages/winding_page.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/numeric_text.h"
+#include "flyback/record_updates.h"
 #include "flyback/winding.h"
-#include "ui/pages/page_flow.h"
-#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
-using namespace corvane::flyback;
+namespace fb = flyback;
+namespace fw = flyback::winding;
+using F = fw::Field;
 
 WindingPage::WindingPage(PageFlow& flow, Messages& messages)
-    : WindowModel(WindowId::Winding, messages), flow_(flow) {
-  const BoxTexts defaults = WindingDefaults();
-  auto input = [&](const char* name) -> TextBox& { return addBox(name, defaults.at(name), true); };
-
+    : FieldPage(flow, WindowId::Winding, messages, fw::kFields) {
   // Each control array has one handler per event, whichever member raised it.
-  for (const char* name : {kBobbinNameBox, kPriTurnsBox, kBobbinWidthBox}) {
-    input(name).onChange = [this] { bobbinOrPrimaryTurnsChanged(); };
+  for (F f : {F::BobbinName, F::PriTurns, F::BobbinWidth}) {
+    add(f).onChange = [this] { bobbinOrPrimaryTurnsChanged(); };
   }
-  for (const char* name : {kPriLayersBox, kSecLayersBox}) {
-    input(name).onChange = [this] { bothWindings(); };
+  for (F f : {F::PriLayers, F::SecLayers}) {
+    add(f).onChange = [this] { bothWindings(); };
   }
   // The winding area is written only by the page itself; each write that
   // changes it raises the array's handling like a typed layer count.
-  addBox(kWindingAreaBox, defaults.at(kWindingAreaBox), false).onChange = [this] { bothWindings(); };
+  add(F::WindingArea).onChange = [this] { bothWindings(); };
   // The depth and the gauges take effect when their box is left.
-  for (const char* name : {kBobbinDepthBox, kPriGaugeBox, kSecGaugeBox}) {
-    input(name).onLostFocus = [this] { depthOrGaugeLeft(); };
+  for (F f : {F::BobbinDepth, F::PriGauge, F::SecGauge}) {
+    add(f).onLostFocus = [this] { depthOrGaugeLeft(); };
   }
-  for (const char* name : {kPriParallelBox, kSecParallelBox, kMeanTurnLengthBox}) {
-    input(name).onChange = [this] { bothWindings(); };
+  for (F f : {F::PriParallel, F::SecParallel, F::MeanTurnLength}) {
+    add(f).onChange = [this] { bothWindings(); };
   }
-  input(kSecTurnsBox).onChange = [this] { secondaryTurnsChanged(); };
+  add(F::SecTurns).onChange = [this] { secondaryTurnsChanged(); };
 
-  for (const char* name : {kPriTurnsPerLayerBox, kPriPitchBox, kPriOuterDiameterBox, kPriBareDiameterBox,
-                           kPriWidthPerTurnBox, kPriWindingWidthBox, kPriBuildBox, kPriResistanceBox,
-                           kSecTurnsPerLayerBox, kSecPitchBox, kSecOuterDiameterBox, kSecBareDiameterBox,
-                           kSecWidthPerTurnBox, kSecWindingWidthBox, kSecBuildBox, kSecResistanceBox}) {
-    addBox(name, "0", false);
+  for (F f : {F::PriTurnsPerLayer, F::PriPitch, F::PriOuterDiameter, F::PriBareDiameter, F::PriWidthPerTurn,
+              F::PriWindingWidth, F::PriBuild, F::PriResistance, F::SecTurnsPerLayer, F::SecPitch,
+              F::SecOuterDiameter, F::SecBareDiameter, F::SecWidthPerTurn, F::SecWindingWidth, F::SecBuild,
+              F::SecResistance}) {
+    add(f);
   }
 
-  addButton("Command1", [this] { flow_.move(WindowId::Winding, WindowId::Transformer); });
-  addButton("Command2", [this] { next(); });
-  addButton("Command3", [this] { flow_.openMakerPage(WindowId::Winding); });
+  addButton(kPrevButton, [this] { flow_.move(WindowId::Winding, WindowId::Transformer); });
+  addButton(kNextButton, [this] { next(); });
+  addButton(kMakerButton, [this] { flow_.openMakerPage(WindowId::Winding); });
 
-  setTabOrder({kBobbinDepthBox, kMeanTurnLengthBox, kBobbinNameBox, kPriGaugeBox, kPriParallelBox,
-               kPriLayersBox, kPriTurnsBox, kSecGaugeBox, kSecParallelBox, kSecLayersBox, kSecTurnsBox,
-               "Command2", "Command1", kBobbinWidthBox, "Command3"});
+  std::vector<std::string> order;
+  for (F f : {F::BobbinDepth, F::MeanTurnLength, F::BobbinName, F::PriGauge, F::PriParallel, F::PriLayers,
+              F::PriTurns, F::SecGauge, F::SecParallel, F::SecLayers, F::SecTurns}) {
+    order.push_back(describe(f).control);
+  }
+  order.emplace_back(kNextButton);
+  order.emplace_back(kPrevButton);
+  order.push_back(describe(F::BobbinWidth).control);
+  order.emplace_back(kMakerButton);
+  setTabOrder(order);
 }
 
 void WindingPage::load() {
-  DesignState& s = flow_.state();
   // The turns come from the record, once; both writes raise the turns
   // boxes' own handling, which takes them back into the record.
-  box(kPriTurnsBox).setText(s.NpriText.displayText());
-  box(kSecTurnsBox).setText(ShortText(s.Nsec));
-  s.AwgPriText = MixedValue::Text(box(kPriGaugeBox).text());
-  if (const auto gauge = ToSingle(box(kSecGaugeBox).text())) s.AwgSec = *gauge;
+  box(F::PriTurns).setText(flow_.state().NpriText.displayText());
+  box(F::SecTurns).setText(ShortText(flow_.state().Nsec));
+  DesignState& s = flow_.state();
+  s = fb::TakeText(s, &DesignState::AwgPriText, box(F::PriGauge).text());
+  if (auto gauge = fb::TakeSingle(s, &DesignState::AwgSec, box(F::SecGauge).text())) s = *gauge;
   primary();
   secondary();
 }
 
 void WindingPage::bobbinOrPrimaryTurnsChanged() {
-  flow_.state().NpriText = MixedValue::Text(box(kPriTurnsBox).text());
+  flow_.state() = fb::TakeText(flow_.state(), &DesignState::NpriText, box(F::PriTurns).text());
   primary();
 }
 
 void WindingPage::secondaryTurnsChanged() {
-  // The lenient reading never fails on the text; a number beyond the range
-  // of a single leaves the record and the results as they are.
-  double turns = 0;
-  try {
-    turns = LeadingValue(box(kSecTurnsBox).text());
-  } catch (const CalculationFailure&) {
-    return;
-  }
-  if (!(std::fabs(turns) <= std::numeric_limits<float>::max())) return;
-  flow_.state().Nsec = static_cast<float>(turns);
+  // A number beyond the range of a single leaves the record and the results
+  // as they are.
+  auto s = fb::TakeSecondaryTurns(flow_.state(), box(F::SecTurns).text());
+  if (!s) return;
+  flow_.state() = *s;
   secondary();
 }
 
@@ -92,39 +91,49 @@ void WindingPage::bothWindings() {
 void WindingPage::depthOrGaugeLeft() {
   // The unrounded product goes in first; the routines then write it again
   // with two decimals. Bobbin texts that cannot be read change nothing.
-  const auto width = ToDouble(box(kBobbinWidthBox).text());
-  const auto depth = ToDouble(box(kBobbinDepthBox).text());
-  if (!width || !depth || !std::isfinite(*width * *depth)) return;
-  box(kWindingAreaBox).setText(ShortText(*width * *depth));
+  const auto width = ToDouble(box(F::BobbinWidth).text());
+  const auto depth = ToDouble(box(F::BobbinDepth).text());
+  if (!width || !depth || !std::isfinite(*width * *depth)) {
+    const fb::CalcFailure why = !width ? fb::CalcFailure{&describe(F::BobbinWidth), FailureReason::NotANumber}
+                                : !depth
+                                    ? fb::CalcFailure{&describe(F::BobbinDepth), FailureReason::NotANumber}
+                                    : fb::CalcFailure{nullptr, FailureReason::OutOfRange};
+    for (Calculation c : {Calculation::PrimaryWinding, Calculation::SecondaryWinding}) {
+      record(CalcOutcome{c, CalcOutcome::Status::Failed, why, {}});
+    }
+    return;
+  }
+  box(F::WindingArea).setText(ShortText(*width * *depth));
   primary();
   secondary();
 }
 
 void WindingPage::primary() {
-  if (auto run = CalcPrimaryWinding(BoxTextsOf(*this), flow_.state())) Apply(*run, *this, flow_.state());
+  auto run = fw::CalcPrimaryWinding(texts(), flow_.state());
+  if (record(Calculation::PrimaryWinding, run)) apply(*run, flow_.state());
 }
 
 void WindingPage::secondary() {
-  const std::string gauge = box(kSecGaugeBox).text();
-  const auto run = CalcSecondaryWinding(BoxTextsOf(*this), flow_.state());
-  if (!run) return;
+  const std::string gauge = box(F::SecGauge).text();
+  const auto run = fw::CalcSecondaryWinding(texts(), flow_.state());
+  if (!record(Calculation::SecondaryWinding, run)) return;
   // A changed winding area runs both routines again, nested. When such a
   // nested run refuses the gauge, it replaces it and leaves the results of
   // the replacement; the rest of this run belongs to the refused gauge and
   // is dropped, together with its message.
-  auto replacedUnderneath = [&] { return box(kSecGaugeBox).text() != gauge; };
+  auto replacedUnderneath = [&] { return box(F::SecGauge).text() != gauge; };
   flow_.state() = run->calc.state;
-  for (const BoxWrite& write : run->calc.writes) {
+  for (const auto& write : run->calc.writes) {
     if (replacedUnderneath()) return;
-    box(write.box).setText(write.text);
+    box(write.field).setText(write.text);
   }
   if (replacedUnderneath() || !run->gaugeUnavailable) return;
 
-  message(kGaugeMessage);
-  box(kSecGaugeBox).setText(kReplacementGauge);
+  message(fb::messages::kRetypeGauge);
+  box(F::SecGauge).setText(fw::kReplacementGauge);
   // The results, AwgSec and Rsec follow the gauge now in the box, so that
   // neither the fit test nor page 4 works with a wire that is not offered.
-  if (gauge != kReplacementGauge) secondary();
+  if (gauge != fw::kReplacementGauge) secondary();
 }
 
 void WindingPage::next() {
@@ -140,21 +149,21 @@ void WindingPage::fitTestAndMove() {
   // The bobbin and the builds are read leniently, the winding widths
   // strictly. A winding width that cannot be read (it never can: only the
   // routines write it) refuses the move without a message.
-  const double width = LeadingValue(box(kBobbinWidthBox).text());
-  const auto primaryWidth = ToDouble(box(kPriWindingWidthBox).text());
+  const double width = LeadingValue(box(F::BobbinWidth).text());
+  const auto primaryWidth = ToDouble(box(F::PriWindingWidth).text());
   if (!primaryWidth) return;
   if (width < *primaryWidth) {
     message(kPrimaryTooWide);
     return;
   }
-  const auto secondaryWidth = ToDouble(box(kSecWindingWidthBox).text());
+  const auto secondaryWidth = ToDouble(box(F::SecWindingWidth).text());
   if (!secondaryWidth) return;
   if (width < *secondaryWidth) {
     message(kSecondaryTooWide);
     return;
   }
-  const double builds = LeadingValue(box(kPriBuildBox).text()) + LeadingValue(box(kSecBuildBox).text());
-  if (LeadingValue(box(kBobbinDepthBox).text()) < builds) {
+  const double builds = LeadingValue(box(F::PriBuild).text()) + LeadingValue(box(F::SecBuild).text());
+  if (LeadingValue(box(F::BobbinDepth).text()) < builds) {
     message(kTooDeep);
     return;
   }

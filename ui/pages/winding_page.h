@@ -3,21 +3,27 @@
 // windings fit the bobbin before page 4.
 #pragma once
 
-#include "ui/pages/window_model.h"
+#include "flyback/messages.h"
+#include "flyback/winding_fields.h"
+#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 
-class PageFlow;
-
-class WindingPage : public WindowModel {
+class WindingPage : public FieldPage<flyback::winding::Field> {
  public:
+  using Field = flyback::winding::Field;
+
   WindingPage(PageFlow& flow, Messages& messages);
 
   void load() override;
 
-  static constexpr const char* kPrimaryTooWide = "Pls Retype Pri Value, Make sure Wp<Width";
-  static constexpr const char* kSecondaryTooWide = "Pls Retype Sec Value ,Make sure Wp<Width";
-  static constexpr const char* kTooDeep = "Pls Retype Pri or Sec Value ,Make sure Ap<Depth";
+  static constexpr const char* kPrevButton = "Command1";
+  static constexpr const char* kNextButton = "Command2";
+  static constexpr const char* kMakerButton = "Command3";
+
+  static constexpr const char* kPrimaryTooWide = flyback::messages::kPrimaryTooWide;
+  static constexpr const char* kSecondaryTooWide = flyback::messages::kSecondaryTooWide;
+  static constexpr const char* kTooDeep = flyback::messages::kTooDeep;
 
  private:
   // The change handling of the boxes, one handler per control array.
@@ -31,8 +37,6 @@ class WindingPage : public WindowModel {
   void secondary();
   void next();
   void fitTestAndMove();
-
-  PageFlow& flow_;
 };
 
 }  // namespace corvane::ui

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 namespace corvane::ui {
 namespace {
@@ -178,6 +179,77 @@ QLabel* ControlBuilder::caption(const char* name, int left, int top, int width, 
   QLabel* l = label(name, left, top, width, height, model.text().c_str());
   model.onShown = [l, &model] { l->setText(QString::fromStdString(model.text())); };
   return l;
+}
+
+QLabel* ControlBuilder::label(const flyback::Label& l) {
+  using flyback::LabelLook;
+  QLabel* shown = label(l.control, l.at.left, l.at.top, l.at.width, l.at.height, l.caption);
+  switch (l.look) {
+    case LabelLook::Transparent:
+      break;
+    case LabelLook::Opaque:
+      opaque(shown);
+      break;
+    case LabelLook::Underlined: {
+      QFont font = SimSun(9);
+      font.setUnderline(true);
+      shown->setFont(font);
+      break;
+    }
+    case LabelLook::Green:
+      coloured(shown, kHeadingGreen);
+      break;
+    case LabelLook::Heading:
+      coloured(shown, kHeadingGreen);
+      shown->setFont(SimSun(10.5));
+      break;
+    case LabelLook::GroupTitle:
+      opaque(shown);
+      shown->setFont(SimSun(10.5));
+      break;
+    case LabelLook::Orange:
+      coloured(shown, kHighlightOrange);
+      break;
+    case LabelLook::OrangeBlackText: {
+      coloured(shown, kHighlightOrange);
+      QPalette p = shown->palette();
+      p.setColor(QPalette::WindowText, Qt::black);  // &H00000000&
+      shown->setPalette(p);
+      break;
+    }
+    case LabelLook::TotalRed:
+      coloured(shown, kTotalRed);
+      shown->setFont(SimSun(18));
+      break;
+  }
+  const std::vector<std::string> clicks = model_.clickableLabels();
+  if (std::find(clicks.begin(), clicks.end(), l.control) != clicks.end()) clickable(shown);
+  return shown;
+}
+
+void ControlBuilder::fields(std::span<const flyback::FieldDesc> fields) {
+  for (const flyback::FieldDesc& f : fields) {
+    if (f.symbol.shown()) label(f.symbol);
+    if (f.description.shown()) label(f.description);
+    if (f.role == flyback::Role::Caption) {
+      caption(f.control, f.at.left, f.at.top, f.at.width, f.at.height);
+      continue;
+    }
+    QLineEdit* edit = box(f.control, f.at.left, f.at.top, f.at.width, f.at.height, f.accessibleName());
+    switch (f.look) {
+      case flyback::BoxLook::Plain:
+        break;
+      case flyback::BoxLook::RedWhenDisabled: {
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
+        edit->setPalette(p);
+        break;
+      }
+      case flyback::BoxLook::Large:
+        edit->setFont(SimSun(18));
+        break;
+    }
+  }
 }
 
 void ControlBuilder::line(int x1, int y1, int x2, int y2, QColor colour, int width) {

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <span>
 #include <vector>
+
+#include "flyback/field.h"
 
 #include "ui/pages/window_model.h"
 
@@ -19,6 +22,7 @@ namespace corvane::ui {
 // The colours the pages' labels share.
 inline const QColor kHeadingGreen(0, 192, 0);       // the green group headings
 inline const QColor kHighlightOrange(255, 128, 0);  // the figures a later step relies on
+inline const QColor kTotalRed(192, 0, 0);           // page 4's total loss
 
 // Twips (1/1440 inch) to pixels at the widget's logical resolution.
 int TwipsToPixelsX(const QWidget* widget, int twips);
@@ -47,6 +51,12 @@ class ControlBuilder {
   QLineEdit* box(const char* name, int left, int top, int width, int height, const char* accessibleName);
   QPushButton* button(const char* name, int left, int top, int width, int height, const char* caption);
   QLabel* caption(const char* name, int left, int top, int width, int height);
+  // A label of a descriptor table, in its look; clickable when the model
+  // has a click handler for it.
+  QLabel* label(const flyback::Label& label);
+  // Every field of a descriptor table: its labels and its box (or caption),
+  // at their geometry and in their look.
+  void fields(std::span<const flyback::FieldDesc> fields);
   // A straight line between two points, drawn on the content widget.
   void line(int x1, int y1, int x2, int y2, QColor colour = Qt::black, int width = 1);
   // Qt's tab chain in the model's order, focus on the model's first control.

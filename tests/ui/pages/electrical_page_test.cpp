@@ -1,5 +1,7 @@
 #include "ui/pages/electrical_page.h"
 
+#include "flyback/fields.h"
+
 #include "flyback/electrical.h"
 #include "tests/ui/pages/wizard_fixture.h"
 
@@ -131,7 +133,7 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
   EXPECT_EQ(text(page, "Text16(0)"), "1.875");
   EXPECT_EQ(flow.state().VsMax, 380.42f);
   EXPECT_TRUE(messages.texts.empty());
-  page.type(GetParam().box, flyback::ElectricalDefaults().at(GetParam().box));
+  page.type(GetParam().box, flyback::FindByControl(flyback::Page::Electrical, GetParam().box)->defaultText);
   page.type("Text1(0)", "90");
   EXPECT_EQ(flow.state().VacMin, 90.0f);  // a number again brings the results back
 }

@@ -5,12 +5,11 @@
 
 #include "core/numeric_text.h"
 #include "tests/ui/pages/wizard_fixture.h"
-#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 namespace {
 
-using flyback::BoxTexts;
+using BoxTexts = PageTexts;
 
 // Every box of the page after the typical run: the operating point at 88 V
 // (CCM below the critical 140 V), and the budget of the default design with
@@ -83,7 +82,7 @@ TEST_F(LossPageTest, TypicalRunShowsTheBudgetOfTheDefaultDesign) {
   ASSERT_EQ(s.RpriText, MixedValue::Text("1.59"));
   ASSERT_EQ(s.Rsec, 0.07f);
 
-  EXPECT_EQ(BoxTextsOf(page), TypicalRun());
+  EXPECT_EQ(TextsOnPage(page), TypicalRun());
   EXPECT_EQ(mode(page), "CCM");
   EXPECT_EQ(s.VsMin, 93.65f);
   EXPECT_EQ(s.DpriText, MixedValue::Text("0.58"));
@@ -104,7 +103,7 @@ TEST_F(LossPageTest, TypingChangesOnlyTheModeUntilTheVacBoxIsLeft) {
   WindowModel& page = reachLossPage();
   page.type("Text30(0)", "880");
   EXPECT_EQ(mode(page), "DCM");
-  EXPECT_EQ(BoxTextsOf(page), With(TypicalRun(), {{"Text30(0)", "880"}}));
+  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{"Text30(0)", "880"}}));
   EXPECT_EQ(flow.state().VsMin, 93.65f);
 
   page.tab();
@@ -124,14 +123,14 @@ TEST_F(LossPageTest, ResistorsTakeEffectAtTheNextFocusLossOfTheVacBox) {
   page.type("Text18(1)", "3.2");
   page.tab();  // leaving the Rds(on) box recalculates nothing
   EXPECT_EQ(page.focused(), "Command2");
-  EXPECT_EQ(BoxTextsOf(page), With(TypicalRun(), {{"Text18(1)", "3.2"}}));
+  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{"Text18(1)", "3.2"}}));
 
   // Tab from the unchanged Vac box lands on the Rsen box and recalculates.
   page.focus("Text30(0)");
   page.tab();
   EXPECT_EQ(page.focused(), "Text19(0)");
   EXPECT_EQ(
-      BoxTextsOf(page),
+      TextsOnPage(page),
       With(TypicalRun(), {{"Text18(1)", "3.2"}, {"Text3", "6.64"}, {"Text6", "10.15"}, {"Text8", "10.88"}}));
 }
 
@@ -139,7 +138,7 @@ TEST_F(LossPageTest, MakerPageButtonLeavesThePageAsItIs) {
   WindowModel& page = reachLossPage();
   page.click("Command3");
   EXPECT_EQ(openedFrom, std::vector<WindowId>{WindowId::Loss});
-  EXPECT_EQ(BoxTextsOf(page), TypicalRun());
+  EXPECT_EQ(TextsOnPage(page), TypicalRun());
   EXPECT_EQ(flow.visible(), WindowId::Loss);
 
   // A click from the Vac box leaves that box first, which recalculates.
@@ -190,12 +189,12 @@ TEST_P(BadTextTest, KeepsTheLastGoodResultsSilently) {
   // A first good evaluation away from the defaults.
   page.type("Text30(0)", "880");
   passThroughVac(page);
-  const BoxTexts good = BoxTextsOf(page);
+  const BoxTexts good = TextsOnPage(page);
   const DesignState record = flow.state();
 
   page.type(GetParam().box, GetParam().typed);
   passThroughVac(page);
-  EXPECT_EQ(BoxTextsOf(page), With(good, {{GetParam().box, GetParam().typed}}));
+  EXPECT_EQ(TextsOnPage(page), With(good, {{GetParam().box, GetParam().typed}}));
   EXPECT_EQ(flow.state(), record);
   EXPECT_EQ(mode(page), "DCM");
   EXPECT_TRUE(messages.texts.empty());
@@ -262,7 +261,7 @@ TEST_F(LossPageTest, FirstShowingWithoutValleyVoltageUsesTheDefaultTexts) {
   WindowModel& page = *flow.window(WindowId::Loss);
 
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Retype Vac Value"});
-  EXPECT_EQ(BoxTextsOf(page), TypicalRun());
+  EXPECT_EQ(TextsOnPage(page), TypicalRun());
   EXPECT_EQ(mode(page), "CCM");
   EXPECT_EQ(flow.state().VsMin, 93.65f);
   EXPECT_EQ(flow.state().DpriText, MixedValue::Text("0.58"));
@@ -278,7 +277,7 @@ TEST_F(LossPageTest, ShowingAgainRecomputesNothing) {
   flow.state().VacCritical = 50;
   flow.window(WindowId::Winding)->click("Command2");
   ASSERT_EQ(&page, flow.window(WindowId::Loss));
-  EXPECT_EQ(BoxTextsOf(page), TypicalRun());
+  EXPECT_EQ(TextsOnPage(page), TypicalRun());
   EXPECT_EQ(mode(page), "CCM");
 
   // The next focus loss takes the new design; the label keeps the mode of
@@ -292,17 +291,17 @@ TEST_F(LossPageTest, ShowingAgainRecomputesNothing) {
 
 TEST_F(LossPageTest, MainAndFlybackReturnToPageOneAsLeft) {
   WindowModel& page = reachLossPage([](WindowModel& p1) { p1.type("Text12(11)", "220"); });
-  const BoxTexts page1 = BoxTextsOf(*flow.window(WindowId::Electrical));
-  const BoxTexts page4 = BoxTextsOf(page);
+  const BoxTexts page1 = TextsOnPage(*flow.window(WindowId::Electrical));
+  const BoxTexts page4 = TextsOnPage(page);
   const DesignState record = flow.state();
 
   page.click("Command2");
   EXPECT_EQ(flow.visible(), WindowId::Main);
   main().click("FB");
   EXPECT_EQ(flow.visible(), WindowId::Electrical);
-  EXPECT_EQ(BoxTextsOf(*flow.window(WindowId::Electrical)), page1);
+  EXPECT_EQ(TextsOnPage(*flow.window(WindowId::Electrical)), page1);
   EXPECT_EQ(text(*flow.window(WindowId::Electrical), "Text12(11)"), "220");
-  EXPECT_EQ(BoxTextsOf(page), page4);
+  EXPECT_EQ(TextsOnPage(page), page4);
   EXPECT_EQ(flow.state(), record);
 }
 

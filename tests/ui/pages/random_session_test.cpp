@@ -138,7 +138,7 @@ TEST(RandomSessionTest, EveryBatchWalkKeepsTheRules) {
   for (std::uint64_t n = 1; n <= walks; ++n) {
     std::vector<cli::Setting> settings;
     for (std::size_t k = choices.pick(6); k > 0; --k) {
-      settings.push_back({&cli::Keys()[choices.pick(cli::Keys().size())], choices.text()});
+      settings.push_back({cli::Keys()[choices.pick(cli::Keys().size())], choices.text()});
     }
     const cli::Design design = cli::RunDesign(settings);
     const std::string problem = CheckDesign(design, settings);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "flyback/fields.h"
 #include "flyback/transformer.h"
 #include "tests/ui/pages/wizard_fixture.h"
-#include "ui/pages/page_support.h"
 
 namespace corvane::ui {
 namespace {
@@ -29,7 +29,8 @@ class TransformerPageTest : public WizardFixture {
     page.tab();
   }
 
-  fb::BoxTexts texts() { return BoxTextsOf(page); }
+  PageTexts texts() { return TextsOnPage(page); }
+  fb::TextView<TransformerPage::Field> fieldTexts() { return static_cast<TransformerPage&>(page).texts(); }
 
   WindowModel& page;
 };
@@ -100,10 +101,11 @@ TEST_P(LimitsChangeTest, NestedRunsEndWithTheResultOfOneRun) {
   const std::string designBefore = text(page, "Text5") + text(page, "Text1") + text(page, "Text3");
   page.type(GetParam().box, GetParam().typed);
 
-  const auto once = fb::UpdateRatioLimits(texts(), before);
+  const auto once = fb::transformer::UpdateRatioLimits(fieldTexts(), before);
   ASSERT_TRUE(once.has_value());
   EXPECT_EQ(flow.state(), once->state);
-  for (const auto& write : once->writes) EXPECT_EQ(text(page, write.box.c_str()), write.text) << write.box;
+  for (const auto& write : once->writes)
+    EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
   EXPECT_NE(flow.state(), before);  // the row does change a limit
   EXPECT_EQ(text(page, "Text5") + text(page, "Text1") + text(page, "Text3"), designBefore);
 }
@@ -146,9 +148,10 @@ TEST_P(LeaveCheckTest, RefusesWithItsMessageAndReplacement) {
   }
   EXPECT_EQ(text(page, row.box), row.finalText);
   // The limits follow the text left in the box.
-  const auto once = fb::UpdateRatioLimits(texts(), flow.state());
+  const auto once = fb::transformer::UpdateRatioLimits(fieldTexts(), flow.state());
   if (once) {
-    for (const auto& write : once->writes) EXPECT_EQ(text(page, write.box.c_str()), write.text) << write.box;
+    for (const auto& write : once->writes)
+      EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
   }
 }
 
@@ -219,11 +222,11 @@ TEST_F(TransformerPageTest, NOutsideTheRangeBecomesTheMiddleAndIsDesignedFor) {
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Type The Correct Value between  2.77to  4.69"});
   EXPECT_EQ(text(page, "Text30(0)"), "3.73");
   EXPECT_EQ(flow.state().N, (2.77f + 4.69f) / 2);
-  const auto expected = fb::UpdateTransformerDesign(texts(), flow.state());
+  const auto expected = fb::transformer::UpdateTransformerDesign(fieldTexts(), flow.state());
   ASSERT_TRUE(expected.has_value());
   EXPECT_EQ(flow.state(), expected->state);
   for (const auto& write : expected->writes)
-    EXPECT_EQ(text(page, write.box.c_str()), write.text) << write.box;
+    EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
   EXPECT_EQ(text(page, "Text2"), "0.40");
   EXPECT_EQ(text(page, "Text5"), "50");
   EXPECT_EQ(text(page, "Text9"), "13");
@@ -246,7 +249,7 @@ TEST_F(TransformerPageTest, NInsideTheRangeDesignsAgainEvenWhenItsTextStays) {
   EXPECT_EQ(text(page, "Text30(0)"), "4.00");
   EXPECT_NE(text(page, "Text3"), "0.48");
   EXPECT_EQ(flow.state().PoRated, 40.0f);
-  const auto expected = fb::UpdateTransformerDesign(texts(), flow.state());
+  const auto expected = fb::transformer::UpdateTransformerDesign(fieldTexts(), flow.state());
   ASSERT_TRUE(expected.has_value());
   EXPECT_EQ(flow.state(), expected->state);
 }
@@ -263,12 +266,12 @@ TEST_F(TransformerPageTest, VacCriticalTakesEffectOnlyOnLeaving) {
 
 TEST_F(TransformerPageTest, VacCriticalWithoutARealBulkVoltageRecalculatesNothing) {
   const DesignState before = flow.state();
-  const fb::BoxTexts boxesBefore = texts();
+  const PageTexts boxesBefore = texts();
   typeAndLeave("Text31(1)", "50");
   EXPECT_EQ(messages.texts, std::vector<std::string>{TransformerPage::kVacCriticalMessage});
   EXPECT_EQ(text(page, "Text31(1)"), "90");
   EXPECT_EQ(flow.state(), before);
-  fb::BoxTexts expected = boxesBefore;
+  PageTexts expected = boxesBefore;
   expected["Text31(1)"] = "90";
   EXPECT_EQ(texts(), expected);
 
@@ -315,7 +318,7 @@ class HintTest : public TransformerPageTest, public ::testing::WithParamInterfac
 
 TEST_P(HintTest, ShowsItsMessageAndChangesNothing) {
   const DesignState before = flow.state();
-  const fb::BoxTexts boxesBefore = texts();
+  const PageTexts boxesBefore = texts();
   const std::string focusBefore = page.focused();
   page.clickLabel(GetParam().label);
   EXPECT_EQ(messages.texts, std::vector<std::string>{GetParam().message});
@@ -371,7 +374,7 @@ class BadInputTest : public TransformerPageTest, public ::testing::WithParamInte
 TEST_P(BadInputTest, KeepsTheLastGoodResults) {
   const BadInputRow& row = GetParam();
   const DesignState before = flow.state();
-  fb::BoxTexts expected = texts();
+  PageTexts expected = texts();
   expected[row.box] = row.typed;
   page.type(row.box, row.typed);
   if (row.leave) page.tab();
@@ -384,7 +387,7 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
   }
 
   // Its default text back brings the same results back.
-  page.type(row.box, fb::TransformerDefaults().at(row.box));
+  page.type(row.box, fb::FindByControl(fb::Page::Transformer, row.box)->defaultText);
   EXPECT_EQ(text(page, "Text18(1)"), "5.28");
   EXPECT_EQ(text(page, "Text5"), "54");
 }
@@ -411,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(BadInputRows())
 
 TEST_F(TransformerPageTest, ButtonsMoveWithoutATest) {
   const DesignState before = flow.state();
-  const fb::BoxTexts boxesBefore = texts();
+  const PageTexts boxesBefore = texts();
   page.click("Command1");
   EXPECT_EQ(openedFrom, std::vector<WindowId>{WindowId::Transformer});
   EXPECT_EQ(flow.visible(), WindowId::Transformer);
@@ -445,7 +448,7 @@ TEST_F(TransformerPageTest, ClickingNextLeavesTheRatioBoxFirst) {
 }
 
 TEST_F(TransformerPageTest, ShownAgainKeepsItsFirstResults) {
-  const fb::BoxTexts first = texts();
+  const PageTexts first = texts();
   const DesignState firstState = flow.state();
   page.click("Command2");
   page1().type("Text4(8)", "24");  // rated output voltage

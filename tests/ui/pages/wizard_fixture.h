@@ -4,11 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ui/pages/page_flow.h"
 
 namespace corvane::ui {
+
+// Every box text of a window by control name, for comparing whole pages.
+using PageTexts = std::map<std::string, std::string, std::less<>>;
+
+inline PageTexts TextsOnPage(const WindowModel& window) {
+  PageTexts texts;
+  for (const auto& b : window.boxes()) texts.emplace(b->name(), b->text());
+  return texts;
+}
 
 class WizardFixture : public ::testing::Test {
  protected:

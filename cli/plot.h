@@ -1,0 +1,38 @@
+// The SVG plot of page 4's loss budget over a sweep.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <iosfwd>
+#include <vector>
+
+#include "cli/walk.h"
+#include "flyback/loss_fields.h"
+
+namespace corvane::cli {
+
+// Page 4's loss budget against the swept key. A point that is not complete
+// is a gap in every line.
+class LossPlot {
+ public:
+  struct Series {
+    const char* id;
+    flyback::loss::Field field;
+    const char* name;
+    const char* colour;
+    const char* dash;  // stroke-dasharray, empty for a solid line
+  };
+  static const std::array<Series, 5>& AllSeries();
+
+  explicit LossPlot(const Key& key);
+  void add(double x, const Design& design);
+  void write(std::ostream& out) const;
+
+ private:
+  const Key& key_;
+  std::vector<double> x_;
+  std::array<std::vector<double>, 5> y_;  // NaN marks a gap; never written
+  std::size_t gaps_ = 0;
+};
+
+}  // namespace corvane::cli
