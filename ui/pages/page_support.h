@@ -38,7 +38,7 @@ struct CalcOutcome {
   Calculation calc;
   Status status = Status::Done;
   flyback::CalcFailure failure;
-  std::string text;  // the text of the failure's field at the time of the run
+  std::string text{};  // the text of the failure's field at the time of the run
 };
 
 // A wizard page whose boxes are the fields of the enum F.
