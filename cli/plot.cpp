@@ -2,6 +2,7 @@
 // with its axes, ticks, units and legend, readable in any browser.
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -87,14 +88,27 @@ std::string TickText(double v) { return std::isfinite(v) ? ShortText(v) : std::s
 
 const std::array<LossPlot::Series, 5>& LossPlot::AllSeries() {
   static const std::array<Series, 5> series = {{
-      {"Pmosfet", Field::MosfetLoss, "Pmosfet, MOSFET conduction loss", "#1f77b4", ""},
-      {"Psense", Field::SenseLoss, "Psense, sense resistor loss", "#ff7f0e", ""},
+      {"Pmosfet", Field::MosfetLoss, "#1f77b4", ""},
+      {"Psense", Field::SenseLoss, "#ff7f0e", ""},
       // Often close to Pmosfet: dashed, so that both stay visible.
-      {"Ppri_wire", Field::PriWireLoss, "Ppri_wire, primary winding loss", "#2ca02c", "6 3"},
-      {"Psec", Field::SecWindingLoss, "Po/p, secondary winding loss", "#9467bd", ""},
-      {"Total", Field::TotalLoss, "Total loss", "#d62728", ""},
+      {"Ppri_wire", Field::PriWireLoss, "#2ca02c", "6 3"},
+      {"Psec", Field::SecWindingLoss, "#9467bd", ""},
+      {"Total", Field::TotalLoss, "#d62728", ""},
   }};
   return series;
+}
+
+std::string LossPlot::Series::name() const {
+  // "Psense, sense resistor loss": the symbol, then the description with a
+  // small first letter unless it starts an abbreviation ("MOSFET").
+  const flyback::FieldDesc& f = flyback::loss::Describe(field);
+  std::string description(f.descriptionText());
+  if (f.symbolText().empty()) return description;
+  if (description.size() > 1 && std::isupper(static_cast<unsigned char>(description[0])) &&
+      !std::isupper(static_cast<unsigned char>(description[1]))) {
+    description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+  }
+  return std::string(f.symbolText()) + ", " + description;
 }
 
 LossPlot::LossPlot(const Key& key) : key_(key) {}
@@ -250,7 +264,7 @@ void LossPlot::write(std::ostream& out) const {
         << (s + 1 == series.size() ? "2.5" : "1.5") << '"'
         << (*series[s].dash ? std::string(" stroke-dasharray=\"") + series[s].dash + '"' : std::string())
         << "/>\n"
-        << "<text x=\"" << Number(lx + 30) << "\" y=\"" << Number(y + 4) << "\">" << Xml(series[s].name)
+        << "<text x=\"" << Number(lx + 30) << "\" y=\"" << Number(y + 4) << "\">" << Xml(series[s].name())
         << "</text>\n";
   }
   const double noteY = kTop + 10 + static_cast<double>(series.size()) * 22 + 10;

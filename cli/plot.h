@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "cli/walk.h"
@@ -18,7 +19,8 @@ class LossPlot {
   struct Series {
     const char* id;
     flyback::loss::Field field;
-    const char* name;
+    // The legend: the symbol and the description of the field.
+    std::string name() const;
     const char* colour;
     const char* dash;  // stroke-dasharray, empty for a solid line
   };

@@ -5,7 +5,7 @@
 //   for (Page p : kPages)
 //     for (const FieldDesc& f : FieldsOf(p)) ...   // every field, page by page, window order
 //   FindByKey("vac_min")                          // a field by command-line key (keys are unique)
-//   FindByControl(Page::Loss, "Text8")            // a field by its window's control name
+//   FindByControl(Page::Loss, control)            // a field by its window's control name
 //   f.defaultText, f.symbolText(), f.unit ...     // see flyback/field.h
 #pragma once
 

@@ -22,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/pages/electrical_page.h"
 #include "ui/pages/page_flow.h"
+#include "ui/pages/transformer_page.h"
+#include "ui/pages/winding_page.h"
 #include "ui/widgets/qt_shell.h"
 #include "ui/widgets/window_view.h"
 
@@ -65,9 +68,9 @@ class Run {
       WindowId to;
       const char* file;
     } steps[] = {
-        {WindowId::Electrical, "Command2", WindowId::Transformer, "4-page2-transformer.png"},
-        {WindowId::Transformer, "Command3", WindowId::Winding, "5-page3-winding.png"},
-        {WindowId::Winding, "Command2", WindowId::Loss, "6-page4-loss.png"},
+        {WindowId::Electrical, ElectricalPage::kNextButton, WindowId::Transformer, "4-page2-transformer.png"},
+        {WindowId::Transformer, TransformerPage::kNextButton, WindowId::Winding, "5-page3-winding.png"},
+        {WindowId::Winding, WindingPage::kNextButton, WindowId::Loss, "6-page4-loss.png"},
     };
     for (const auto& step : steps) {
       if (!click(shell.view(step.from), step.next) || !expect(flow, messages, step.to)) return false;

@@ -102,27 +102,37 @@ struct FailureRow {
   const char* name;
   F field;
   const char* text;
+  bool blamesTheField;  // else no single text is at fault
+  FailureReason reason;
 };
 
 void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 
 class ElectricalFailureTest : public ElectricalTest, public ::testing::WithParamInterface<FailureRow> {};
 
-TEST_P(ElectricalFailureTest, FailsAndChangesNothing) {
+TEST_P(ElectricalFailureTest, FailsNamingTheFieldAndTheReason) {
+  const FailureRow& row = GetParam();
   state = Load().state;
-  boxes[GetParam().field] = GetParam().text;
-  EXPECT_FALSE(CalcBulkVoltages(boxes, state, false).has_value());
+  boxes[row.field] = row.text;
+  const auto r = CalcBulkVoltages(boxes, state, false);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.failure().field, row.blamesTheField ? &Describe(row.field) : nullptr);
+  EXPECT_EQ(r.failure().reason, row.reason);
 }
 
+constexpr FailureReason kNaN = FailureReason::NotANumber;
+constexpr FailureReason kZero = FailureReason::ZeroDivisor;
+
 INSTANTIATE_TEST_SUITE_P(Rows, ElectricalFailureTest,
-                         ::testing::Values(FailureRow{"EmptyBox", F::VacMin, ""},
-                                           FailureRow{"LoneSign", F::TSurge, "-"},
-                                           FailureRow{"SecondPoint", F::Efficiency, "0.8.5"},
-                                           FailureRow{"ZeroEfficiency", F::Efficiency, "0."},
-                                           FailureRow{"ZeroLineFrequency", F::FLine, "0"},
-                                           FailureRow{"ZeroOutputVoltage", F::VoRated, "0"},
-                                           FailureRow{"ZeroSwitchingFrequency", F::Fsw, "0"},
-                                           FailureRow{"BeyondSingleRange", F::VacMin, "1e39"}),
+                         ::testing::Values(FailureRow{"EmptyBox", F::VacMin, "", true, kNaN},
+                                           FailureRow{"LoneSign", F::TSurge, "-", true, kNaN},
+                                           FailureRow{"SecondPoint", F::Efficiency, "0.8.5", true, kNaN},
+                                           FailureRow{"ZeroEfficiency", F::Efficiency, "0.", false, kZero},
+                                           FailureRow{"ZeroLineFrequency", F::FLine, "0", false, kZero},
+                                           FailureRow{"ZeroOutputVoltage", F::VoRated, "0", false, kZero},
+                                           FailureRow{"ZeroSwitchingFrequency", F::Fsw, "0", false, kZero},
+                                           FailureRow{"BeyondSingleRange", F::VacMin, "1e39", true,
+                                                      FailureReason::OutOfRange}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
