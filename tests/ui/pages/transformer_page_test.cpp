@@ -38,10 +38,11 @@ class TransformerPageTest : public WizardFixture {
 TEST_F(TransformerPageTest, LoadStepShowsTheLimitsAndTheDesign) {
   EXPECT_EQ(flow.visible(), WindowId::Transformer);
   const std::pair<const char*, const char*> shown[] = {
-      {"Text18(1)", "5.28"}, {"Text19(0)", "2.77"}, {"Text20(2)", "4.69"}, {"Text19(2)", "2.77"},
-      {"Text20(1)", "4.69"}, {"Text1", "180.23"},   {"Text2", "0.42"},     {"Text3", "0.48"},
-      {"Text10", "5.6"},     {"Text5", "54"},       {"Text9", "14"},       {"Text4", "6"},
-      {"Text7", "0.61"},     {"Text6", "0.10"},     {"Text8", "2.72"},
+      {C(T::N1), "5.28"},           {C(T::N2), "2.77"},           {C(T::N3), "4.69"},
+      {C(T::NMin), "2.77"},         {C(T::NMax), "4.69"},         {C(T::CriticalBulk), "180.23"},
+      {C(T::CriticalDuty), "0.42"}, {C(T::Inductance), "0.48"},   {C(T::KFactor), "5.6"},
+      {C(T::PrimaryTurns), "54"},   {C(T::SecondaryTurns), "14"}, {C(T::AuxTurns), "6"},
+      {C(T::AirGap), "0.61"},       {C(T::FluxSwing), "0.10"},    {C(T::InductorCurrent), "2.72"},
   };
   for (const auto& [box, expected] : shown) EXPECT_EQ(text(page, box), expected) << box;
 
@@ -62,17 +63,18 @@ TEST_F(TransformerPageTest, LoadStepShowsTheLimitsAndTheDesign) {
 
 TEST_F(TransformerPageTest, ResultBoxesTakeNoInput) {
   for (const char* box :
-       {"Text18(1)", "Text19(0)", "Text20(2)", "Text19(2)", "Text20(1)", "Text1", "Text5"}) {
+       {C(T::N1), C(T::N2), C(T::N3), C(T::NMin), C(T::NMax), C(T::CriticalBulk), C(T::PrimaryTurns)}) {
     EXPECT_FALSE(page.box(box).enabled()) << box;
     EXPECT_FALSE(page.type(box, "1")) << box;
   }
-  EXPECT_EQ(text(page, "Text18(1)"), "5.28");
+  EXPECT_EQ(text(page, C(T::N1)), "5.28");
 }
 
 TEST_F(TransformerPageTest, TabOrderStartsAtVdsAndComesBack) {
-  const std::vector<std::string> expected = {"Text18(0)", "Text19(1)", "Text21(3)", "Text22(4)", "Text23(5)",
-                                             "Text20(0)", "Text30(0)", "Text31(1)", "Text33(0)", "Text32(1)",
-                                             "Text33(1)", "Command3",  "Command2",  "Command1",  "Text18(0)"};
+  const std::vector<std::string> expected = {
+      C(T::VdsMax), C(T::K1),         C(T::K2),          C(T::RectifierDrop), C(T::Dm),
+      C(T::VdoMax), C(T::TurnsRatio), C(T::VacCritical), C(T::Bmax),          C(T::Ae),
+      C(T::Vaux),   "Command3",       "Command2",        "Command1",          C(T::VdsMax)};
   std::vector<std::string> visited = {page.focused()};
   for (std::size_t i = 1; i < expected.size(); ++i) {
     page.tab();
@@ -98,7 +100,8 @@ class LimitsChangeTest : public TransformerPageTest, public ::testing::WithParam
 
 TEST_P(LimitsChangeTest, NestedRunsEndWithTheResultOfOneRun) {
   const DesignState before = flow.state();
-  const std::string designBefore = text(page, "Text5") + text(page, "Text1") + text(page, "Text3");
+  const std::string designBefore =
+      text(page, C(T::PrimaryTurns)) + text(page, C(T::CriticalBulk)) + text(page, C(T::Inductance));
   page.type(GetParam().box, GetParam().typed);
 
   const auto once = fb::transformer::UpdateRatioLimits(fieldTexts(), before);
@@ -107,22 +110,23 @@ TEST_P(LimitsChangeTest, NestedRunsEndWithTheResultOfOneRun) {
   for (const auto& write : once->writes)
     EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
   EXPECT_NE(flow.state(), before);  // the row does change a limit
-  EXPECT_EQ(text(page, "Text5") + text(page, "Text1") + text(page, "Text3"), designBefore);
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)) + text(page, C(T::CriticalBulk)) + text(page, C(T::Inductance)),
+            designBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LimitsChangeTest,
-    ::testing::Values(LimitsRow{"Vds", "Text18(0)", "600"}, LimitsRow{"K1", "Text19(1)", "0.8"},
-                      LimitsRow{"Vdo", "Text20(0)", "250"}, LimitsRow{"K2", "Text21(3)", "0.9"},
-                      LimitsRow{"Vd", "Text22(4)", "1"}, LimitsRow{"Dm", "Text23(5)", "0.6"}),
+    ::testing::Values(LimitsRow{"Vds", C(T::VdsMax), "600"}, LimitsRow{"K1", C(T::K1), "0.8"},
+                      LimitsRow{"Vdo", C(T::VdoMax), "250"}, LimitsRow{"K2", C(T::K2), "0.9"},
+                      LimitsRow{"Vd", C(T::RectifierDrop), "1"}, LimitsRow{"Dm", C(T::Dm), "0.6"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransformerPageTest, DmChangeMovesOnlyTheDutyLimit) {
-  page.type("Text23(5)", "0.6");
-  EXPECT_EQ(text(page, "Text20(2)"), "3.01");
-  EXPECT_EQ(text(page, "Text20(1)"), "3.01");
-  EXPECT_EQ(text(page, "Text18(1)"), "5.28");
-  EXPECT_EQ(text(page, "Text19(2)"), "2.77");
+  page.type(C(T::Dm), "0.6");
+  EXPECT_EQ(text(page, C(T::N3)), "3.01");
+  EXPECT_EQ(text(page, C(T::NMax)), "3.01");
+  EXPECT_EQ(text(page, C(T::N1)), "5.28");
+  EXPECT_EQ(text(page, C(T::NMin)), "2.77");
 }
 
 // The checks on leaving a box.
@@ -158,96 +162,96 @@ TEST_P(LeaveCheckTest, RefusesWithItsMessageAndReplacement) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, LeaveCheckTest,
     ::testing::Values(
-        LeaveRow{"VdsMakingN1Negative", "Text18(0)", "400", TransformerPage::kVdsMessage, "650"},
-        LeaveRow{"VdsJustAboveTheBulkVoltage", "Text18(0)", "448", nullptr, "448"},
-        LeaveRow{"K1One", "Text19(1)", "1", nullptr, "1"},
-        LeaveRow{"K1AboveOne", "Text19(1)", "1.01", TransformerPage::kK1Message, "0.7"},
-        LeaveRow{"K1Zero", "Text19(1)", "0", nullptr, "0"},
-        LeaveRow{"K1Negative", "Text19(1)", "-0.5", nullptr, "-0.5"},
-        LeaveRow{"VdoMakingN2AboveN1", "Text20(0)", "100", TransformerPage::kVdoMessage, "200"},
-        LeaveRow{"VdoKeepingN2BelowN1", "Text20(0)", "150", nullptr, "150"},
-        LeaveRow{"K2One", "Text21(3)", "1", nullptr, "1"},
-        LeaveRow{"K2AboveOne", "Text21(3)", "1.01", TransformerPage::kK2Message, "0.75"},
-        LeaveRow{"DmHalf", "Text23(5)", "0.5", nullptr, "0.5"},
-        LeaveRow{"DmOne", "Text23(5)", "1", nullptr, "1"},
-        LeaveRow{"DmBelowHalf", "Text23(5)", "0.49", TransformerPage::kDmMessage, "0.7"},
-        LeaveRow{"DmAboveOne", "Text23(5)", "1.01", TransformerPage::kDmMessage, "0.7"},
-        LeaveRow{"BmaxOnTheBound", "Text33(0)", "0.7", nullptr, "0.7"},
-        LeaveRow{"BmaxTooBig", "Text33(0)", "0.71", TransformerPage::kBmaxMessage, "0.71"},
-        LeaveRow{"NAboveTheRange", "Text30(0)", "5", "Type The Correct Value between  2.77to  4.69", "3.73"},
-        LeaveRow{"NBelowTheRange", "Text30(0)", "2.76", "Type The Correct Value between  2.77to  4.69",
+        LeaveRow{"VdsMakingN1Negative", C(T::VdsMax), "400", TransformerPage::kVdsMessage, "650"},
+        LeaveRow{"VdsJustAboveTheBulkVoltage", C(T::VdsMax), "448", nullptr, "448"},
+        LeaveRow{"K1One", C(T::K1), "1", nullptr, "1"},
+        LeaveRow{"K1AboveOne", C(T::K1), "1.01", TransformerPage::kK1Message, "0.7"},
+        LeaveRow{"K1Zero", C(T::K1), "0", nullptr, "0"},
+        LeaveRow{"K1Negative", C(T::K1), "-0.5", nullptr, "-0.5"},
+        LeaveRow{"VdoMakingN2AboveN1", C(T::VdoMax), "100", TransformerPage::kVdoMessage, "200"},
+        LeaveRow{"VdoKeepingN2BelowN1", C(T::VdoMax), "150", nullptr, "150"},
+        LeaveRow{"K2One", C(T::K2), "1", nullptr, "1"},
+        LeaveRow{"K2AboveOne", C(T::K2), "1.01", TransformerPage::kK2Message, "0.75"},
+        LeaveRow{"DmHalf", C(T::Dm), "0.5", nullptr, "0.5"}, LeaveRow{"DmOne", C(T::Dm), "1", nullptr, "1"},
+        LeaveRow{"DmBelowHalf", C(T::Dm), "0.49", TransformerPage::kDmMessage, "0.7"},
+        LeaveRow{"DmAboveOne", C(T::Dm), "1.01", TransformerPage::kDmMessage, "0.7"},
+        LeaveRow{"BmaxOnTheBound", C(T::Bmax), "0.7", nullptr, "0.7"},
+        LeaveRow{"BmaxTooBig", C(T::Bmax), "0.71", TransformerPage::kBmaxMessage, "0.71"},
+        LeaveRow{"NAboveTheRange", C(T::TurnsRatio), "5", "Type The Correct Value between  2.77to  4.69",
                  "3.73"},
-        LeaveRow{"NOnTheLowerBound", "Text30(0)", "2.77", nullptr, "2.77"},
-        LeaveRow{"NOnTheUpperBound", "Text30(0)", "4.69", nullptr, "4.69"},
-        LeaveRow{"NWhole", "Text30(0)", "4", nullptr, "4.00"},
-        LeaveRow{"NOneDecimal", "Text30(0)", "3.5", nullptr, "3.50"},
-        LeaveRow{"VacCriticalWithoutARealBulkVoltage", "Text31(1)", "50",
+        LeaveRow{"NBelowTheRange", C(T::TurnsRatio), "2.76", "Type The Correct Value between  2.77to  4.69",
+                 "3.73"},
+        LeaveRow{"NOnTheLowerBound", C(T::TurnsRatio), "2.77", nullptr, "2.77"},
+        LeaveRow{"NOnTheUpperBound", C(T::TurnsRatio), "4.69", nullptr, "4.69"},
+        LeaveRow{"NWhole", C(T::TurnsRatio), "4", nullptr, "4.00"},
+        LeaveRow{"NOneDecimal", C(T::TurnsRatio), "3.5", nullptr, "3.50"},
+        LeaveRow{"VacCriticalWithoutARealBulkVoltage", C(T::VacCritical), "50",
                  TransformerPage::kVacCriticalMessage, "90"},
-        LeaveRow{"VacCriticalLow", "Text31(1)", "60", nullptr, "60"}),
+        LeaveRow{"VacCriticalLow", C(T::VacCritical), "60", nullptr, "60"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransformerPageTest, RefusedDmIsReplacedAndTheLimitsRecalculated) {
-  page.type("Text23(5)", "0.49");
-  EXPECT_EQ(text(page, "Text20(2)"), "1.93");  // recalculated while typing
+  page.type(C(T::Dm), "0.49");
+  EXPECT_EQ(text(page, C(T::N3)), "1.93");  // recalculated while typing
   page.tab();
-  EXPECT_EQ(text(page, "Text23(5)"), "0.7");
-  EXPECT_EQ(text(page, "Text20(2)"), "4.69");
-  EXPECT_EQ(text(page, "Text20(1)"), "4.69");
+  EXPECT_EQ(text(page, C(T::Dm)), "0.7");
+  EXPECT_EQ(text(page, C(T::N3)), "4.69");
+  EXPECT_EQ(text(page, C(T::NMax)), "4.69");
   EXPECT_EQ(flow.state().Dm, 0.7f);
 }
 
 TEST_F(TransformerPageTest, DmOfOneIsTakenOnLeavingAlthoughItsLimitCannotBeFormed) {
-  page.type("Text23(5)", "1");
+  page.type(C(T::Dm), "1");
   EXPECT_EQ(flow.state().Dm, 0.7f);  // 1 / (1 - Dm) has no value: the limits stay
-  EXPECT_EQ(text(page, "Text20(2)"), "4.69");
+  EXPECT_EQ(text(page, C(T::N3)), "4.69");
   page.tab();
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_EQ(flow.state().Dm, 1.0f);
-  EXPECT_EQ(text(page, "Text20(2)"), "4.69");
+  EXPECT_EQ(text(page, C(T::N3)), "4.69");
 }
 
 TEST_F(TransformerPageTest, VdsIsJudgedByTheLimitItGives) {
-  page.type("Text18(0)", "400");
-  EXPECT_EQ(text(page, "Text18(1)"), "-1.24");  // shown unclamped while typing
+  page.type(C(T::VdsMax), "400");
+  EXPECT_EQ(text(page, C(T::N1)), "-1.24");  // shown unclamped while typing
   page.tab();
   EXPECT_EQ(messages.texts, std::vector<std::string>{TransformerPage::kVdsMessage});
-  EXPECT_EQ(text(page, "Text18(0)"), "650");
-  EXPECT_EQ(text(page, "Text18(1)"), "5.28");
+  EXPECT_EQ(text(page, C(T::VdsMax)), "650");
+  EXPECT_EQ(text(page, C(T::N1)), "5.28");
   EXPECT_EQ(flow.state().N1, 5.28f);
-  EXPECT_EQ(page.focused(), "Text19(1)");
+  EXPECT_EQ(page.focused(), C(T::K1));
 }
 
 TEST_F(TransformerPageTest, NOutsideTheRangeBecomesTheMiddleAndIsDesignedFor) {
-  typeAndLeave("Text30(0)", "5");
+  typeAndLeave(C(T::TurnsRatio), "5");
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Type The Correct Value between  2.77to  4.69"});
-  EXPECT_EQ(text(page, "Text30(0)"), "3.73");
+  EXPECT_EQ(text(page, C(T::TurnsRatio)), "3.73");
   EXPECT_EQ(flow.state().N, (2.77f + 4.69f) / 2);
   const auto expected = fb::transformer::UpdateTransformerDesign(fieldTexts(), flow.state());
   ASSERT_TRUE(expected.has_value());
   EXPECT_EQ(flow.state(), expected->state);
   for (const auto& write : expected->writes)
     EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
-  EXPECT_EQ(text(page, "Text2"), "0.40");
-  EXPECT_EQ(text(page, "Text5"), "50");
-  EXPECT_EQ(text(page, "Text9"), "13");
+  EXPECT_EQ(text(page, C(T::CriticalDuty)), "0.40");
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)), "50");
+  EXPECT_EQ(text(page, C(T::SecondaryTurns)), "13");
 }
 
 TEST_F(TransformerPageTest, NInsideTheRangeDesignsAgainEvenWhenItsTextStays) {
-  typeAndLeave("Text30(0)", "4");
-  EXPECT_EQ(text(page, "Text30(0)"), "4.00");
+  typeAndLeave(C(T::TurnsRatio), "4");
+  EXPECT_EQ(text(page, C(T::TurnsRatio)), "4.00");
   EXPECT_TRUE(messages.texts.empty());
 
   // Page 1 changes the rated power; page 2 keeps its results until one of
   // its own events runs the design again.
   page.click("Command2");
-  page1().type("Text5(7)", "40");
+  page1().type(C(E::PoRated), "40");
   page1().click("Command2");
-  EXPECT_EQ(text(page, "Text3"), "0.48");
-  page.focus("Text30(0)");
+  EXPECT_EQ(text(page, C(T::Inductance)), "0.48");
+  page.focus(C(T::TurnsRatio));
   page.tab();  // "4.00" stays "4.00": no change, but the design runs
   EXPECT_TRUE(messages.texts.empty());
-  EXPECT_EQ(text(page, "Text30(0)"), "4.00");
-  EXPECT_NE(text(page, "Text3"), "0.48");
+  EXPECT_EQ(text(page, C(T::TurnsRatio)), "4.00");
+  EXPECT_NE(text(page, C(T::Inductance)), "0.48");
   EXPECT_EQ(flow.state().PoRated, 40.0f);
   const auto expected = fb::transformer::UpdateTransformerDesign(fieldTexts(), flow.state());
   ASSERT_TRUE(expected.has_value());
@@ -255,54 +259,54 @@ TEST_F(TransformerPageTest, NInsideTheRangeDesignsAgainEvenWhenItsTextStays) {
 }
 
 TEST_F(TransformerPageTest, VacCriticalTakesEffectOnlyOnLeaving) {
-  page.type("Text31(1)", "120");
-  EXPECT_EQ(text(page, "Text1"), "180.23");
+  page.type(C(T::VacCritical), "120");
+  EXPECT_EQ(text(page, C(T::CriticalBulk)), "180.23");
   EXPECT_EQ(flow.state().VacCritical, 140.0f);
   page.tab();
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_EQ(flow.state().VacCritical, 120.0f);
-  EXPECT_EQ(text(page, "Text1"), "148.60");
+  EXPECT_EQ(text(page, C(T::CriticalBulk)), "148.60");
 }
 
 TEST_F(TransformerPageTest, VacCriticalWithoutARealBulkVoltageRecalculatesNothing) {
   const DesignState before = flow.state();
   const PageTexts boxesBefore = texts();
-  typeAndLeave("Text31(1)", "50");
+  typeAndLeave(C(T::VacCritical), "50");
   EXPECT_EQ(messages.texts, std::vector<std::string>{TransformerPage::kVacCriticalMessage});
-  EXPECT_EQ(text(page, "Text31(1)"), "90");
+  EXPECT_EQ(text(page, C(T::VacCritical)), "90");
   EXPECT_EQ(flow.state(), before);
   PageTexts expected = boxesBefore;
-  expected["Text31(1)"] = "90";
+  expected[C(T::VacCritical)] = "90";
   EXPECT_EQ(texts(), expected);
 
   // The replacement is used by the next run of the design, whatever starts it.
-  page.type("Text32(1)", "80.0");
+  page.type(C(T::Ae), "80.0");
   EXPECT_EQ(flow.state().VacCritical, 90.0f);
-  EXPECT_EQ(text(page, "Text1"), "97.37");
+  EXPECT_EQ(text(page, C(T::CriticalBulk)), "97.37");
 }
 
 TEST_F(TransformerPageTest, TooBigBmaxWarnsAndStaysWhicheverMemberIsLeft) {
-  page.type("Text33(0)", "0.71");
+  page.type(C(T::Bmax), "0.71");
   EXPECT_EQ(flow.state().Bmax, 0.71f);
-  const std::string turns = text(page, "Text5");
+  const std::string turns = text(page, C(T::PrimaryTurns));
   EXPECT_EQ(turns, "27");  // the design follows the typed value
-  page.focus("Text33(1)");
+  page.focus(C(T::Vaux));
   EXPECT_EQ(messages.texts, std::vector<std::string>{TransformerPage::kBmaxMessage});
-  page.type("Text33(1)", "12");
-  EXPECT_EQ(text(page, "Text4"), "3");  // 12 / 32 of 27 / 4 turns
+  page.type(C(T::Vaux), "12");
+  EXPECT_EQ(text(page, C(T::AuxTurns)), "3");  // 12 / 32 of 27 / 4 turns
   page.tab();
   EXPECT_EQ(messages.texts,
             (std::vector<std::string>{TransformerPage::kBmaxMessage, TransformerPage::kBmaxMessage}));
-  EXPECT_EQ(text(page, "Text33(0)"), "0.71");
+  EXPECT_EQ(text(page, C(T::Bmax)), "0.71");
   EXPECT_EQ(flow.state().Bmax, 0.71f);
-  EXPECT_EQ(text(page, "Text5"), turns);
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)), turns);
 }
 
 TEST_F(TransformerPageTest, AeChangeRedesigns) {
-  page.type("Text32(1)", "100");
+  page.type(C(T::Ae), "100");
   EXPECT_EQ(flow.state().Ae, 100.0f);
-  EXPECT_EQ(text(page, "Text5"), "43");
-  EXPECT_EQ(text(page, "Text3"), "0.48");
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)), "43");
+  EXPECT_EQ(text(page, C(T::Inductance)), "0.48");
 }
 
 // Label hints: a message, and nothing else changes.
@@ -388,24 +392,31 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
 
   // Its default text back brings the same results back.
   page.type(row.box, fb::FindByControl(fb::Page::Transformer, row.box)->defaultText);
-  EXPECT_EQ(text(page, "Text18(1)"), "5.28");
-  EXPECT_EQ(text(page, "Text5"), "54");
+  EXPECT_EQ(text(page, C(T::N1)), "5.28");
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)), "54");
 }
 
 std::vector<BadInputRow> BadInputRows() {
   std::vector<BadInputRow> rows;
-  const std::pair<const char*, const char*> inputs[] = {
-      {"Text18(0)", "Vds"}, {"Text19(1)", "K1"},   {"Text20(0)", "Vdo"}, {"Text21(3)", "K2"},
-      {"Text22(4)", "Vd"},  {"Text23(5)", "Dm"},   {"Text30(0)", "N"},   {"Text31(1)", "VacCritical"},
-      {"Text32(1)", "Ae"},  {"Text33(0)", "Bmax"}, {"Text33(1)", "Vaux"}};
+  const std::pair<const char*, const char*> inputs[] = {{C(T::VdsMax), "Vds"},
+                                                        {C(T::K1), "K1"},
+                                                        {C(T::VdoMax), "Vdo"},
+                                                        {C(T::K2), "K2"},
+                                                        {C(T::RectifierDrop), "Vd"},
+                                                        {C(T::Dm), "Dm"},
+                                                        {C(T::TurnsRatio), "N"},
+                                                        {C(T::VacCritical), "VacCritical"},
+                                                        {C(T::Ae), "Ae"},
+                                                        {C(T::Bmax), "Bmax"},
+                                                        {C(T::Vaux), "Vaux"}};
   const std::pair<const char*, const char*> typed[] = {{"", "Empty"}, {"-", "LoneSign"}, {".", "LonePoint"}};
   for (const auto& [box, quantity] : inputs) {
     for (const auto& [text, kind] : typed) rows.push_back({std::string(quantity) + kind, box, text, true});
   }
   // Numbers the calculations cannot use: a rectifier drop that cancels the
   // output voltage, and a zero ratio while it is being typed.
-  rows.push_back({"VdCancellingTheOutputVoltage", "Text22(4)", "-32", true});
-  rows.push_back({"ZeroRatioWhileTyping", "Text30(0)", "0", false});
+  rows.push_back({"VdCancellingTheOutputVoltage", C(T::RectifierDrop), "-32", true});
+  rows.push_back({"ZeroRatioWhileTyping", C(T::TurnsRatio), "0", false});
   return rows;
 }
 
@@ -430,19 +441,19 @@ TEST_F(TransformerPageTest, ButtonsMoveWithoutATest) {
 }
 
 TEST_F(TransformerPageTest, NextDoesNotCheckARatioThatWasNeverLeft) {
-  typeAndLeave("Text23(5)", "0.6");  // the range now ends below the ratio 4
-  EXPECT_EQ(text(page, "Text20(1)"), "3.01");
+  typeAndLeave(C(T::Dm), "0.6");  // the range now ends below the ratio 4
+  EXPECT_EQ(text(page, C(T::NMax)), "3.01");
   page.click("Command3");
   EXPECT_EQ(flow.visible(), WindowId::Winding);
   EXPECT_TRUE(messages.texts.empty());
-  EXPECT_EQ(text(page, "Text30(0)"), "4");
+  EXPECT_EQ(text(page, C(T::TurnsRatio)), "4");
 }
 
 TEST_F(TransformerPageTest, ClickingNextLeavesTheRatioBoxFirst) {
-  page.type("Text30(0)", "50");
+  page.type(C(T::TurnsRatio), "50");
   page.click("Command3");
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Type The Correct Value between  2.77to  4.69"});
-  EXPECT_EQ(text(page, "Text30(0)"), "3.73");
+  EXPECT_EQ(text(page, C(T::TurnsRatio)), "3.73");
   EXPECT_EQ(flow.visible(), WindowId::Winding);
   EXPECT_EQ(flow.state().N, 3.73f);
 }
@@ -451,7 +462,7 @@ TEST_F(TransformerPageTest, ShownAgainKeepsItsFirstResults) {
   const PageTexts first = texts();
   const DesignState firstState = flow.state();
   page.click("Command2");
-  page1().type("Text4(8)", "24");  // rated output voltage
+  page1().type(C(E::VoRated), "24");  // rated output voltage
   page1().click("Command2");
   EXPECT_EQ(&page, flow.window(WindowId::Transformer));
   EXPECT_EQ(texts(), first);
@@ -461,10 +472,10 @@ TEST_F(TransformerPageTest, ShownAgainKeepsItsFirstResults) {
 
   // One of its own inputs runs the limits with the new record, and the
   // design keeps its first figures.
-  page.type("Text22(4)", "0.7");
-  EXPECT_NE(text(page, "Text18(1)"), first.at("Text18(1)"));
-  EXPECT_EQ(text(page, "Text5"), first.at("Text5"));
-  EXPECT_EQ(text(page, "Text1"), first.at("Text1"));
+  page.type(C(T::RectifierDrop), "0.7");
+  EXPECT_NE(text(page, C(T::N1)), first.at(C(T::N1)));
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)), first.at(C(T::PrimaryTurns)));
+  EXPECT_EQ(text(page, C(T::CriticalBulk)), first.at(C(T::CriticalBulk)));
 }
 
 }  // namespace
