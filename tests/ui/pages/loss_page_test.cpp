@@ -16,30 +16,30 @@ using BoxTexts = PageTexts;
 // its 0.48 mH primary, 1.59 ohm primary and 0.07 ohm secondary winding.
 BoxTexts TypicalRun() {
   return {
-      {"Text30(0)", "88"},
-      {"Text18(3)", "93.65"},
-      {"Text19(1)", "0.58"},
-      {"Text22(2)", "0.42"},
-      {"Text18(1)", "1.6"},
-      {"Text19(0)", "0.1"},
+      {C(L::Vac), "88"},
+      {C(L::VsMin), "93.65"},
+      {C(L::Dpri), "0.58"},
+      {C(L::Dsec), "0.42"},
+      {C(L::RdsOn), "1.6"},
+      {C(L::Rsen), "0.1"},
       // Primary: Ilave 1.30 and the whole ripple 1.13 give the peak 2.43.
-      {"Text1", "1.30"},
-      {"Text2", "1.13"},
-      {"Text10", "2.43"},
-      {"Text20(1)", "1.44"},
-      {"Text3", "3.32"},
-      {"Text4", "0.21"},
-      {"Text9", "3.30"},
-      {"Text6", "6.83"},
+      {C(L::PriAverage), "1.30"},
+      {C(L::PriRipple), "1.13"},
+      {C(L::PriPeak), "2.43"},
+      {C(L::PriRms), "1.44"},
+      {C(L::MosfetLoss), "3.32"},
+      {C(L::SenseLoss), "0.21"},
+      {C(L::PriWireLoss), "3.30"},
+      {C(L::TotalPriLoss), "6.83"},
       // Secondary: the primary currents times 4, the valley 1.30 - 0.565.
-      {"Text14", "4.46"},
-      {"Text13", "4.52"},
-      {"Text7", "9.72"},
-      {"Text24(2)", "3.23"},
-      {"Text12", "0.73"},
-      {"Text11", "0"},
-      {"Text5", "0.73"},
-      {"Text8", "7.56"},
+      {C(L::SecAverage), "4.46"},
+      {C(L::SecRipple), "4.52"},
+      {C(L::SecPeak), "9.72"},
+      {C(L::SecRms), "3.23"},
+      {C(L::SecWindingLoss), "0.73"},
+      {C(L::SecWireLoss), "0"},
+      {C(L::TotalSecLoss), "0.73"},
+      {C(L::TotalLoss), "7.56"},
   };
 }
 
@@ -68,11 +68,11 @@ class LossPageTest : public WizardFixture {
 
   // Enters the Vac box and leaves it for the Rsen box, as Tab does.
   void passThroughVac(WindowModel& page) {
-    page.focus("Text30(0)");
-    page.focus("Text19(0)");
+    page.focus(C(L::Vac));
+    page.focus(C(L::Rsen));
   }
 
-  static std::string mode(WindowModel& page) { return page.caption("Label27").text(); }
+  static std::string mode(WindowModel& page) { return page.caption(C(L::Mode)).text(); }
 };
 
 TEST_F(LossPageTest, TypicalRunShowsTheBudgetOfTheDefaultDesign) {
@@ -95,43 +95,43 @@ TEST_F(LossPageTest, TypicalRunShowsTheBudgetOfTheDefaultDesign) {
   EXPECT_DOUBLE_EQ(carry.IlminValue, 0.735);
 
   EXPECT_EQ(page.focused(), "Command3");
-  EXPECT_EQ(page.tabOrder(), (std::vector<std::string>{"Command3", "Text30(0)", "Text19(0)", "Text18(1)",
+  EXPECT_EQ(page.tabOrder(), (std::vector<std::string>{"Command3", C(L::Vac), C(L::Rsen), C(L::RdsOn),
                                                        "Command2", "Command1"}));
 }
 
 TEST_F(LossPageTest, TypingChangesOnlyTheModeUntilTheVacBoxIsLeft) {
   WindowModel& page = reachLossPage();
-  page.type("Text30(0)", "880");
+  page.type(C(L::Vac), "880");
   EXPECT_EQ(mode(page), "DCM");
-  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{"Text30(0)", "880"}}));
+  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{C(L::Vac), "880"}}));
   EXPECT_EQ(flow.state().VsMin, 93.65f);
 
   page.tab();
-  EXPECT_EQ(page.focused(), "Text19(0)");
-  EXPECT_EQ(text(page, "Text18(3)"), "1241.81");
-  EXPECT_EQ(text(page, "Text19(1)"), "0.07");
-  EXPECT_EQ(text(page, "Text22(2)"), "0.679114875793457");  // 1241.81 / 128 as a single, times 0.07
+  EXPECT_EQ(page.focused(), C(L::Rsen));
+  EXPECT_EQ(text(page, C(L::VsMin)), "1241.81");
+  EXPECT_EQ(text(page, C(L::Dpri)), "0.07");
+  EXPECT_EQ(text(page, C(L::Dsec)), "0.679114875793457");  // 1241.81 / 128 as a single, times 0.07
   EXPECT_EQ(flow.state().VsMin, 1241.81f);
   EXPECT_EQ(flow.state().DsecText, MixedValue::Text("0.679114875793457"));
-  EXPECT_NE(text(page, "Text8"), "7.56");
+  EXPECT_NE(text(page, C(L::TotalLoss)), "7.56");
   EXPECT_EQ(mode(page), "DCM");
   EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(LossPageTest, ResistorsTakeEffectAtTheNextFocusLossOfTheVacBox) {
   WindowModel& page = reachLossPage();
-  page.type("Text18(1)", "3.2");
+  page.type(C(L::RdsOn), "3.2");
   page.tab();  // leaving the Rds(on) box recalculates nothing
   EXPECT_EQ(page.focused(), "Command2");
-  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{"Text18(1)", "3.2"}}));
+  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{C(L::RdsOn), "3.2"}}));
 
   // Tab from the unchanged Vac box lands on the Rsen box and recalculates.
-  page.focus("Text30(0)");
+  page.focus(C(L::Vac));
   page.tab();
-  EXPECT_EQ(page.focused(), "Text19(0)");
+  EXPECT_EQ(page.focused(), C(L::Rsen));
   EXPECT_EQ(
       TextsOnPage(page),
-      With(TypicalRun(), {{"Text18(1)", "3.2"}, {"Text3", "6.64"}, {"Text6", "10.15"}, {"Text8", "10.88"}}));
+      With(TypicalRun(), {{C(L::RdsOn), "3.2"}, {C(L::MosfetLoss), "6.64"}, {C(L::TotalPriLoss), "10.15"}, {C(L::TotalLoss), "10.88"}}));
 }
 
 TEST_F(LossPageTest, MakerPageButtonLeavesThePageAsItIs) {
@@ -142,36 +142,36 @@ TEST_F(LossPageTest, MakerPageButtonLeavesThePageAsItIs) {
   EXPECT_EQ(flow.visible(), WindowId::Loss);
 
   // A click from the Vac box leaves that box first, which recalculates.
-  page.type("Text19(0)", "0.2");
-  page.type("Text30(0)", "88");  // the same text: no change
+  page.type(C(L::Rsen), "0.2");
+  page.type(C(L::Vac), "88");  // the same text: no change
   page.click("Command3");
   EXPECT_EQ(openedFrom.size(), 2u);
-  EXPECT_EQ(text(page, "Text4"), "0.41");  // 0.2 x 1.44^2
+  EXPECT_EQ(text(page, C(L::SenseLoss)), "0.41");  // 0.2 x 1.44^2
   EXPECT_EQ(flow.visible(), WindowId::Loss);
 }
 
 TEST_F(LossPageTest, InputWithoutValleyVoltageKeepsTheOperatingPoint) {
   WindowModel& page = reachLossPage();
-  page.type("Text30(0)", "100");
+  page.type(C(L::Vac), "100");
   passThroughVac(page);
-  ASSERT_EQ(text(page, "Text18(3)"), "115.25");
-  page.type("Text18(1)", "3.2");
+  ASSERT_EQ(text(page, C(L::VsMin)), "115.25");
+  page.type(C(L::RdsOn), "3.2");
 
-  page.type("Text30(0)", "50");
+  page.type(C(L::Vac), "50");
   EXPECT_EQ(mode(page), "CCM");
   page.tab();
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Retype Vac Value"});
-  EXPECT_EQ(text(page, "Text30(0)"), "50");
-  EXPECT_EQ(text(page, "Text18(3)"), "115.25");
-  EXPECT_EQ(text(page, "Text19(1)"), "0.53");
-  EXPECT_EQ(text(page, "Text22(2)"), "0.47");
+  EXPECT_EQ(text(page, C(L::Vac)), "50");
+  EXPECT_EQ(text(page, C(L::VsMin)), "115.25");
+  EXPECT_EQ(text(page, C(L::Dpri)), "0.53");
+  EXPECT_EQ(text(page, C(L::Dsec)), "0.47");
   EXPECT_EQ(flow.state().VsMin, 115.25f);
   EXPECT_EQ(flow.state().DpriText, MixedValue::Text("0.53"));
   // The losses still run, with the kept point and the new Rds(on):
   // 3.2 x 1.33^2 and the totals that follow.
-  EXPECT_EQ(text(page, "Text20(1)"), "1.33");
-  EXPECT_EQ(text(page, "Text3"), "5.66");
-  EXPECT_EQ(text(page, "Text8"), "9.51");
+  EXPECT_EQ(text(page, C(L::PriRms)), "1.33");
+  EXPECT_EQ(text(page, C(L::MosfetLoss)), "5.66");
+  EXPECT_EQ(text(page, C(L::TotalLoss)), "9.51");
 }
 
 struct BadTextRow {
@@ -187,7 +187,7 @@ class BadTextTest : public LossPageTest, public ::testing::WithParamInterface<Ba
 TEST_P(BadTextTest, KeepsTheLastGoodResultsSilently) {
   WindowModel& page = reachLossPage();
   // A first good evaluation away from the defaults.
-  page.type("Text30(0)", "880");
+  page.type(C(L::Vac), "880");
   passThroughVac(page);
   const BoxTexts good = TextsOnPage(page);
   const DesignState record = flow.state();
@@ -201,10 +201,10 @@ TEST_P(BadTextTest, KeepsTheLastGoodResultsSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadTextTest,
-                         ::testing::Values(BadTextRow{"EmptyVac", "Text30(0)", ""},
-                                           BadTextRow{"LoneSignVac", "Text30(0)", "-"},
-                                           BadTextRow{"EmptyRdsOn", "Text18(1)", ""},
-                                           BadTextRow{"LettersRsen", "Text19(0)", "abc"}),
+                         ::testing::Values(BadTextRow{"EmptyVac", C(L::Vac), ""},
+                                           BadTextRow{"LoneSignVac", C(L::Vac), "-"},
+                                           BadTextRow{"EmptyRdsOn", C(L::RdsOn), ""},
+                                           BadTextRow{"LettersRsen", C(L::Rsen), "abc"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A design other than the default, set on an earlier page before going
@@ -233,21 +233,21 @@ TEST_P(OtherDesignTest, FirstShowingEvaluatesTheArrivingDesign) {
   };
   WindowModel& page = row.page == 1 ? reachLossPage(change) : reachLossPage({}, change);
   EXPECT_TRUE(messages.texts.empty());
-  EXPECT_EQ(text(page, "Text18(3)"), row.vsMin);
-  EXPECT_EQ(text(page, "Text19(1)"), row.dpri);
-  EXPECT_EQ(text(page, "Text22(2)"), row.dsec);
+  EXPECT_EQ(text(page, C(L::VsMin)), row.vsMin);
+  EXPECT_EQ(text(page, C(L::Dpri)), row.dpri);
+  EXPECT_EQ(text(page, C(L::Dsec)), row.dsec);
   EXPECT_EQ(mode(page), row.mode);
   EXPECT_EQ(flow.state().VsMin, ToSingle(row.vsMin));
   EXPECT_EQ(flow.state().DpriText, MixedValue::Text(row.dpri));
   EXPECT_EQ(flow.state().DsecText, MixedValue::Text(row.dsec));
-  EXPECT_EQ(text(page, "Text1"), row.average);  // the losses rest on that point
+  EXPECT_EQ(text(page, C(L::PriAverage)), row.average);  // the losses rest on that point
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OtherDesignTest,
-                         ::testing::Values(DesignRow{"LargerBulkCapacitor", 1, "Text12(11)", "220", "104.44",
+                         ::testing::Values(DesignRow{"LargerBulkCapacitor", 1, C(E::CBulk), "220", "104.44",
                                                      "0.55", "0.45", "CCM", "1.23"},
                                            // Page 2 derives 0.19 mH for a critical input of 80 V.
-                                           DesignRow{"CriticalInputBelowVac", 2, "Text31(1)", "80", "93.65",
+                                           DesignRow{"CriticalInputBelowVac", 2, C(T::VacCritical), "80", "93.65",
                                                      "0.55", "0.402402350306511", "DCM", "1.37"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -283,14 +283,14 @@ TEST_F(LossPageTest, ShowingAgainRecomputesNothing) {
   // The next focus loss takes the new design; the label keeps the mode of
   // the old boundary until the Vac text changes.
   passThroughVac(page);
-  EXPECT_EQ(text(page, "Text19(1)"), "0.88");
+  EXPECT_EQ(text(page, C(L::Dpri)), "0.88");
   EXPECT_EQ(mode(page), "CCM");
-  page.type("Text30(0)", "88.0");
+  page.type(C(L::Vac), "88.0");
   EXPECT_EQ(mode(page), "DCM");
 }
 
 TEST_F(LossPageTest, MainAndFlybackReturnToPageOneAsLeft) {
-  WindowModel& page = reachLossPage([](WindowModel& p1) { p1.type("Text12(11)", "220"); });
+  WindowModel& page = reachLossPage([](WindowModel& p1) { p1.type(C(E::CBulk), "220"); });
   const BoxTexts page1 = TextsOnPage(*flow.window(WindowId::Electrical));
   const BoxTexts page4 = TextsOnPage(page);
   const DesignState record = flow.state();
@@ -300,7 +300,7 @@ TEST_F(LossPageTest, MainAndFlybackReturnToPageOneAsLeft) {
   main().click("FB");
   EXPECT_EQ(flow.visible(), WindowId::Electrical);
   EXPECT_EQ(TextsOnPage(*flow.window(WindowId::Electrical)), page1);
-  EXPECT_EQ(text(*flow.window(WindowId::Electrical), "Text12(11)"), "220");
+  EXPECT_EQ(text(*flow.window(WindowId::Electrical), C(E::CBulk)), "220");
   EXPECT_EQ(TextsOnPage(page), page4);
   EXPECT_EQ(flow.state(), record);
 }

@@ -14,9 +14,9 @@ using Texts = std::map<std::string, std::string>;
 using Strings = std::vector<std::string>;
 
 // Every box the two routines write.
-const char* const kResultBoxes[] = {"Text1",  "Text19(1)", "Text3", "Text2",  "Text4",  "Text10",
-                                    "Text9",  "Text5",     "Text6", "Text14", "Text12", "Text13",
-                                    "Text11", "Text7",     "Text8", "Text15", "Text16"};
+const char* const kResultBoxes[] = {C(W::PriTurnsPerLayer),  C(W::WindingArea), C(W::PriPitch), C(W::PriOuterDiameter),  C(W::PriBareDiameter),  C(W::PriWidthPerTurn),
+                                    C(W::PriWindingWidth),  C(W::PriBuild),     C(W::PriResistance), C(W::SecTurnsPerLayer), C(W::SecPitch), C(W::SecOuterDiameter),
+                                    C(W::SecBareDiameter), C(W::SecWidthPerTurn),     C(W::SecWindingWidth), C(W::SecBuild), C(W::SecResistance)};
 
 class WindingPageTest : public WizardFixture {
  protected:
@@ -54,10 +54,10 @@ class WindingPageTest : public WizardFixture {
 
 TEST_F(WindingPageTest, TypicalRunTakesTheTurnsOfPage2) {
   WindowModel& page = reachPage3();
-  EXPECT_EQ(text(page, "Text18(1)"), "54");
-  EXPECT_EQ(text(page, "Text22(2)"), "14");
-  const Texts expected = {{"Text19(1)", "28.08"}, {"Text9", "5.4"},  {"Text8", "2.7553"}, {"Text5", "0.9"},
-                          {"Text15", "1.77"},     {"Text6", "1.59"}, {"Text16", "0.07"}};
+  EXPECT_EQ(text(page, C(W::PriTurns)), "54");
+  EXPECT_EQ(text(page, C(W::SecTurns)), "14");
+  const Texts expected = {{C(W::WindingArea), "28.08"}, {C(W::PriWindingWidth), "5.4"},  {C(W::SecWindingWidth), "2.7553"}, {C(W::PriBuild), "0.9"},
+                          {C(W::SecBuild), "1.77"},     {C(W::PriResistance), "1.59"}, {C(W::SecResistance), "0.07"}};
   for (const auto& [box, shown] : expected) EXPECT_EQ(text(page, box.c_str()), shown) << box;
   const DesignState& s = flow.state();
   EXPECT_EQ(s.RpriText, MixedValue::Text("1.59"));
@@ -79,19 +79,19 @@ class WorkedExampleTest : public WindingPageTest {
 
 TEST_F(WorkedExampleTest, FirstShowingGivesBothWorkedExamples) {
   const Texts expected = {
-      {"Text1", "13.33"}, {"Text19(1)", "28.08"}, {"Text3", "0.59"},   {"Text2", "0.3"},  {"Text4", "0.25"},
-      {"Text10", "0.30"}, {"Text9", "3.999"},     {"Text5", "0.9"},    {"Text6", "1.18"}, {"Text14", "3.33"},
-      {"Text12", "2.34"}, {"Text13", "0.59"},     {"Text11", "0.285"}, {"Text7", "0.59"}, {"Text8", "1.9647"},
-      {"Text15", "1.77"}, {"Text16", "0.05"}};
+      {C(W::PriTurnsPerLayer), "13.33"}, {C(W::WindingArea), "28.08"}, {C(W::PriPitch), "0.59"},   {C(W::PriOuterDiameter), "0.3"},  {C(W::PriBareDiameter), "0.25"},
+      {C(W::PriWidthPerTurn), "0.30"}, {C(W::PriWindingWidth), "3.999"},     {C(W::PriBuild), "0.9"},    {C(W::PriResistance), "1.18"}, {C(W::SecTurnsPerLayer), "3.33"},
+      {C(W::SecPitch), "2.34"}, {C(W::SecOuterDiameter), "0.59"},     {C(W::SecBareDiameter), "0.285"}, {C(W::SecWidthPerTurn), "0.59"}, {C(W::SecWindingWidth), "1.9647"},
+      {C(W::SecBuild), "1.77"}, {C(W::SecResistance), "0.05"}};
   EXPECT_EQ(results(page), expected);
-  EXPECT_EQ(text(page, "Text18(1)"), "40");
-  EXPECT_EQ(text(page, "Text22(2)"), "10");
+  EXPECT_EQ(text(page, C(W::PriTurns)), "40");
+  EXPECT_EQ(text(page, C(W::SecTurns)), "10");
   EXPECT_EQ(flow.state().RpriText, MixedValue::Text("1.18"));
   EXPECT_EQ(flow.state().Rsec, 0.05f);
-  EXPECT_EQ(page.focused(), "Text20(0)");
-  EXPECT_EQ(page.tabOrder(), (Strings{"Text20(0)", "Text21(3)", "Text18(0)", "Text20(1)", "Text21(0)",
-                                      "Text19(0)", "Text18(1)", "Text20(2)", "Text21(1)", "Text19(2)",
-                                      "Text22(2)", "Command2", "Command1", "Text18(3)", "Command3"}));
+  EXPECT_EQ(page.focused(), C(W::BobbinDepth));
+  EXPECT_EQ(page.tabOrder(), (Strings{C(W::BobbinDepth), C(W::MeanTurnLength), C(W::BobbinName), C(W::PriGauge), C(W::PriParallel),
+                                      C(W::PriLayers), C(W::PriTurns), C(W::SecGauge), C(W::SecParallel), C(W::SecLayers),
+                                      C(W::SecTurns), "Command2", "Command1", C(W::BobbinWidth), "Command3"}));
 }
 
 TEST_F(WorkedExampleTest, PrevAndTheMakerPageLeaveTheWindings) {
@@ -134,27 +134,27 @@ TEST_P(FitTest, NextMovesOnlyWhenBothWindingsFit) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, FitTest,
     ::testing::Values(FitRow{"WorkedExampleFits", nullptr, nullptr, nullptr},
-                      FitRow{"PrimaryWiderThanBobbin", "Text18(3)", "3.9", WindingPage::kPrimaryTooWide},
-                      FitRow{"PrimaryAsWideAsBobbin", "Text18(3)", "3.999", nullptr},
-                      FitRow{"BothWiderShowsThePrimaryOnly", "Text18(3)", "1.9",
+                      FitRow{"PrimaryWiderThanBobbin", C(W::BobbinWidth), "3.9", WindingPage::kPrimaryTooWide},
+                      FitRow{"PrimaryAsWideAsBobbin", C(W::BobbinWidth), "3.999", nullptr},
+                      FitRow{"BothWiderShowsThePrimaryOnly", C(W::BobbinWidth), "1.9",
                              WindingPage::kPrimaryTooWide},
-                      FitRow{"SecondaryWiderThanBobbin", "Text22(2)", "40", WindingPage::kSecondaryTooWide},
-                      FitRow{"BuildsDeeperThanBobbin", "Text20(0)", "2.6", WindingPage::kTooDeep},
-                      FitRow{"BuildsAsDeepAsBobbin", "Text20(0)", "2.67", nullptr},
-                      FitRow{"PrimaryGaugeTakenAtNext", "Text20(1)", "23", WindingPage::kPrimaryTooWide}),
+                      FitRow{"SecondaryWiderThanBobbin", C(W::SecTurns), "40", WindingPage::kSecondaryTooWide},
+                      FitRow{"BuildsDeeperThanBobbin", C(W::BobbinDepth), "2.6", WindingPage::kTooDeep},
+                      FitRow{"BuildsAsDeepAsBobbin", C(W::BobbinDepth), "2.67", nullptr},
+                      FitRow{"PrimaryGaugeTakenAtNext", C(W::PriGauge), "23", WindingPage::kPrimaryTooWide}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkedExampleTest, LeavingTheDepthBoxRoundsTheAreaThroughTheRoutines) {
-  page.type("Text18(3)", "7.85");
-  page.type("Text20(0)", "3.65");
-  EXPECT_EQ(text(page, "Text19(1)"), "28.26");  // typed, not yet left
+  page.type(C(W::BobbinWidth), "7.85");
+  page.type(C(W::BobbinDepth), "3.65");
+  EXPECT_EQ(text(page, C(W::WindingArea)), "28.26");  // typed, not yet left
   Strings shown;
-  page.box("Text19(1)").onShown = [&] { shown.push_back(text(page, "Text19(1)")); };
+  page.box(C(W::WindingArea)).onShown = [&] { shown.push_back(text(page, C(W::WindingArea))); };
   leave();
   EXPECT_EQ(shown, (Strings{"28.6525", "28.65"}));
-  EXPECT_EQ(text(page, "Text19(1)"), "28.65");
-  EXPECT_EQ(text(page, "Text3"), "0.59");
-  EXPECT_EQ(text(page, "Text12"), "2.36");
+  EXPECT_EQ(text(page, C(W::WindingArea)), "28.65");
+  EXPECT_EQ(text(page, C(W::PriPitch)), "0.59");
+  EXPECT_EQ(text(page, C(W::SecPitch)), "2.36");
 }
 
 struct PendingRow {
@@ -181,9 +181,9 @@ TEST_P(PendingTest, DepthAndGaugesTakeEffectWhenTheBoxIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PendingTest,
-                         ::testing::Values(PendingRow{"Depth", "Text20(0)", "3"},
-                                           PendingRow{"PrimaryGauge", "Text20(1)", "28"},
-                                           PendingRow{"SecondaryGauge", "Text20(2)", "26"}),
+                         ::testing::Values(PendingRow{"Depth", C(W::BobbinDepth), "3"},
+                                           PendingRow{"PrimaryGauge", C(W::PriGauge), "28"},
+                                           PendingRow{"SecondaryGauge", C(W::SecGauge), "26"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RecalcRow {
@@ -204,38 +204,38 @@ class RecalcTest : public WorkedExampleTest, public ::testing::WithParamInterfac
 TEST_P(RecalcTest, EachInputRecomputesItsWindings) {
   const RecalcRow& row = GetParam();
   page.focus(row.box);
-  page.box("Text2").setText("marked");
-  page.box("Text13").setText("marked");
+  page.box(C(W::PriOuterDiameter)).setText("marked");
+  page.box(C(W::SecOuterDiameter)).setText("marked");
   page.type(row.box, row.typed);
   if (row.leaveBox) leave();
-  EXPECT_EQ(text(page, "Text2") != "marked", row.primary);
-  EXPECT_EQ(text(page, "Text13") != "marked", row.secondary);
+  EXPECT_EQ(text(page, C(W::PriOuterDiameter)) != "marked", row.primary);
+  EXPECT_EQ(text(page, C(W::SecOuterDiameter)) != "marked", row.secondary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RecalcTest,
-    ::testing::Values(RecalcRow{"BobbinName", "Text18(0)", "EE25", false, true, false},
-                      RecalcRow{"PrimaryTurns", "Text18(1)", "41", false, true, false},
-                      RecalcRow{"BobbinWidthSameArea", "Text18(3)", "7.80", false, true, false},
-                      RecalcRow{"BobbinWidthNewArea", "Text18(3)", "7.9", false, true, true},
-                      RecalcRow{"SecondaryTurns", "Text22(2)", "11", false, false, true},
-                      RecalcRow{"PrimaryLayers", "Text19(0)", "2", false, true, true},
-                      RecalcRow{"SecondaryLayers", "Text19(2)", "2", false, true, true},
-                      RecalcRow{"PrimaryParallelWires", "Text21(0)", "2", false, true, true},
-                      RecalcRow{"SecondaryParallelWires", "Text21(1)", "2", false, true, true},
-                      RecalcRow{"MeanTurnLength", "Text21(3)", "60", false, true, true},
-                      RecalcRow{"DepthLeftUnchanged", "Text20(0)", "3.6\r\n", true, true, true},
-                      RecalcRow{"PrimaryGaugeLeft", "Text20(1)", "28", true, true, true},
-                      RecalcRow{"SecondaryGaugeLeft", "Text20(2)", "28", true, true, true}),
+    ::testing::Values(RecalcRow{"BobbinName", C(W::BobbinName), "EE25", false, true, false},
+                      RecalcRow{"PrimaryTurns", C(W::PriTurns), "41", false, true, false},
+                      RecalcRow{"BobbinWidthSameArea", C(W::BobbinWidth), "7.80", false, true, false},
+                      RecalcRow{"BobbinWidthNewArea", C(W::BobbinWidth), "7.9", false, true, true},
+                      RecalcRow{"SecondaryTurns", C(W::SecTurns), "11", false, false, true},
+                      RecalcRow{"PrimaryLayers", C(W::PriLayers), "2", false, true, true},
+                      RecalcRow{"SecondaryLayers", C(W::SecLayers), "2", false, true, true},
+                      RecalcRow{"PrimaryParallelWires", C(W::PriParallel), "2", false, true, true},
+                      RecalcRow{"SecondaryParallelWires", C(W::SecParallel), "2", false, true, true},
+                      RecalcRow{"MeanTurnLength", C(W::MeanTurnLength), "60", false, true, true},
+                      RecalcRow{"DepthLeftUnchanged", C(W::BobbinDepth), "3.6\r\n", true, true, true},
+                      RecalcRow{"PrimaryGaugeLeft", C(W::PriGauge), "28", true, true, true},
+                      RecalcRow{"SecondaryGaugeLeft", C(W::SecGauge), "28", true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkedExampleTest, TurnsBoxesTakeTheirTurnsIntoTheRecord) {
-  page.type("Text18(1)", "45");
+  page.type(C(W::PriTurns), "45");
   EXPECT_EQ(flow.state().NpriText, MixedValue::Text("45"));
-  EXPECT_EQ(text(page, "Text1"), "15.00");
-  page.type("Text22(2)", "12");
+  EXPECT_EQ(text(page, C(W::PriTurnsPerLayer)), "15.00");
+  page.type(C(W::SecTurns), "12");
   EXPECT_EQ(flow.state().Nsec, 12.0f);
-  EXPECT_EQ(text(page, "Text14"), "4.00");
+  EXPECT_EQ(text(page, C(W::SecTurnsPerLayer)), "4.00");
 }
 
 struct GaugeRow {
@@ -248,19 +248,19 @@ void PrintTo(const GaugeRow& row, std::ostream* os) { *os << row.name; }
 class RefusedGaugeTest : public WorkedExampleTest, public ::testing::WithParamInterface<GaugeRow> {};
 
 TEST_P(RefusedGaugeTest, GaugeWithoutTripleWireIsReplacedAndRecalculated) {
-  page.type("Text20(2)", GetParam().gauge);
+  page.type(C(W::SecGauge), GetParam().gauge);
   leave();
   EXPECT_EQ(messages.texts, Strings{"Pls Retype AWG Value"});
-  EXPECT_EQ(text(page, "Text20(2)"), "26");
-  const Texts gauge26 = {{"Text13", "0.7"},  {"Text11", "0.4"}, {"Text7", "0.70"},
-                         {"Text8", "2.331"}, {"Text15", "2.1"}, {"Text16", "0.04"}};
+  EXPECT_EQ(text(page, C(W::SecGauge)), "26");
+  const Texts gauge26 = {{C(W::SecOuterDiameter), "0.7"},  {C(W::SecBareDiameter), "0.4"}, {C(W::SecWidthPerTurn), "0.70"},
+                         {C(W::SecWindingWidth), "2.331"}, {C(W::SecBuild), "2.1"}, {C(W::SecResistance), "0.04"}};
   for (const auto& [box, shown] : gauge26) EXPECT_EQ(text(page, box.c_str()), shown) << box;
   EXPECT_EQ(flow.state().AwgSec, 26.0f);
   EXPECT_EQ(flow.state().Rsec, 0.04f);
   // The fit test sees the build of gauge 26 (0.9 + 2.1), not the refused
   // gauge's build of 0.
   messages.texts.clear();
-  page.type("Text20(0)", "2.9");
+  page.type(C(W::BobbinDepth), "2.9");
   page.click("Command2");
   EXPECT_EQ(messages.texts, Strings{WindingPage::kTooDeep});
 }
@@ -275,16 +275,16 @@ TEST_F(WorkedExampleTest, GaugeRefusedInsideANestedRunIsReportedOnce) {
   // With the primary unable to run, the area is left unrounded by the focus
   // loss and rewritten by the secondary routine itself, whose nested run
   // meets the refused gauge first.
-  page.type("Text19(0)", "0");
-  page.type("Text18(3)", "7.85");
-  page.type("Text20(0)", "3.65");
-  page.type("Text20(2)", "35");
+  page.type(C(W::PriLayers), "0");
+  page.type(C(W::BobbinWidth), "7.85");
+  page.type(C(W::BobbinDepth), "3.65");
+  page.type(C(W::SecGauge), "35");
   leave();
   EXPECT_EQ(messages.texts, Strings{"Pls Retype AWG Value"});
-  EXPECT_EQ(text(page, "Text20(2)"), "26");
-  EXPECT_EQ(text(page, "Text19(1)"), "28.65");
-  EXPECT_EQ(text(page, "Text13"), "0.7");
-  EXPECT_EQ(text(page, "Text15"), "2.1");
+  EXPECT_EQ(text(page, C(W::SecGauge)), "26");
+  EXPECT_EQ(text(page, C(W::WindingArea)), "28.65");
+  EXPECT_EQ(text(page, C(W::SecOuterDiameter)), "0.7");
+  EXPECT_EQ(text(page, C(W::SecBuild)), "2.1");
   EXPECT_EQ(flow.state().AwgSec, 26.0f);
 }
 
@@ -314,29 +314,29 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest,
-                         ::testing::Values(BadInputRow{"EmptyPrimaryTurns", "Text18(1)", "", false},
-                                           BadInputRow{"LoneSignPrimaryTurns", "Text18(1)", "-", false},
-                                           BadInputRow{"EmptySecondaryTurns", "Text22(2)", "", false},
-                                           BadInputRow{"LoneSignSecondaryTurns", "Text22(2)", "-", false},
-                                           BadInputRow{"HugeSecondaryTurns", "Text22(2)", "1e300", false},
-                                           BadInputRow{"SecondaryTurnsBeyondDouble", "Text22(2)", "1e999",
+                         ::testing::Values(BadInputRow{"EmptyPrimaryTurns", C(W::PriTurns), "", false},
+                                           BadInputRow{"LoneSignPrimaryTurns", C(W::PriTurns), "-", false},
+                                           BadInputRow{"EmptySecondaryTurns", C(W::SecTurns), "", false},
+                                           BadInputRow{"LoneSignSecondaryTurns", C(W::SecTurns), "-", false},
+                                           BadInputRow{"HugeSecondaryTurns", C(W::SecTurns), "1e300", false},
+                                           BadInputRow{"SecondaryTurnsBeyondDouble", C(W::SecTurns), "1e999",
                                                        false},
-                                           BadInputRow{"EmptyBobbinWidth", "Text18(3)", "", false},
-                                           BadInputRow{"LettersForDepth", "Text20(0)", "abc", true},
-                                           BadInputRow{"LoneSignMeanTurnLength", "Text21(3)", "-", false},
-                                           BadInputRow{"ZeroPrimaryLayers", "Text19(0)", "0", false},
-                                           BadInputRow{"ZeroSecondaryLayers", "Text19(2)", "0", false},
-                                           BadInputRow{"ZeroPrimaryParallelWires", "Text21(0)", "0", false},
-                                           BadInputRow{"ZeroSecondaryParallelWires", "Text21(1)", "0", false},
-                                           BadInputRow{"PrimaryGaugeBelowTable", "Text20(1)", "9", true},
-                                           BadInputRow{"PrimaryGaugeAboveTable", "Text20(1)", "42", true},
-                                           BadInputRow{"SecondaryGaugeBelowTable", "Text20(2)", "9", true},
-                                           BadInputRow{"SecondaryGaugeAboveTable", "Text20(2)", "42", true},
-                                           BadInputRow{"EmptySecondaryGauge", "Text20(2)", "", true}),
+                                           BadInputRow{"EmptyBobbinWidth", C(W::BobbinWidth), "", false},
+                                           BadInputRow{"LettersForDepth", C(W::BobbinDepth), "abc", true},
+                                           BadInputRow{"LoneSignMeanTurnLength", C(W::MeanTurnLength), "-", false},
+                                           BadInputRow{"ZeroPrimaryLayers", C(W::PriLayers), "0", false},
+                                           BadInputRow{"ZeroSecondaryLayers", C(W::SecLayers), "0", false},
+                                           BadInputRow{"ZeroPrimaryParallelWires", C(W::PriParallel), "0", false},
+                                           BadInputRow{"ZeroSecondaryParallelWires", C(W::SecParallel), "0", false},
+                                           BadInputRow{"PrimaryGaugeBelowTable", C(W::PriGauge), "9", true},
+                                           BadInputRow{"PrimaryGaugeAboveTable", C(W::PriGauge), "42", true},
+                                           BadInputRow{"SecondaryGaugeBelowTable", C(W::SecGauge), "9", true},
+                                           BadInputRow{"SecondaryGaugeAboveTable", C(W::SecGauge), "42", true},
+                                           BadInputRow{"EmptySecondaryGauge", C(W::SecGauge), "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkedExampleTest, BobbinBeyondTheRangeOfADoubleStaysOnThePage) {
-  page.type("Text18(3)", "1e999");
+  page.type(C(W::BobbinWidth), "1e999");
   page.click("Command2");
   EXPECT_EQ(flow.visible(), WindowId::Winding);
   EXPECT_TRUE(messages.texts.empty());
@@ -345,20 +345,20 @@ TEST_F(WorkedExampleTest, BobbinBeyondTheRangeOfADoubleStaysOnThePage) {
 TEST_F(WindingPageTest, TurnsBoxesKeepTheirTextWhenPage2ChangesTheTurns) {
   WindowModel& page = reachPage3();
   page.click("Command1");
-  page2().type("Text32(1)", "100");  // a larger core area needs fewer turns
+  page2().type(C(T::Ae), "100");  // a larger core area needs fewer turns
   const MixedValue primaryTurns = flow.state().NpriText;
   const float secondaryTurns = flow.state().Nsec;
   ASSERT_NE(primaryTurns, MixedValue::Text("54"));
   ASSERT_NE(secondaryTurns, 14.0f);
   page2().click("Command3");
-  EXPECT_EQ(text(page, "Text18(1)"), "54");
-  EXPECT_EQ(text(page, "Text22(2)"), "14");
-  EXPECT_EQ(text(page, "Text6"), "1.59");
+  EXPECT_EQ(text(page, C(W::PriTurns)), "54");
+  EXPECT_EQ(text(page, C(W::SecTurns)), "14");
+  EXPECT_EQ(text(page, C(W::PriResistance)), "1.59");
   // The next run of both routines takes the turns per layer from the
   // record and the resistance from the boxes.
-  page.type("Text21(3)", "63");
-  EXPECT_EQ(text(page, "Text1"), PatternText(primaryTurns.toDouble() / 3, Pattern::TwoDecimals));
-  EXPECT_EQ(text(page, "Text6"), "1.59");
+  page.type(C(W::MeanTurnLength), "63");
+  EXPECT_EQ(text(page, C(W::PriTurnsPerLayer)), PatternText(primaryTurns.toDouble() / 3, Pattern::TwoDecimals));
+  EXPECT_EQ(text(page, C(W::PriResistance)), "1.59");
 }
 
 }  // namespace
