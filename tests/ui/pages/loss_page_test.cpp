@@ -129,9 +129,10 @@ TEST_F(LossPageTest, ResistorsTakeEffectAtTheNextFocusLossOfTheVacBox) {
   page.focus(C(L::Vac));
   page.tab();
   EXPECT_EQ(page.focused(), C(L::Rsen));
-  EXPECT_EQ(
-      TextsOnPage(page),
-      With(TypicalRun(), {{C(L::RdsOn), "3.2"}, {C(L::MosfetLoss), "6.64"}, {C(L::TotalPriLoss), "10.15"}, {C(L::TotalLoss), "10.88"}}));
+  EXPECT_EQ(TextsOnPage(page), With(TypicalRun(), {{C(L::RdsOn), "3.2"},
+                                                   {C(L::MosfetLoss), "6.64"},
+                                                   {C(L::TotalPriLoss), "10.15"},
+                                                   {C(L::TotalLoss), "10.88"}}));
 }
 
 TEST_F(LossPageTest, MakerPageButtonLeavesThePageAsItIs) {
@@ -247,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, OtherDesignTest,
                          ::testing::Values(DesignRow{"LargerBulkCapacitor", 1, C(E::CBulk), "220", "104.44",
                                                      "0.55", "0.45", "CCM", "1.23"},
                                            // Page 2 derives 0.19 mH for a critical input of 80 V.
-                                           DesignRow{"CriticalInputBelowVac", 2, C(T::VacCritical), "80", "93.65",
-                                                     "0.55", "0.402402350306511", "DCM", "1.37"}),
+                                           DesignRow{"CriticalInputBelowVac", 2, C(T::VacCritical), "80",
+                                                     "93.65", "0.55", "0.402402350306511", "DCM", "1.37"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LossPageTest, FirstShowingWithoutValleyVoltageUsesTheDefaultTexts) {

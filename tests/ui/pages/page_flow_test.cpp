@@ -42,15 +42,15 @@ TEST_F(PageFlowTest, AboutBoxReturnsToTheMainWindow) {
 
 TEST_F(PageFlowTest, MainAndFlybackReturnToPageOneAsItWasLeft) {
   WindowModel& page = openWizard();
-  page.type("Text1(0)", "90");
-  const std::string result = text(page, "Text14(0)");
+  page.type(C(E::VacMin), "90");
+  const std::string result = text(page, C(E::VsMinRated));
   page.click("Command3");
   EXPECT_EQ(flow.visible(), WindowId::Main);
   flow.state().VsMax = 1;  // showing again must not recompute
   main().click("FB");
   EXPECT_EQ(&page1(), &page);
-  EXPECT_EQ(text(page, "Text1(0)"), "90");
-  EXPECT_EQ(text(page, "Text14(0)"), result);
+  EXPECT_EQ(text(page, C(E::VacMin)), "90");
+  EXPECT_EQ(text(page, C(E::VsMinRated)), result);
   EXPECT_EQ(flow.state().VsMax, 1.0f);
 }
 

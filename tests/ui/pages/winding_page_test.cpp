@@ -14,9 +14,12 @@ using Texts = std::map<std::string, std::string>;
 using Strings = std::vector<std::string>;
 
 // Every box the two routines write.
-const char* const kResultBoxes[] = {C(W::PriTurnsPerLayer),  C(W::WindingArea), C(W::PriPitch), C(W::PriOuterDiameter),  C(W::PriBareDiameter),  C(W::PriWidthPerTurn),
-                                    C(W::PriWindingWidth),  C(W::PriBuild),     C(W::PriResistance), C(W::SecTurnsPerLayer), C(W::SecPitch), C(W::SecOuterDiameter),
-                                    C(W::SecBareDiameter), C(W::SecWidthPerTurn),     C(W::SecWindingWidth), C(W::SecBuild), C(W::SecResistance)};
+const char* const kResultBoxes[] = {C(W::PriTurnsPerLayer), C(W::WindingArea),     C(W::PriPitch),
+                                    C(W::PriOuterDiameter), C(W::PriBareDiameter), C(W::PriWidthPerTurn),
+                                    C(W::PriWindingWidth),  C(W::PriBuild),        C(W::PriResistance),
+                                    C(W::SecTurnsPerLayer), C(W::SecPitch),        C(W::SecOuterDiameter),
+                                    C(W::SecBareDiameter),  C(W::SecWidthPerTurn), C(W::SecWindingWidth),
+                                    C(W::SecBuild),         C(W::SecResistance)};
 
 class WindingPageTest : public WizardFixture {
  protected:
@@ -56,8 +59,10 @@ TEST_F(WindingPageTest, TypicalRunTakesTheTurnsOfPage2) {
   WindowModel& page = reachPage3();
   EXPECT_EQ(text(page, C(W::PriTurns)), "54");
   EXPECT_EQ(text(page, C(W::SecTurns)), "14");
-  const Texts expected = {{C(W::WindingArea), "28.08"}, {C(W::PriWindingWidth), "5.4"},  {C(W::SecWindingWidth), "2.7553"}, {C(W::PriBuild), "0.9"},
-                          {C(W::SecBuild), "1.77"},     {C(W::PriResistance), "1.59"}, {C(W::SecResistance), "0.07"}};
+  const Texts expected = {{C(W::WindingArea), "28.08"},      {C(W::PriWindingWidth), "5.4"},
+                          {C(W::SecWindingWidth), "2.7553"}, {C(W::PriBuild), "0.9"},
+                          {C(W::SecBuild), "1.77"},          {C(W::PriResistance), "1.59"},
+                          {C(W::SecResistance), "0.07"}};
   for (const auto& [box, shown] : expected) EXPECT_EQ(text(page, box.c_str()), shown) << box;
   const DesignState& s = flow.state();
   EXPECT_EQ(s.RpriText, MixedValue::Text("1.59"));
@@ -79,19 +84,22 @@ class WorkedExampleTest : public WindingPageTest {
 
 TEST_F(WorkedExampleTest, FirstShowingGivesBothWorkedExamples) {
   const Texts expected = {
-      {C(W::PriTurnsPerLayer), "13.33"}, {C(W::WindingArea), "28.08"}, {C(W::PriPitch), "0.59"},   {C(W::PriOuterDiameter), "0.3"},  {C(W::PriBareDiameter), "0.25"},
-      {C(W::PriWidthPerTurn), "0.30"}, {C(W::PriWindingWidth), "3.999"},     {C(W::PriBuild), "0.9"},    {C(W::PriResistance), "1.18"}, {C(W::SecTurnsPerLayer), "3.33"},
-      {C(W::SecPitch), "2.34"}, {C(W::SecOuterDiameter), "0.59"},     {C(W::SecBareDiameter), "0.285"}, {C(W::SecWidthPerTurn), "0.59"}, {C(W::SecWindingWidth), "1.9647"},
-      {C(W::SecBuild), "1.77"}, {C(W::SecResistance), "0.05"}};
+      {C(W::PriTurnsPerLayer), "13.33"}, {C(W::WindingArea), "28.08"},    {C(W::PriPitch), "0.59"},
+      {C(W::PriOuterDiameter), "0.3"},   {C(W::PriBareDiameter), "0.25"}, {C(W::PriWidthPerTurn), "0.30"},
+      {C(W::PriWindingWidth), "3.999"},  {C(W::PriBuild), "0.9"},         {C(W::PriResistance), "1.18"},
+      {C(W::SecTurnsPerLayer), "3.33"},  {C(W::SecPitch), "2.34"},        {C(W::SecOuterDiameter), "0.59"},
+      {C(W::SecBareDiameter), "0.285"},  {C(W::SecWidthPerTurn), "0.59"}, {C(W::SecWindingWidth), "1.9647"},
+      {C(W::SecBuild), "1.77"},          {C(W::SecResistance), "0.05"}};
   EXPECT_EQ(results(page), expected);
   EXPECT_EQ(text(page, C(W::PriTurns)), "40");
   EXPECT_EQ(text(page, C(W::SecTurns)), "10");
   EXPECT_EQ(flow.state().RpriText, MixedValue::Text("1.18"));
   EXPECT_EQ(flow.state().Rsec, 0.05f);
   EXPECT_EQ(page.focused(), C(W::BobbinDepth));
-  EXPECT_EQ(page.tabOrder(), (Strings{C(W::BobbinDepth), C(W::MeanTurnLength), C(W::BobbinName), C(W::PriGauge), C(W::PriParallel),
-                                      C(W::PriLayers), C(W::PriTurns), C(W::SecGauge), C(W::SecParallel), C(W::SecLayers),
-                                      C(W::SecTurns), "Command2", "Command1", C(W::BobbinWidth), "Command3"}));
+  EXPECT_EQ(page.tabOrder(), (Strings{C(W::BobbinDepth), C(W::MeanTurnLength), C(W::BobbinName),
+                                      C(W::PriGauge), C(W::PriParallel), C(W::PriLayers), C(W::PriTurns),
+                                      C(W::SecGauge), C(W::SecParallel), C(W::SecLayers), C(W::SecTurns),
+                                      "Command2", "Command1", C(W::BobbinWidth), "Command3"}));
 }
 
 TEST_F(WorkedExampleTest, PrevAndTheMakerPageLeaveTheWindings) {
@@ -133,15 +141,15 @@ TEST_P(FitTest, NextMovesOnlyWhenBothWindingsFit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FitTest,
-    ::testing::Values(FitRow{"WorkedExampleFits", nullptr, nullptr, nullptr},
-                      FitRow{"PrimaryWiderThanBobbin", C(W::BobbinWidth), "3.9", WindingPage::kPrimaryTooWide},
-                      FitRow{"PrimaryAsWideAsBobbin", C(W::BobbinWidth), "3.999", nullptr},
-                      FitRow{"BothWiderShowsThePrimaryOnly", C(W::BobbinWidth), "1.9",
-                             WindingPage::kPrimaryTooWide},
-                      FitRow{"SecondaryWiderThanBobbin", C(W::SecTurns), "40", WindingPage::kSecondaryTooWide},
-                      FitRow{"BuildsDeeperThanBobbin", C(W::BobbinDepth), "2.6", WindingPage::kTooDeep},
-                      FitRow{"BuildsAsDeepAsBobbin", C(W::BobbinDepth), "2.67", nullptr},
-                      FitRow{"PrimaryGaugeTakenAtNext", C(W::PriGauge), "23", WindingPage::kPrimaryTooWide}),
+    ::testing::Values(
+        FitRow{"WorkedExampleFits", nullptr, nullptr, nullptr},
+        FitRow{"PrimaryWiderThanBobbin", C(W::BobbinWidth), "3.9", WindingPage::kPrimaryTooWide},
+        FitRow{"PrimaryAsWideAsBobbin", C(W::BobbinWidth), "3.999", nullptr},
+        FitRow{"BothWiderShowsThePrimaryOnly", C(W::BobbinWidth), "1.9", WindingPage::kPrimaryTooWide},
+        FitRow{"SecondaryWiderThanBobbin", C(W::SecTurns), "40", WindingPage::kSecondaryTooWide},
+        FitRow{"BuildsDeeperThanBobbin", C(W::BobbinDepth), "2.6", WindingPage::kTooDeep},
+        FitRow{"BuildsAsDeepAsBobbin", C(W::BobbinDepth), "2.67", nullptr},
+        FitRow{"PrimaryGaugeTakenAtNext", C(W::PriGauge), "23", WindingPage::kPrimaryTooWide}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkedExampleTest, LeavingTheDepthBoxRoundsTheAreaThroughTheRoutines) {
@@ -252,8 +260,9 @@ TEST_P(RefusedGaugeTest, GaugeWithoutTripleWireIsReplacedAndRecalculated) {
   leave();
   EXPECT_EQ(messages.texts, Strings{"Pls Retype AWG Value"});
   EXPECT_EQ(text(page, C(W::SecGauge)), "26");
-  const Texts gauge26 = {{C(W::SecOuterDiameter), "0.7"},  {C(W::SecBareDiameter), "0.4"}, {C(W::SecWidthPerTurn), "0.70"},
-                         {C(W::SecWindingWidth), "2.331"}, {C(W::SecBuild), "2.1"}, {C(W::SecResistance), "0.04"}};
+  const Texts gauge26 = {{C(W::SecOuterDiameter), "0.7"}, {C(W::SecBareDiameter), "0.4"},
+                         {C(W::SecWidthPerTurn), "0.70"}, {C(W::SecWindingWidth), "2.331"},
+                         {C(W::SecBuild), "2.1"},         {C(W::SecResistance), "0.04"}};
   for (const auto& [box, shown] : gauge26) EXPECT_EQ(text(page, box.c_str()), shown) << box;
   EXPECT_EQ(flow.state().AwgSec, 26.0f);
   EXPECT_EQ(flow.state().Rsec, 0.04f);
@@ -313,27 +322,27 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
   EXPECT_TRUE(messages.texts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest,
-                         ::testing::Values(BadInputRow{"EmptyPrimaryTurns", C(W::PriTurns), "", false},
-                                           BadInputRow{"LoneSignPrimaryTurns", C(W::PriTurns), "-", false},
-                                           BadInputRow{"EmptySecondaryTurns", C(W::SecTurns), "", false},
-                                           BadInputRow{"LoneSignSecondaryTurns", C(W::SecTurns), "-", false},
-                                           BadInputRow{"HugeSecondaryTurns", C(W::SecTurns), "1e300", false},
-                                           BadInputRow{"SecondaryTurnsBeyondDouble", C(W::SecTurns), "1e999",
-                                                       false},
-                                           BadInputRow{"EmptyBobbinWidth", C(W::BobbinWidth), "", false},
-                                           BadInputRow{"LettersForDepth", C(W::BobbinDepth), "abc", true},
-                                           BadInputRow{"LoneSignMeanTurnLength", C(W::MeanTurnLength), "-", false},
-                                           BadInputRow{"ZeroPrimaryLayers", C(W::PriLayers), "0", false},
-                                           BadInputRow{"ZeroSecondaryLayers", C(W::SecLayers), "0", false},
-                                           BadInputRow{"ZeroPrimaryParallelWires", C(W::PriParallel), "0", false},
-                                           BadInputRow{"ZeroSecondaryParallelWires", C(W::SecParallel), "0", false},
-                                           BadInputRow{"PrimaryGaugeBelowTable", C(W::PriGauge), "9", true},
-                                           BadInputRow{"PrimaryGaugeAboveTable", C(W::PriGauge), "42", true},
-                                           BadInputRow{"SecondaryGaugeBelowTable", C(W::SecGauge), "9", true},
-                                           BadInputRow{"SecondaryGaugeAboveTable", C(W::SecGauge), "42", true},
-                                           BadInputRow{"EmptySecondaryGauge", C(W::SecGauge), "", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadInputTest,
+    ::testing::Values(BadInputRow{"EmptyPrimaryTurns", C(W::PriTurns), "", false},
+                      BadInputRow{"LoneSignPrimaryTurns", C(W::PriTurns), "-", false},
+                      BadInputRow{"EmptySecondaryTurns", C(W::SecTurns), "", false},
+                      BadInputRow{"LoneSignSecondaryTurns", C(W::SecTurns), "-", false},
+                      BadInputRow{"HugeSecondaryTurns", C(W::SecTurns), "1e300", false},
+                      BadInputRow{"SecondaryTurnsBeyondDouble", C(W::SecTurns), "1e999", false},
+                      BadInputRow{"EmptyBobbinWidth", C(W::BobbinWidth), "", false},
+                      BadInputRow{"LettersForDepth", C(W::BobbinDepth), "abc", true},
+                      BadInputRow{"LoneSignMeanTurnLength", C(W::MeanTurnLength), "-", false},
+                      BadInputRow{"ZeroPrimaryLayers", C(W::PriLayers), "0", false},
+                      BadInputRow{"ZeroSecondaryLayers", C(W::SecLayers), "0", false},
+                      BadInputRow{"ZeroPrimaryParallelWires", C(W::PriParallel), "0", false},
+                      BadInputRow{"ZeroSecondaryParallelWires", C(W::SecParallel), "0", false},
+                      BadInputRow{"PrimaryGaugeBelowTable", C(W::PriGauge), "9", true},
+                      BadInputRow{"PrimaryGaugeAboveTable", C(W::PriGauge), "42", true},
+                      BadInputRow{"SecondaryGaugeBelowTable", C(W::SecGauge), "9", true},
+                      BadInputRow{"SecondaryGaugeAboveTable", C(W::SecGauge), "42", true},
+                      BadInputRow{"EmptySecondaryGauge", C(W::SecGauge), "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkedExampleTest, BobbinBeyondTheRangeOfADoubleStaysOnThePage) {
   page.type(C(W::BobbinWidth), "1e999");
@@ -357,7 +366,8 @@ TEST_F(WindingPageTest, TurnsBoxesKeepTheirTextWhenPage2ChangesTheTurns) {
   // The next run of both routines takes the turns per layer from the
   // record and the resistance from the boxes.
   page.type(C(W::MeanTurnLength), "63");
-  EXPECT_EQ(text(page, C(W::PriTurnsPerLayer)), PatternText(primaryTurns.toDouble() / 3, Pattern::TwoDecimals));
+  EXPECT_EQ(text(page, C(W::PriTurnsPerLayer)),
+            PatternText(primaryTurns.toDouble() / 3, Pattern::TwoDecimals));
   EXPECT_EQ(text(page, C(W::PriResistance)), "1.59");
 }
 

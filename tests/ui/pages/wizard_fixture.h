@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "flyback/electrical_fields.h"
-#include "flyback/loss_fields.h"
-#include "flyback/transformer_fields.h"
-#include "flyback/winding_fields.h"
+#include "tests/ui/field_names.h"
 #include "ui/pages/page_flow.h"
 
 namespace corvane::ui {
-
-using E = flyback::electrical::Field;
-using T = flyback::transformer::Field;
-using W = flyback::winding::Field;
-using L = flyback::loss::Field;
-
-// The control name of a field, as the page models name their boxes.
-template <class F>
-constexpr const char* C(F field) {
-  return Describe(field).control;
-}
 
 // Every box text of a window by control name, for comparing whole pages.
 using PageTexts = std::map<std::string, std::string, std::less<>>;

@@ -42,43 +42,43 @@ class ShellWindowTest : public QObject {
     QWidget* page = openPage1(h);
     QVERIFY(page);
     QCOMPARE(page->windowTitle(), QString("Tamo-Flyback_Step1"));
-    QLineEdit* vacMin = h.box(WindowId::Electrical, "Text1(0)");
+    QLineEdit* vacMin = h.box(WindowId::Electrical, C(E::VacMin));
     QVERIFY(vacMin->hasFocus());
     QCOMPARE(vacMin->accessibleName(), QString("Vac(Min)"));
-    QCOMPARE(h.box(WindowId::Electrical, "Text14(0)")->text(), QString("93.65"));
-    QVERIFY(!h.box(WindowId::Electrical, "Text14(0)")->isEnabled());
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), QString("93.65"));
+    QVERIFY(!h.box(WindowId::Electrical, C(E::VsMinRated))->isEnabled());
     h.replaceText(vacMin, "90");
     QCOMPARE(h.flow().state().VacMin, 90.0f);
-    QVERIFY(h.box(WindowId::Electrical, "Text14(0)")->text() != QString("93.65"));
+    QVERIFY(h.box(WindowId::Electrical, C(E::VsMinRated))->text() != QString("93.65"));
   }
 
   void tabMovesTheFocusInTabOrder() {
     WidgetHarness h;
     QVERIFY(openPage1(h));
-    QTest::keyClick(h.box(WindowId::Electrical, "Text1(0)"), Qt::Key_Tab);
-    QVERIFY(h.box(WindowId::Electrical, "Text11(1)")->hasFocus());
-    QCOMPARE(h.flow().window(WindowId::Electrical)->focused(), std::string("Text11(1)"));
+    QTest::keyClick(h.box(WindowId::Electrical, C(E::VacMin)), Qt::Key_Tab);
+    QVERIFY(h.box(WindowId::Electrical, C(E::TBridge))->hasFocus());
+    QCOMPARE(h.flow().window(WindowId::Electrical)->focused(), std::string(C(E::TBridge)));
   }
 
   void boundRefusalThroughAModalMessageBox() {
     WidgetHarness h;
     QVERIFY(openPage1(h));
-    QLineEdit* efficiency = h.box(WindowId::Electrical, "Text10(2)");
+    QLineEdit* efficiency = h.box(WindowId::Electrical, C(E::Efficiency));
     h.replaceText(efficiency, "1");
     QCOMPARE(h.messages(), QStringList{"This value should be smaller than 1"});
     QCOMPARE(efficiency->text(), QString("0.85"));
-    QCOMPARE(h.box(WindowId::Electrical, "Text14(0)")->text(), QString("93.65"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), QString("93.65"));
   }
 
   void nextGateAndMoves() {
     WidgetHarness h;
     QVERIFY(openPage1(h));
-    h.replaceText(h.box(WindowId::Electrical, "Text2(10)"), "0");
+    h.replaceText(h.box(WindowId::Electrical, C(E::VacMax)), "0");
     QTest::mouseClick(h.button(WindowId::Electrical, "Command2"), Qt::LeftButton);
     QCOMPARE(h.messages(), QStringList{ElectricalPage::kGateMessage});
     QVERIFY(h.shell().view(WindowId::Electrical)->isVisible());
     QVERIFY(h.activeWindow(WindowId::Electrical));
-    h.replaceText(h.box(WindowId::Electrical, "Text2(10)"), "269");
+    h.replaceText(h.box(WindowId::Electrical, C(E::VacMax)), "269");
     QTest::mouseClick(h.button(WindowId::Electrical, "Command2"), Qt::LeftButton);
     QVERIFY(!h.shell().view(WindowId::Electrical)->isVisible());
     QVERIFY(h.shell().view(WindowId::Transformer)->isVisible());
@@ -88,12 +88,12 @@ class ShellWindowTest : public QObject {
   void mainReturnsAndFlybackShowsPageOneAsLeft() {
     WidgetHarness h;
     QVERIFY(openPage1(h));
-    h.replaceText(h.box(WindowId::Electrical, "Text1(0)"), "90");
+    h.replaceText(h.box(WindowId::Electrical, C(E::VacMin)), "90");
     QTest::mouseClick(h.button(WindowId::Electrical, "Command3"), Qt::LeftButton);
     QVERIFY(h.shell().view(WindowId::Main)->isVisible());
     QVERIFY(!h.shell().view(WindowId::Electrical)->isVisible());
     QVERIFY(openPage1(h));
-    QCOMPARE(h.box(WindowId::Electrical, "Text1(0)")->text(), QString("90"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VacMin))->text(), QString("90"));
   }
 
   void aboutBoxReturnsToTheMainWindow_data() {

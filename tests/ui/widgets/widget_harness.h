@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "tests/ui/field_names.h"
 #include "ui/pages/page_flow.h"
 #include "ui/widgets/qt_shell.h"
 

@@ -45,46 +45,46 @@ class WizardWindowTest : public QObject {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
     expectTexts(h, WindowId::Electrical,
-                {{"Text13(1)", "380.42"},
-                 {"Text14(0)", "93.65"},
-                 {"Text15(0)", "65.50"},
-                 {"Text16(0)", "1.875"},
-                 {"Text17(0)", "3.13"}});
+                {{C(E::VsMax), "380.42"},
+                 {C(E::VsMinRated), "93.65"},
+                 {C(E::VsMinSurge), "65.50"},
+                 {C(E::IoRated), "1.875"},
+                 {C(E::IoSurge), "3.13"}});
     expectTexts(h, WindowId::Transformer,
-                {{"Text18(1)", "5.28"},
-                 {"Text19(0)", "2.77"},
-                 {"Text20(2)", "4.69"},
-                 {"Text19(2)", "2.77"},
-                 {"Text20(1)", "4.69"},
-                 {"Text1", "180.23"},
-                 {"Text2", "0.42"},
-                 {"Text3", "0.48"},
-                 {"Text5", "54"},
-                 {"Text9", "14"},
-                 {"Text4", "6"},
-                 {"Text7", "0.61"},
-                 {"Text6", "0.10"}});
+                {{C(T::N1), "5.28"},
+                 {C(T::N2), "2.77"},
+                 {C(T::N3), "4.69"},
+                 {C(T::NMin), "2.77"},
+                 {C(T::NMax), "4.69"},
+                 {C(T::CriticalBulk), "180.23"},
+                 {C(T::CriticalDuty), "0.42"},
+                 {C(T::Inductance), "0.48"},
+                 {C(T::PrimaryTurns), "54"},
+                 {C(T::SecondaryTurns), "14"},
+                 {C(T::AuxTurns), "6"},
+                 {C(T::AirGap), "0.61"},
+                 {C(T::FluxSwing), "0.10"}});
     expectTexts(h, WindowId::Winding,
-                {{"Text18(1)", "54"},
-                 {"Text22(2)", "14"},
-                 {"Text19(1)", "28.08"},
-                 {"Text9", "5.4"},
-                 {"Text8", "2.7553"},
-                 {"Text5", "0.9"},
-                 {"Text15", "1.77"},
-                 {"Text6", "1.59"},
-                 {"Text16", "0.07"}});
+                {{C(W::PriTurns), "54"},
+                 {C(W::SecTurns), "14"},
+                 {C(W::WindingArea), "28.08"},
+                 {C(W::PriWindingWidth), "5.4"},
+                 {C(W::SecWindingWidth), "2.7553"},
+                 {C(W::PriBuild), "0.9"},
+                 {C(W::SecBuild), "1.77"},
+                 {C(W::PriResistance), "1.59"},
+                 {C(W::SecResistance), "0.07"}});
     expectTexts(h, WindowId::Loss,
-                {{"Text18(3)", "93.65"},
-                 {"Text19(1)", "0.58"},
-                 {"Text22(2)", "0.42"},
-                 {"Text3", "3.32"},
-                 {"Text4", "0.21"},
-                 {"Text9", "3.30"},
-                 {"Text6", "6.83"},
-                 {"Text12", "0.73"},
-                 {"Text5", "0.73"},
-                 {"Text8", "7.56"}});
+                {{C(L::VsMin), "93.65"},
+                 {C(L::Dpri), "0.58"},
+                 {C(L::Dsec), "0.42"},
+                 {C(L::MosfetLoss), "3.32"},
+                 {C(L::SenseLoss), "0.21"},
+                 {C(L::PriWireLoss), "3.30"},
+                 {C(L::TotalPriLoss), "6.83"},
+                 {C(L::SecWindingLoss), "0.73"},
+                 {C(L::TotalSecLoss), "0.73"},
+                 {C(L::TotalLoss), "7.56"}});
     QCOMPARE(h.find<QLabel>(WindowId::Loss, "Label27")->text(), QString("CCM"));
     QVERIFY(h.messages().isEmpty());
   }
@@ -110,23 +110,23 @@ class WizardWindowTest : public QObject {
     QFETCH(QString, left);
     WidgetHarness h;
     QVERIFY(walkTo(h, 2));
-    QLineEdit* n = h.box(WindowId::Transformer, "Text30(0)");
+    QLineEdit* n = h.box(WindowId::Transformer, C(T::TurnsRatio));
     h.replaceText(n, typed);
     leaveByTab(n);
     QCOMPARE(h.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(n->text(), left);
     // The focus went on to the next box in tab order.
     QVERIFY(h.activeWindow(WindowId::Transformer));
-    QVERIFY(h.box(WindowId::Transformer, "Text31(1)")->hasFocus());
+    QVERIFY(h.box(WindowId::Transformer, C(T::VacCritical))->hasFocus());
   }
 
   void leavingForNextRunsTheCheckFirst() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 2));
-    h.replaceText(h.box(WindowId::Transformer, "Text30(0)"), "5");
+    h.replaceText(h.box(WindowId::Transformer, C(T::TurnsRatio)), "5");
     QTest::mouseClick(h.button(WindowId::Transformer, "Command3"), Qt::LeftButton);
     QCOMPARE(h.messages(), QStringList{"Type The Correct Value between  2.77to  4.69"});
-    QCOMPARE(h.box(WindowId::Transformer, "Text30(0)")->text(), QString("3.73"));
+    QCOMPARE(h.box(WindowId::Transformer, C(T::TurnsRatio))->text(), QString("3.73"));
     QCOMPARE(h.flow().visible(), WindowId::Winding);  // the click still follows after OK
     QVERIFY(!h.shell().view(WindowId::Transformer)->isVisible());
   }
@@ -136,16 +136,13 @@ class WizardWindowTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("left");
-    QTest::newRow("VdsBelowTheBulkVoltage") << "Text18(0)"
-                                            << "400"
+    QTest::newRow("VdsBelowTheBulkVoltage") << C(T::VdsMax) << "400"
                                             << "Pls Type The Correct Vds Value"
                                             << "650";
-    QTest::newRow("VacCriticalWithoutRealBulk") << "Text31(1)"
-                                                << "20"
+    QTest::newRow("VacCriticalWithoutRealBulk") << C(T::VacCritical) << "20"
                                                 << "Can't Work At This Mode, Pls Retype This Value"
                                                 << "90";
-    QTest::newRow("BmaxTooBig") << "Text33(0)"
-                                << "0.71"
+    QTest::newRow("BmaxTooBig") << C(T::Bmax) << "0.71"
                                 << " This Value Is Too Big"
                                 << "0.71";
   }
@@ -157,15 +154,15 @@ class WizardWindowTest : public QObject {
     QFETCH(QString, left);
     WidgetHarness h;
     QVERIFY(walkTo(h, 2));
-    const QString criticalBulk = h.box(WindowId::Transformer, "Text1")->text();
+    const QString criticalBulk = h.box(WindowId::Transformer, C(T::CriticalBulk))->text();
     QLineEdit* edit = h.box(WindowId::Transformer, box.toUtf8().constData());
     h.replaceText(edit, typed);
     leaveByTab(edit);
     QCOMPARE(h.messages(), QStringList{message});
     QCOMPARE(edit->text(), left);
-    if (box == "Text31(1)") {
+    if (box == C(T::VacCritical)) {
       // The replacement recalculates nothing until the design runs again.
-      QCOMPARE(h.box(WindowId::Transformer, "Text1")->text(), criticalBulk);
+      QCOMPARE(h.box(WindowId::Transformer, C(T::CriticalBulk))->text(), criticalBulk);
       QCOMPARE(h.flow().state().VacCritical, 140.0f);
     }
   }
@@ -182,11 +179,9 @@ class WizardWindowTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("NarrowBobbin") << "Text18(3)"
-                                  << "3.9"
+    QTest::newRow("NarrowBobbin") << C(W::BobbinWidth) << "3.9"
                                   << "Pls Retype Pri Value, Make sure Wp<Width";
-    QTest::newRow("ShallowBobbin") << "Text20(0)"
-                                   << "2.6"
+    QTest::newRow("ShallowBobbin") << C(W::BobbinDepth) << "2.6"
                                    << "Pls Retype Pri or Sec Value ,Make sure Ap<Depth";
   }
 
@@ -206,72 +201,73 @@ class WizardWindowTest : public QObject {
   void leavingTheDepthBoxRewritesTheArea() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 3));
-    h.replaceText(h.box(WindowId::Winding, "Text18(3)"), "7.85");
-    QLineEdit* depth = h.box(WindowId::Winding, "Text20(0)");
+    h.replaceText(h.box(WindowId::Winding, C(W::BobbinWidth)), "7.85");
+    QLineEdit* depth = h.box(WindowId::Winding, C(W::BobbinDepth));
     h.replaceText(depth, "3.65");
     // The width recalculates at once; the typed depth waits for the box to be left.
-    QCOMPARE(h.box(WindowId::Winding, "Text19(1)")->text(), QString("28.26"));
+    QCOMPARE(h.box(WindowId::Winding, C(W::WindingArea))->text(), QString("28.26"));
     leaveByTab(depth);
-    QCOMPARE(h.box(WindowId::Winding, "Text19(1)")->text(), QString("28.65"));
+    QCOMPARE(h.box(WindowId::Winding, C(W::WindingArea))->text(), QString("28.65"));
   }
 
   void unavailableSecondaryGauge() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 3));
-    QLineEdit* gauge = h.box(WindowId::Winding, "Text20(2)");
+    QLineEdit* gauge = h.box(WindowId::Winding, C(W::SecGauge));
     h.replaceText(gauge, "35");
     leaveByTab(gauge);
     QCOMPARE(h.messages(), QStringList{"Pls Retype AWG Value"});
     QCOMPARE(gauge->text(), QString("26"));
-    QCOMPARE(h.box(WindowId::Winding, "Text13")->text(), QString("0.7"));  // gauge 26's outer diameter
+    QCOMPARE(h.box(WindowId::Winding, C(W::SecOuterDiameter))->text(),
+             QString("0.7"));  // gauge 26's outer diameter
     QCOMPARE(h.flow().state().AwgSec, 26.0f);
   }
 
   void vacChangesOnlyTheModeUntilLeft() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
-    QLineEdit* vac = h.box(WindowId::Loss, "Text30(0)");
+    QLineEdit* vac = h.box(WindowId::Loss, C(L::Vac));
     h.focusByClick(vac);
     QTest::keyClick(vac, Qt::Key_End);
     QTest::keyClicks(vac, "0");
     QCOMPARE(vac->text(), QString("880"));
     QCOMPARE(h.find<QLabel>(WindowId::Loss, "Label27")->text(), QString("DCM"));
-    QCOMPARE(h.box(WindowId::Loss, "Text18(3)")->text(), QString("93.65"));
+    QCOMPARE(h.box(WindowId::Loss, C(L::VsMin))->text(), QString("93.65"));
     leaveByTab(vac);
-    QVERIFY(h.box(WindowId::Loss, "Text19(0)")->hasFocus());  // Tab goes to Rsen
-    QVERIFY(h.box(WindowId::Loss, "Text18(3)")->text() != QString("93.65"));
+    QVERIFY(h.box(WindowId::Loss, C(L::Rsen))->hasFocus());  // Tab goes to Rsen
+    QVERIFY(h.box(WindowId::Loss, C(L::VsMin))->text() != QString("93.65"));
   }
 
   void newRdsOnTakesEffectWhenVacIsLeft() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
-    QCOMPARE(h.box(WindowId::Loss, "Text3")->text(), QString("3.32"));
-    h.replaceText(h.box(WindowId::Loss, "Text18(1)"), "3.2");
-    QCOMPARE(h.box(WindowId::Loss, "Text3")->text(), QString("3.32"));
-    QLineEdit* vac = h.box(WindowId::Loss, "Text30(0)");
+    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString("3.32"));
+    h.replaceText(h.box(WindowId::Loss, C(L::RdsOn)), "3.2");
+    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString("3.32"));
+    QLineEdit* vac = h.box(WindowId::Loss, C(L::Vac));
     h.focusByClick(vac);
     leaveByTab(vac);
-    QCOMPARE(h.box(WindowId::Loss, "Text3")->text(), QString("6.64"));
+    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString("6.64"));
   }
 
   void firstShowingOfTheLossPageFollowsTheDesign() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 1));
-    h.replaceText(h.box(WindowId::Electrical, "Text12(11)"), "220");
+    h.replaceText(h.box(WindowId::Electrical, C(E::CBulk)), "220");
     QTest::mouseClick(h.button(WindowId::Electrical, "Command2"), Qt::LeftButton);
     QVERIFY(h.activeWindow(WindowId::Transformer));
     QTest::mouseClick(h.button(WindowId::Transformer, "Command3"), Qt::LeftButton);
     QVERIFY(h.activeWindow(WindowId::Winding));
     QTest::mouseClick(h.button(WindowId::Winding, "Command2"), Qt::LeftButton);
     QVERIFY(h.activeWindow(WindowId::Loss));
-    QCOMPARE(h.box(WindowId::Loss, "Text18(3)")->text(), QString("104.44"));
+    QCOMPARE(h.box(WindowId::Loss, C(L::VsMin))->text(), QString("104.44"));
   }
 
   void mainFromTheLastPageAndBack() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 1));
-    h.replaceText(h.box(WindowId::Electrical, "Text1(0)"), "90");
-    const QString valley = h.box(WindowId::Electrical, "Text14(0)")->text();
+    h.replaceText(h.box(WindowId::Electrical, C(E::VacMin)), "90");
+    const QString valley = h.box(WindowId::Electrical, C(E::VsMinRated))->text();
     QTest::mouseClick(h.button(WindowId::Electrical, "Command2"), Qt::LeftButton);
     QVERIFY(h.activeWindow(WindowId::Transformer));
     QTest::mouseClick(h.button(WindowId::Transformer, "Command3"), Qt::LeftButton);
@@ -282,8 +278,8 @@ class WizardWindowTest : public QObject {
     QVERIFY(h.activeWindow(WindowId::Main));
     h.triggerMenu("FB");
     QVERIFY(h.activeWindow(WindowId::Electrical));
-    QCOMPARE(h.box(WindowId::Electrical, "Text1(0)")->text(), QString("90"));
-    QCOMPARE(h.box(WindowId::Electrical, "Text14(0)")->text(), valley);
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VacMin))->text(), QString("90"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), valley);
   }
 
   void designedByTamoChangesNothing_data() {
