@@ -210,11 +210,6 @@ class Outcome {
   T value_or(T otherwise) const { return has_value() ? **this : std::move(otherwise); }
   // The failure; only for an outcome that failed.
   const CalcFailure& failure() const { return std::get<1>(v_); }
-  // The failure, or nothing for a result.
-  std::optional<CalcFailure> failureIfAny() const {
-    if (has_value()) return std::nullopt;
-    return failure();
-  }
 
  private:
   std::variant<T, CalcFailure> v_;
