@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Corvane's Debian package, checks its desktop files, installs it
-# with dpkg, starts the installed `corvane` under a virtual X server and checks that the main window
+# Builds Corvane's Debian package, checks it with lintian and its desktop
+# files with their validators, installs it with dpkg, starts the installed
+# `corvane` under a virtual X server and checks that the main window
 # "Tamo-Corvane" appears and that Flyback(&N) opens the wizard's first page
 # "Tamo-Flyback_Step1". Removes the package at the end, also when a check
 # fails. Uses sudo when not run as root.
@@ -89,7 +90,8 @@ if [ "${1:-}" = "--under-x" ]; then
 fi
 
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh dpkg-dev file procps xdotool strace desktop-file-utils appstream dbus-daemon
+./scripts/install-deps.sh dpkg-dev file procps xdotool strace desktop-file-utils appstream lintian \
+  dbus-daemon
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -148,6 +150,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The package as Debian's checker sees it: no error and no warning.
+lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
+echo "package-smoke: lintian reports no error and no warning"
+
 # The desktop entry and the AppStream description, as packaged.
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work"/root/usr/share/applications/*.desktop
@@ -162,7 +168,11 @@ dpkg-query -W -f='${Status}\n' corvane | grep -q "install ok installed"
   { echo "package-smoke: /usr/bin/corvane does not lead to /usr/lib/corvane/corvane" >&2; exit 1; }
 if dpkg -L corvane | grep -q '^/usr/lib/corvane/corvane-cli$'; then
   [ "$(readlink -f /usr/bin/corvane-cli)" = /usr/lib/corvane/corvane-cli ]
+  man -w corvane-cli >/dev/null
 fi
+man -w corvane >/dev/null
+[ "$(env -u DISPLAY /usr/bin/corvane --version)" = "corvane $(dpkg-query -W -f='${Version}' corvane | sed 's/-[^-]*$//')" ] ||
+  { echo "package-smoke: the installed corvane --version does not name the package's version" >&2; exit 1; }
 
 # Start the installed program from a folder without any picture in it, in a
 # session bus of its own under a virtual X server.
