@@ -13,6 +13,10 @@ namespace {
 // of the design.
 double MmSquaredPerM2() { return Pow(1000, 2); }
 
+// The permeability of free space, 12.56e-7 H/m, formed as the air gap has
+// always formed it: 10 to the power -7, times 12.56.
+double PermeabilityOfFreeSpace() { return Pow(10, -7) * 12.56; }
+
 }  // namespace
 
 BoxTexts TransformerDefaults() {
@@ -133,8 +137,8 @@ std::optional<CalcResult> UpdateTransformerDesign(const BoxTexts& boxes, const D
     s.NpriText = MixedValue::Text(npriText);
     const double turns = s.NpriText.toDouble();  // the displayed whole number
 
-    // Air gap in mm, with the permeability of free space as 12.56e-7.
-    const double mu0Ae = (Pow(10, -7) * 12.56) * s.Ae;
+    // Air gap in mm.
+    const double mu0Ae = PermeabilityOfFreeSpace() * s.Ae;
     const double gap = Div(Finite(mu0Ae * Pow(turns, 2)), static_cast<double>(s.Lpri));
     const std::string gapText = PatternText(gap, Pattern::TwoDecimals);
 
