@@ -97,7 +97,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 # One package check at a time on a machine: they install and remove the same
-# package.
+# package. The program's run does not inherit the lock.
 lock=/run/lock
 [ -w "$lock" ] || lock=${TMPDIR:-/tmp}
 exec 9>>"$lock/corvane-package-smoke.lock"
@@ -180,7 +180,7 @@ cd "$work"
 mkdir -m 700 "$work/runtime"
 status=0
 env "$mark" XDG_RUNTIME_DIR="$work/runtime" PATH="/usr/bin:$PATH" timeout $((wait_s * 6)) \
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$self" --under-x "$work/trace.log" ||
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$self" --under-x "$work/trace.log" 9>&- ||
   status=$?
 end_run
 [ "$status" -eq 0 ] || exit "$status"
