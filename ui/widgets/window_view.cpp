@@ -178,7 +178,13 @@ QLabel* ControlBuilder::clickable(QLabel* l) {
 QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, int height,
                                const char* accessibleName) {
   TextBox& model = model_.box(name);
-  auto* edit = new QLineEdit(QString::fromStdString(model.text()), content_);
+  // A result box: only the program writes it, read-only to a screen reader
+  // too. Set before anything asks for the box's accessible interface, which
+  // is made once: before the box has a window or a text.
+  auto* edit = new QLineEdit;
+  edit->setReadOnly(!model.enabled());
+  edit->setParent(content_);
+  edit->setText(QString::fromStdString(model.text()));
   edit->setObjectName(name);
   edit->setGeometry(rect(left, top, width, height));
   edit->setEnabled(model.enabled());
@@ -194,8 +200,6 @@ QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, i
         [&m = model_, name = std::string(name)](const QString& text) { m.type(name, text.toStdString()); });
   } else {
     edit->setFocusPolicy(Qt::NoFocus);
-    // Only the program writes it: read-only to a screen reader too.
-    edit->setReadOnly(true);
     // Greyed as a read-only box is, yet dark enough to read a result from.
     QPalette p = edit->palette();
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
