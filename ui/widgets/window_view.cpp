@@ -81,10 +81,11 @@ bool HasGreek(const QString& text) {
 }
 
 // The Song substitutes draw Greek letters full width, which leaves a gap
-// after them in a symbol: a label with Greek takes a face whose Greek letters
-// are as wide as its Latin ones, keeping the window's own face as fallback.
+// after them in a symbol: a label with Greek takes the Hei face, whose Greek
+// letters are proportional and whose size matches the Song text around it,
+// keeping the window's own face as fallback.
 QFont GreekSymbolFont(QFont font) {
-  font.setFamilies({"DejaVu Serif", "WenQuanYi Zen Hei", font.family()});
+  font.setFamilies({"WenQuanYi Zen Hei", "DejaVu Sans", font.family()});
   return font;
 }
 

@@ -220,8 +220,8 @@ class AccessWindowTest : public QObject {
     QCOMPARE(vacMin->text(), QString("88"));
   }
 
-  // A Greek letter in a symbol is no wider than a Latin capital: no gap
-  // after it from a full-width fallback glyph.
+  // A Greek letter in a symbol is narrower than a full-width character: no
+  // gap after it from a full-width fallback glyph.
   void greekSymbolsHaveNoGap_data() {
     QTest::addColumn<int>("page");
     QTest::newRow("Page1") << 1;
@@ -238,7 +238,7 @@ class AccessWindowTest : public QObject {
       const QFontMetrics metrics(label->font());
       for (QChar c : label->text()) {
         if (c.unicode() < 0x0370 || c.unicode() > 0x03ff) continue;
-        QVERIFY2(metrics.horizontalAdvance(c) <= metrics.horizontalAdvance('B') * 5 / 4,
+        QVERIFY2(metrics.horizontalAdvance(c) * 5 < metrics.horizontalAdvance(QChar(0x4e2d)) * 4,
                  qPrintable(label->objectName() + ": " + label->text()));
       }
     }
