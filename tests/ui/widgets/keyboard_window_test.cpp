@@ -1,6 +1,7 @@
 // The windows from the keyboard: where the focus is after every move, show
 // and activation, Enter on a focused button, and what a box written by the
 // program shows of a long text.
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -54,6 +55,13 @@ class KeyboardWindowTest : public QObject {
         {"NextFromPage1", [&] { click(WindowId::Electrical, "Command2"); }},
         {"TabOnPage2", [&] { tab(Qt::NoModifier); }},
         {"BackTabOnPage2", [&] { tab(Qt::ShiftModifier); }},
+        {"RefusedRatioOnLeavingWithAMessage",
+         [&] {
+           h.replaceText(h.box(WindowId::Transformer, "Text30(0)"), "5");
+           tab(Qt::NoModifier);
+         }},
+        {"HintLabelMessage",
+         [&] { QTest::mouseClick(h.find<QLabel>(WindowId::Transformer, "Label10(0)"), Qt::LeftButton); }},
         {"ClickIntoAeThenPrev",
          [&] {
            box(WindowId::Transformer, "Text32(1)");
@@ -91,7 +99,8 @@ class KeyboardWindowTest : public QObject {
       expectFocusAgrees(h, name);
       if (QTest::currentTestFailed()) return;
     }
-    QVERIFY(h.messages().isEmpty());
+    QCOMPARE(h.messages(), (QStringList{"Type The Correct Value between  2.77to  4.69",
+                                        "The maximum Vds value of Mosfet which you choosen"}));
   }
 
   // A page shown again has the focus on the button that left it, so that
