@@ -6,8 +6,16 @@
 namespace corvane::flyback {
 namespace {
 
-// The period in microseconds of a frequency in kilohertz.
-float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
+// The period in microseconds of a frequency in kilohertz. A frequency that
+// has no period (0, or one so small that its period overflows) leaves the
+// last one: the bulk voltages do not depend on it.
+float SwitchingPeriod(float fsw, float last) {
+  try {
+    return ToSingleValue(Div<double>(1.0, fsw) * 1000.0);
+  } catch (const CalculationFailure&) {
+    return last;
+  }
+}
 
 // Reads the twelve input boxes into the record, and the switching period
 // from the frequency: it follows the frequency on the page at every run, not
@@ -25,7 +33,7 @@ void ReadInputs(const BoxTexts& boxes, DesignState& s) {
   s.FLine = RequireSingle(TextOf(boxes, kFLineBox));
   s.PoRated = RequireSingle(TextOf(boxes, kPoRatedBox));
   s.VoRated = RequireSingle(TextOf(boxes, kVoRatedBox));
-  s.Ts = SwitchingPeriod(s.Fsw);
+  s.Ts = SwitchingPeriod(s.Fsw, s.Ts);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  xvfb xauth fonts-arphic-uming scdoc man-db
+  xvfb xauth fonts-arphic-uming fonts-wqy-zenhei scdoc man-db
 )
 packages+=("$@")
 
