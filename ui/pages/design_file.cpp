@@ -22,45 +22,57 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxDepth = 64;  // a design file nests two levels
 constexpr std::size_t kShownCharacters = 60;
+constexpr std::size_t kShownRead = 16;  // of what the parser read last
 
-// A text as it stands in a reason: in quotes, control characters written as
-// \n, \r, \t and \xNN, and a long one cut to its ends and its length.
-std::string Quoted(std::string_view text) {
+// The characters of a text; a byte that starts no UTF-8 sequence stands
+// alone.
+std::vector<std::string_view> Characters(std::string_view text) {
   std::vector<std::string_view> characters;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = std::max<std::size_t>(1, Utf8SequenceLength(text, i));
     characters.push_back(text.substr(i, n));
     i += n;
   }
-  auto visible = [&](std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t k = from; k < to; ++k) {
-      const std::string_view c = characters[k];
-      const auto byte = static_cast<unsigned char>(c[0]);
-      if (c == "\n") {
-        out += "\\n";
-      } else if (c == "\r") {
-        out += "\\r";
-      } else if (c == "\t") {
-        out += "\\t";
-      } else if (c == "\"" || c == "\\") {
-        out += '\\';
-        out += c;
-      } else if (byte < 0x20 || byte == 0x7F || (c.size() == 1 && byte >= 0x80)) {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-        out += hex;
-      } else {
-        out += c;
-      }
+  return characters;
+}
+
+// Characters as they may stand in a one-line reason: line ends and tabs as
+// \n, \r and \t, other control characters and stray bytes as \xNN, and
+// when `quoting` quotes and backslashes after a backslash.
+std::string Visible(std::span<const std::string_view> characters, bool quoting) {
+  std::string out;
+  for (const std::string_view c : characters) {
+    const auto byte = static_cast<unsigned char>(c[0]);
+    if (c == "\n") {
+      out += "\\n";
+    } else if (c == "\r") {
+      out += "\\r";
+    } else if (c == "\t") {
+      out += "\\t";
+    } else if (quoting && (c == "\"" || c == "\\")) {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F || (c.size() == 1 && byte >= 0x80)) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
     }
-    return out;
-  };
+  }
+  return out;
+}
+
+// A text as it stands in a reason: in quotes, and a long one cut to its ends
+// and its length.
+std::string Quoted(std::string_view text) {
+  const std::vector<std::string_view> characters = Characters(text);
+  const std::span<const std::string_view> all(characters);
   const std::size_t count = characters.size();
-  if (count <= kShownCharacters) return "\"" + visible(0, count) + "\"";
+  if (count <= kShownCharacters) return "\"" + Visible(all, true) + "\"";
   const std::size_t end = kShownCharacters / 3;
-  return "\"" + visible(0, end) + "…" + visible(count - end, count) + "\" (" + std::to_string(count) +
-         " characters)";
+  return "\"" + Visible(all.first(end), true) + "…" + Visible(all.last(end), true) + "\" (" +
+         std::to_string(count) + " characters)";
 }
 
 // Line and column, both from 1, of the byte at `offset`; columns count
@@ -80,33 +92,35 @@ std::string Position(std::string_view bytes, std::size_t offset) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
-// The library's own words for a syntax error, without its prefix and its
-// count of lines and columns in bytes. What it last read ends where the
-// error is, so a long one keeps its end.
+// The library's own words for a syntax error, without its prefixes and its
+// count of lines and columns in bytes. What it quotes (what it last read, a
+// number too large) ends where the error is, so a long one keeps its end.
 std::string SyntaxError(const char* what) {
   std::string_view s = what;
-  if (const std::size_t at = s.find("parse error"); at != std::string_view::npos) {
-    if (const std::size_t colon = s.find(": ", at); colon != std::string_view::npos)
-      s.remove_prefix(colon + 2);
+  if (s.starts_with("[json.exception.")) {
+    if (const std::size_t end = s.find("] "); end != std::string_view::npos) s.remove_prefix(end + 2);
   }
-  constexpr std::string_view kRead = "; last read: '";
-  const std::size_t at = s.find(kRead);
-  if (at == std::string_view::npos || s.back() != '\'') return std::string(s);
-  std::string_view read = s.substr(at + kRead.size());
-  read.remove_suffix(1);
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < read.size(); i += std::max<std::size_t>(1, Utf8SequenceLength(read, i))) {
-    starts.push_back(i);
+  if (s.starts_with("parse error")) {
+    if (const std::size_t colon = s.find(": "); colon != std::string_view::npos) s.remove_prefix(colon + 2);
   }
-  const std::size_t keep = kShownCharacters / 2;
-  std::string out(s.substr(0, at + kRead.size()));
-  if (starts.size() > keep) {
+  std::size_t open = std::string_view::npos;
+  for (const std::string_view quoting : {"; last read: '", "parsing '"}) {
+    if (const std::size_t at = s.find(quoting); at != std::string_view::npos) {
+      open = at + quoting.size();
+      break;
+    }
+  }
+  const std::size_t close = s.rfind('\'');
+  if (open == std::string_view::npos || close < open) return Visible(Characters(s), false);
+  // The library quotes bytes, which may end inside a character.
+  const std::vector<std::string_view> quoted = Characters(s.substr(open, close - open));
+  std::span<const std::string_view> shown(quoted);
+  std::string out = Visible(Characters(s.substr(0, open)), false);
+  if (shown.size() > kShownRead) {
     out += "…";
-    read.remove_prefix(starts[starts.size() - keep]);
+    shown = shown.last(kShownRead);
   }
-  out += read;
-  out += '\'';
-  return out;
+  return out + Visible(shown, false) + Visible(Characters(s.substr(close)), false);
 }
 
 // Refuses the file from inside the parser: a key given twice, or nesting no

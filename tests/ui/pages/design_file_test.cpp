@@ -1,5 +1,7 @@
 #include "ui/pages/design_file.h"
 
+#include "core/utf8.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,6 +198,12 @@ std::string With(const std::string& members) {
   return "{\"format\": \"corvane-design\", \"version\": 1" + (members.empty() ? "" : ", " + members) + "}";
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += text;
+  return s;
+}
+
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {};
@@ -207,6 +215,7 @@ TEST_P(RefusedFileTest, OneLineReasonAndNoDesign) {
   EXPECT_EQ(r.reason.rfind("design.corvane", 0), 0u) << r.reason;
   EXPECT_NE(r.reason.find(f.reason), std::string::npos) << r.reason;
   EXPECT_EQ(r.reason.find_first_of("\r\n"), std::string::npos) << r.reason;
+  EXPECT_EQ(FirstInvalidUtf8(r.reason), std::string_view::npos) << r.reason;
   EXPECT_LT(r.reason.size(), 240u) << r.reason;
   EXPECT_TRUE(r.design.inputs.empty());
   EXPECT_TRUE(r.design.name.empty());
@@ -234,7 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "design.corvane:1:3011: not JSON: "
                     "syntax error while parsing value - invalid string: control character U+000A (LF) "
                     "must be escaped to \\u000A or \\n; last read: '…" +
-                        std::string(22, 'x') + "<U+000A>'"},
+                        std::string(8, 'x') + "<U+000A>'"},
+        // The library shows what it read up to the error, here the first
+        // byte of a character.
+        RefusedFile{"ByteOrderMarkInside", "{\"format\": \xEF\xBB\xBF\"corvane-design\"}",
+                    "design.corvane:1:12: not JSON: syntax error while parsing value - invalid literal; "
+                    "last read: '\"format\": \\xEF'"},
+        RefusedFile{"LongReadBeforeExpected", "{\"" + std::string(100, '\x7F') + "\\ud800\": 1}",
+                    "; last read: '…" + Repeat("\\x7F", 9) + "\\ud800\"'; expected string literal"},
+        RefusedFile{"NumberTooLarge", With("\"results\": [1" + std::string(400, '0') + "e999]"),
+                    "design.corvane: not JSON: number overflow parsing '…000000000000e999'"},
         RefusedFile{"TrailingComma", With("\"name\": \"x\","), "not JSON"},
         RefusedFile{"TwoDocuments", With("") + "{}", "not JSON"},
         RefusedFile{"NotAnObject", "[\"corvane-design\", 1]",
