@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -238,31 +240,59 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTarget{"ReadOnlyFile", "readonly.csv", EACCES, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Runs `body` in a child process whose files may grow to `limit` bytes at
-// most, with the signal for exceeding it ignored so that writes fail with
-// EFBIG instead. The child's reason comes back through a pipe.
-std::string UnderSizeLimit(rlim_t limit, const std::function<std::string()>& body) {
+// Runs `body` in a child process once `prepare` has set the child up, and
+// gives back what body returned, or "skip: " and what prepare returned when
+// it could not.
+std::string InChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body) {
   int fds[2];
   if (::pipe(fds) != 0) return "no pipe";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit rl = {limit, limit};
-    std::string reason = ::setrlimit(RLIMIT_FSIZE, &rl) == 0 ? body() : "no limit";
-    (void)!::write(fds[1], reason.data(), reason.size());
+    const std::string unprepared = prepare();
+    const std::string said = unprepared.empty() ? body() : "skip: " + unprepared;
+    (void)!::write(fds[1], said.data(), said.size());
     ::_exit(0);
   }
   ::close(fds[1]);
-  std::string reason;
+  std::string said;
   char chunk[512];
   for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
-    reason.append(chunk, static_cast<std::size_t>(n));
+    said.append(chunk, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  return reason;
+  return said;
+}
+
+// Files may grow to `limit` bytes at most, and the signal for exceeding it
+// is ignored, so writes fail with EFBIG instead.
+std::function<std::string()> SizeLimit(rlim_t limit) {
+  return [limit] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit rl = {limit, limit};
+    return ::setrlimit(RLIMIT_FSIZE, &rl) == 0 ? std::string() : std::string("no file-size limit");
+  };
+}
+
+// A small file system of the child's own at `folder`, holding old.csv, and
+// read-only when asked. Needs root (or the right to make a mount
+// namespace); it disappears with the child.
+std::function<std::string()> SmallFileSystem(std::string folder, bool readOnly) {
+  return [folder, readOnly]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("corvane-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return std::string("no tmpfs: ") + std::strerror(errno);
+    }
+    Spill(folder + "/old.csv", "old bytes\n");
+    if (readOnly &&
+        ::mount("corvane-test", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0) {
+      return std::string("no read-only remount: ") + std::strerror(errno);
+    }
+    return {};
+  };
 }
 
 TEST_F(AtomicFileTest, FullDiskKeepsTheOldFileToTheByte) {
@@ -273,24 +303,44 @@ TEST_F(AtomicFileTest, FullDiskKeepsTheOldFileToTheByte) {
   const std::string expected = "cannot write " + path + ": " + std::strerror(EFBIG);
 
   const std::string big(1 << 20, 'x');
-  EXPECT_EQ(UnderSizeLimit(4096, [&] { return WriteFileAtomically(path, big).reason(); }), expected);
+  EXPECT_EQ(InChild(SizeLimit(4096), [&] { return WriteFileAtomically(path, big).reason(); }), expected);
   EXPECT_EQ(Slurp(path), old);
   EXPECT_TRUE(Leftovers(dir).empty());
 
   // Streamed: the failure shows on the stream and in the writer's status,
   // part-way through, and commit refuses to put the file in place.
-  EXPECT_EQ(UnderSizeLimit(4096,
-                           [&] {
-                             AtomicFileWriter writer(path);
-                             for (int i = 0; i < 1000 && writer.stream(); ++i)
-                               writer.stream() << big.substr(0, 100);
-                             if (writer.stream()) return std::string("the stream did not fail");
-                             if (writer.ok()) return std::string("the status did not fail");
-                             return writer.commit().reason();
-                           }),
+  EXPECT_EQ(InChild(SizeLimit(4096),
+                    [&] {
+                      AtomicFileWriter writer(path);
+                      for (int i = 0; i < 1000 && writer.stream(); ++i) writer.stream() << big.substr(0, 100);
+                      if (writer.stream()) return std::string("the stream did not fail");
+                      if (writer.ok()) return std::string("the status did not fail");
+                      return writer.commit().reason();
+                    }),
             expected);
   EXPECT_EQ(Slurp(path), old);
   EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+// A real file system that is full or read-only, which stops root too.
+TEST_F(AtomicFileTest, FullOrReadOnlyFileSystemKeepsTheOldFile) {
+  const std::string old = at("old.csv");
+  // What a write left behind, seen from inside the child.
+  auto attempt = [&](const std::string& target, std::string_view bytes) {
+    return [=, this] {
+      const std::string reason = WriteFileAtomically(target, bytes).reason();
+      return reason + " | " + Slurp(old) + " | " + std::to_string(Leftovers(dir).size()) + " left";
+    };
+  };
+  const std::string big(200000, 'x');
+  const std::string full = InChild(SmallFileSystem(dir, false), attempt(old, big));
+  if (full.rfind("skip: ", 0) == 0) GTEST_SKIP() << full;
+  EXPECT_EQ(full, "cannot write " + old + ": " + std::strerror(ENOSPC) + " | old bytes\n | 0 left");
+
+  const std::string expected = std::string(": ") + std::strerror(EROFS) + " | old bytes\n | 0 left";
+  EXPECT_EQ(InChild(SmallFileSystem(dir, true), attempt(old, "new")), "cannot write " + old + expected);
+  EXPECT_EQ(InChild(SmallFileSystem(dir, true), attempt(at("new.csv"), "new")),
+            "cannot write " + at("new.csv") + expected);
 }
 
 TEST_F(AtomicFileTest, CheckWritableAcceptsWhatCanBeWritten) {
