@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   xvfb xauth fonts-arphic-uming fonts-wqy-zenhei scdoc man-db
 )
+# Design files are JSON.
+packages+=(nlohmann-json3-dev)
 packages+=("$@")
 
 missing=()
