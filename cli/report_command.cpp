@@ -46,8 +46,24 @@ std::string PdfOf(const ui::BuildSheet& sheet) {
   static int argc = 1;
   static char name[] = "corvane-cli";
   static char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  return ui::BuildSheetPdf(sheet);
+  // Without a desktop session Qt notes that it has no runtime folder; the
+  // PDF needs none, so that one note is not passed on.
+  static QtMessageHandler passOn = nullptr;
+  passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (passOn) {
+      passOn(type, context, text);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+  });
+  std::string pdf;
+  {
+    QGuiApplication app(argc, argv);
+    pdf = ui::BuildSheetPdf(sheet);
+  }
+  qInstallMessageHandler(passOn);
+  return pdf;
 }
 
 }  // namespace

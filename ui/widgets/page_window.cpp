@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+#include "ui/widgets/print_sheet.h"
 #include "ui/widgets/views.h"
 
 namespace corvane::ui {
@@ -15,6 +16,7 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   layout->addWidget(content_);
   content_->setLines(&builder_);
   resize(TwipsToPixelsX(this, clientWidth), TwipsToPixelsY(this, clientHeight));
+  AddPrintShortcut(this, flow_);
 }
 
 void PageWindow::closeEvent(QCloseEvent* event) {
