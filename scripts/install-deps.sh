@@ -8,6 +8,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   xvfb xauth fonts-arphic-uming
+  # The build sheet's typeface, and a fallback for Chinese texts.
+  fonts-dejavu-core fonts-wqy-zenhei
+  # Tests only: the HTML build sheet printed by a real browser, PDFs read back.
+  chromium poppler-utils
 )
 packages+=("$@")
 

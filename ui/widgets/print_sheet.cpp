@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "ui/sheet/sheet_layout.h"
 #include "ui/sheet/sheet_pdf.h"
 
 namespace corvane::ui {
@@ -25,8 +26,10 @@ bool HasSheetSource() { return static_cast<bool>(Source()); }
 bool PrintSheet(PageFlow& flow, QPrinter& printer) {
   if (!Source()) return false;
   const BuildSheet sheet = Source()(flow);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                         QPageLayout::Millimeter);
   return PaintBuildSheet(sheet, printer);
 }
 
