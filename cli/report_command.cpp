@@ -4,19 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
 #include "cli/sheet_source.h"
 #include "cli/text_support.h"
 #include "ui/sheet/sheet_html.h"
-#include "ui/sheet/sheet_pdf.h"
 
 namespace corvane::cli {
 
@@ -36,33 +36,34 @@ SheetFormat FormatOf(const std::string& path) {
                    "': expected FILE.html or FILE.pdf");
 }
 
-// The PDF is painted by Qt's PDF writer, which needs a QGuiApplication; on
-// the command line it runs on the display-free platform unless the caller
-// chose another.
+// The PDF comes from the module corvane-sheet-pdf.so beside the program
+// (CORVANE_SHEET_PDF names another), loaded only now: it brings Qt Gui,
+// which paints on its display-free platform.
 std::string PdfOf(const ui::BuildSheet& sheet) {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return ui::BuildSheetPdf(sheet);
-  if (QCoreApplication::instance()) throw std::runtime_error("the PDF needs a GUI application object");
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "corvane-cli";
-  static char* argv[] = {name, nullptr};
-  // Without a desktop session Qt notes that it has no runtime folder; the
-  // PDF needs none, so that one note is not passed on.
-  static QtMessageHandler passOn = nullptr;
-  passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-    if (passOn) {
-      passOn(type, context, text);
-    } else {
-      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  using Writer = int (*)(const ui::BuildSheet*, std::string*, std::string*);
+  static Writer writer = nullptr;
+  static std::string missing;
+  if (!writer && missing.empty()) {
+    std::vector<std::string> candidates;
+    if (const char* chosen = std::getenv("CORVANE_SHEET_PDF")) candidates.push_back(chosen);
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back((exe.parent_path() / "corvane-sheet-pdf.so").string());
+    for (const std::string& path : candidates) {
+      void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!module) {
+        missing = dlerror();
+        continue;
+      }
+      writer = reinterpret_cast<Writer>(dlsym(module, "corvane_sheet_pdf"));
+      if (writer) break;
+      missing = path + " has no PDF writer";
     }
-  });
-  std::string pdf;
-  {
-    QGuiApplication app(argc, argv);
-    pdf = ui::BuildSheetPdf(sheet);
+    if (!writer && missing.empty()) missing = "no PDF writer module";
   }
-  qInstallMessageHandler(passOn);
+  if (!writer) throw std::runtime_error("cannot write PDF: " + missing);
+  std::string pdf, error;
+  if (writer(&sheet, &pdf, &error) != 0) throw std::runtime_error(error);
   return pdf;
 }
 

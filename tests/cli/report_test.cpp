@@ -38,6 +38,8 @@ Outcome Report(std::vector<std::string> args) {
 
 class ReportTest : public ::testing::Test {
  protected:
+  // The test program is not beside the PDF module, as corvane-cli is.
+  static void SetUpTestSuite() { setenv("CORVANE_SHEET_PDF", CORVANE_SHEET_PDF, 1); }
   void SetUp() override { ASSERT_TRUE(dir.ok()); }
   ScratchDir dir;
 };
