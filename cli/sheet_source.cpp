@@ -159,13 +159,23 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
   // Page 1's AC input range, walked as a sweep of page 4's AC input.
   const auto lo = Number(Shown(d, WindowId::Electrical, "Text1(0)"));
   const auto hi = Number(Shown(d, WindowId::Electrical, "Text2(10)"));
-  if (!lo || !hi || !(*hi > *lo) || !Reached(d, L)) return;
+  if (!Reached(d, L)) {
+    sheet.lossCurve.note = "the walk did not reach page 4";
+    return;
+  }
+  if (!lo || !hi || !(*hi > *lo)) {
+    sheet.lossCurve.note = "page 1's minimum and maximum AC input give no range to walk";
+    return;
+  }
   SweepPlan plan;
   plan.key = FindKey("vac");
   plan.from = *lo;
   plan.step = (*hi - *lo) / static_cast<double>(kLossCurvePoints - 1);
   plan.count = kLossCurvePoints;
-  if (!(plan.step > 0) || !std::isfinite(plan.step)) return;
+  if (!(plan.step > 0) || !std::isfinite(plan.step)) {
+    sheet.lossCurve.note = "page 1's AC input range cannot be divided into steps";
+    return;
+  }
   for (const auto& s : series) sheet.lossCurve.series.push_back({s.name, s.colour, *s.dash != '\0', {}});
   RunSweep(plan, settings, AllThreads(), [&](std::size_t i, const std::string&, const Design& point) {
     sheet.lossCurve.vac.push_back(i + 1 == plan.count ? *hi : plan.value(i));

@@ -187,6 +187,50 @@ TEST_F(ReportTest, WriteFileAtomicallyKeepsTheOldFileWhenItCannotReplaceIt) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"folder"});
 }
 
+// Inputs that the pages refuse, that leave calculations without results or
+// that stretch the drawings: a sheet still comes out, in both formats, with
+// no number that is not one.
+TEST_F(ReportTest, OddInputsStillGiveASheet) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"pri_layers=0"},
+      {"vac_min=abc"},
+      {"bw=1e308", "h=1e-308"},
+      {"ns=100000", "sec_layers=1"},
+      {"vac_max=1e300"},
+      {"vac_min=269", "vac_max=88"},
+      {"sec_awg=40"},
+      {"pri_parallel=2.5"},
+      {"vac=50"},
+      {"po_rated=1e-30", "rds_on=1e30"},
+  };
+  int n = 0;
+  for (const auto& settings : cases) {
+    std::string what;
+    for (const auto& s : settings) what += s + " ";
+    for (const char* ext : {".html", ".pdf"}) {
+      std::vector<std::string> args;
+      for (const auto& s : settings) {
+        args.push_back("--set");
+        args.push_back(s);
+      }
+      const std::string path = dir.file(std::to_string(++n) + ext);
+      args.push_back("--out");
+      args.push_back(path);
+      const Outcome r = Report(args);
+      EXPECT_TRUE(r.code == 0 || r.code == 1) << what << r.err;
+      const std::string bytes = ReadFile(path);
+      ASSERT_FALSE(bytes.empty()) << what << ext;
+      if (std::string(ext) == ".pdf") {
+        EXPECT_NE(testing::PdfText(path).find("Build sheet"), std::string::npos) << what;
+      } else {
+        for (const char* bad : {"=\"nan", "=\"inf", "=\"-nan", "=\"-inf", ">nan<", ">inf<"}) {
+          EXPECT_EQ(bytes.find(bad), std::string::npos) << what << bad;
+        }
+      }
+    }
+  }
+}
+
 TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
   const Design d = RunDesign({});
   const ui::BuildSheet sheet = SheetOfDesign(d, {});

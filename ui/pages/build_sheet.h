@@ -75,6 +75,7 @@ struct LossCurve {
   std::vector<Series> series;
   std::optional<double> chosenVac;  // page 4's AC input, marked on the curve
   std::string chosenVacText;
+  std::string note;  // why there is no curve, when there is none
 };
 
 struct KeyFigure {

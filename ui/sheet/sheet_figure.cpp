@@ -410,11 +410,16 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
   const double roomW = width - left - right;
   const double roomH = height - top - coreRoom - legendRoom;
   // One scale for both directions: the section is to scale.
-  const double used = std::max({s.width, s.layers.empty() ? 0.0 : s.layers.front().width,
-                                s.layers.empty() ? 0.0 : s.layers.back().width});
-  double content = s.depth;
-  for (const auto& l : s.layers) content = std::max(content, l.y + l.height);
-  const double k = std::min(roomW / std::max(used, s.width), roomH / content);
+  // What is drawn may be wider and deeper than the bobbin when a winding
+  // does not fit.
+  double content = s.depth, builds = 0, widest = s.width;
+  for (const auto& l : s.layers) {
+    builds = std::max(builds, l.y + l.height);
+    widest = std::max(widest, l.width);
+  }
+  for (const auto& w : s.wires) widest = std::max(widest, w.cx + w.r);
+  content = std::max(content, builds);
+  const double k = std::min(roomW / widest, roomH / content);
   const double x0 = left;
   const double floorY = top + content * k;  // the bobbin floor on the figure
   auto X = [&](double x) { return x0 + x * k; };
@@ -440,14 +445,13 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
         {w.tripleInsulated ? kTriple : kInsulation, std::max(0.05, r * (w.tripleInsulated ? 0.25 : 0.12))},
         kCopper);
   }
-  // Dimensions: the bobbin width below, the depth at the right.
-  f.text({X(s.width) + 1, Y(s.depth) + text}, "H " + FigureNumber(s.depth, 1) + " mm", text, Shape::Start,
-         kInk);
+  // The depth and the build at the right, beside whatever is wider.
+  const double dx = X(widest) + 1;
   f.line({X(s.width) + 0.6, Y(s.depth)}, {X(s.width) + 0.6, Y(0)}, {kInk, 0.2});
-  double builds = 0;
-  for (const auto& l : s.layers) builds = std::max(builds, l.y + l.height);
-  f.text({X(s.width) + 1, Y(builds) + text * 0.4}, "build " + FigureNumber(builds, 1) + " mm", text * 0.85,
-         Shape::Start, s.depthLeft.mm < 0 ? kRed : kInk);
+  f.text({dx, Y(s.depth) + text}, "H " + FigureNumber(s.depth, 1) + " mm", text, Shape::Start, kInk);
+  f.text({dx, std::max(Y(builds) + text * 0.4, Y(s.depth) + text * 2.3)},
+         "build " + FigureNumber(builds, 1) + " mm", text * 0.85, Shape::Start,
+         s.depthLeft.mm < 0 ? kRed : kInk);
 
   double y = floorY + coreRoom + text * 1.2;
   auto line = [&](const std::string& t, Colour c = kInk) {
@@ -480,6 +484,8 @@ Figure LossBarsFigure(const std::vector<LossBar>& bars, double width, double hei
   f.height = height;
   const double text = 2.6;
   f.text({0, text}, "Loss budget", text, Shape::Start, kInk, true);
+  if (bars.empty())
+    f.text({0, text * 2.6}, "Not drawn: the walk did not reach page 4", text, Shape::Start, kRed);
   const double nameRoom = 30, valueRoom = 16;
   const double barRoom = width - nameRoom - valueRoom;
   double most = 0;
@@ -529,8 +535,9 @@ Figure LossCurveFigure(const LossCurve& curve, double width, double height) {
                bottom = 9 + text * 1.4 * ((curve.series.size() + 1) / 2);
   const double pw = width - left - right, ph = height - top - bottom;
   if (curve.vac.size() < 2 || pw <= 0 || ph <= 0) {
-    f.text({left, top + text * 2}, "no series: page 1's input range gives no AC inputs to walk", text,
-           Shape::Start, kGrey);
+    f.text({0, top + text},
+           "Not drawn: " + (curve.note.empty() ? std::string("no AC inputs to walk") : curve.note), text,
+           Shape::Start, kRed);
     return f;
   }
   const double x0 = curve.vac.front(), x1 = curve.vac.back();
