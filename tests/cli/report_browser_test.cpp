@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -33,9 +32,16 @@ struct Printed {
 // Chromium's own background services, which it calls whatever the page;
 // the host resolver rules below keep even those from leaving the machine.
 bool OwnService(const std::string& url) {
-  static const std::regex own(
-      R"(^https?://([a-z0-9-]+\.)*(google\.com|googleapis\.com|gvt1\.com|gstatic\.com)(:\d+)?/)");
-  return std::regex_search(url, own);
+  std::size_t start = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : 0;
+  if (start == 0) return false;
+  const std::size_t end = url.find_first_of(":/?", start);
+  const std::string host =
+      "." + url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (const char* own : {".google.com", ".googleapis.com", ".gvt1.com", ".gstatic.com"}) {
+    const std::string o = own;
+    if (host.size() >= o.size() && host.compare(host.size() - o.size(), o.size(), o) == 0) return true;
+  }
+  return false;
 }
 
 Printed PrintToPdf(const std::string& html) {
@@ -58,9 +64,12 @@ Printed PrintToPdf(const std::string& html) {
   // addresses are read from its text.
   const std::string log = ReadFile(netlog);
   p.logged = log.find("\"logEventTypes\"") != std::string::npos;
-  const std::regex url(R"re("url":"([^"]*)")re");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), url); it != std::sregex_iterator(); ++it) {
-    p.requests.insert((*it)[1]);
+  const std::string key = "\"url\":\"";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    const std::size_t begin = at + key.size();
+    const std::size_t end = log.find('"', begin);
+    if (end == std::string::npos) break;
+    p.requests.insert(log.substr(begin, end - begin));
   }
   return p;
 }

@@ -6,11 +6,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,18 +88,30 @@ inline std::string PdfText(const std::string& pdf) {
 
 inline int PdfPages(const std::string& pdf) {
   const ShellResult r = RunShell("pdfinfo " + Quote(pdf) + " 2>/dev/null");
-  std::smatch m;
-  if (r.status != 0 || !std::regex_search(r.out, m, std::regex(R"(Pages:\s+(\d+))"))) return -1;
-  return std::stoi(m[1]);
+  const std::size_t at = r.out.find("Pages:");
+  if (r.status != 0 || at == std::string::npos) return -1;
+  return std::atoi(r.out.c_str() + at + 6);
 }
 
-inline std::string RegexEscape(const std::string& s) {
-  std::string e;
-  for (char c : s) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) e += '\\';
-    e += c;
+inline bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a line holds `value` as a word of its own, followed (after blanks)
+// by `unit` as a word of its own when there is a unit.
+inline bool HasValueAndUnit(const std::string& line, const std::string& value, const std::string& unit) {
+  for (std::size_t at = line.find(value); at != std::string::npos; at = line.find(value, at + 1)) {
+    if (at > 0 && !Blank(line[at - 1])) continue;
+    std::size_t end = at + value.size();
+    if (unit.empty()) {
+      if (end == line.size() || Blank(line[end])) return true;
+      continue;
+    }
+    if (end == line.size() || !Blank(line[end])) continue;
+    while (end < line.size() && Blank(line[end])) ++end;
+    if (line.compare(end, unit.size(), unit) != 0) continue;
+    end += unit.size();
+    if (end == line.size() || Blank(line[end])) return true;
   }
-  return e;
+  return false;
 }
 
 // Every box of the pages the walk reached, "symbol value unit", whose value
@@ -110,12 +123,10 @@ inline std::vector<std::string> MissingValues(const std::string& text, const Des
     if (!raw) continue;
     const std::string value = ui::ShownBoxText(*raw);
     const std::string unit = l.unit;
-    const std::regex pattern("(^|[ \\t])" + RegexEscape(value) +
-                                 (unit.empty() ? std::string() : "[ \\t]+" + RegexEscape(unit)) +
-                                 "([ \\t]|$)",
-                             std::regex::multiline);
-    if (!std::regex_search(text, pattern))
-      missing.push_back(std::string(l.symbol) + " " + value + " " + unit);
+    bool found = false;
+    std::istringstream lines(text);
+    for (std::string line; !found && std::getline(lines, line);) found = HasValueAndUnit(line, value, unit);
+    if (!found) missing.push_back(std::string(l.symbol) + " " + value + " " + unit);
   }
   return missing;
 }
