@@ -20,8 +20,8 @@ void SetSheetSource(SheetSource source);
 bool HasSheetSource();
 
 // The sheet of the wizard's current state painted on the printer, without
-// any dialog, portrait with the sheet's margins on the printer's paper. False when there is no sheet source
-// or the printer cannot be painted on.
+// any dialog, portrait with the sheet's margins on the printer's paper.
+// False when there is no sheet source or the printer cannot be painted on.
 bool PrintSheet(PageFlow& flow, QPrinter& printer);
 
 // The shortcut Ctrl+P of a page window: the print dialog, modal over the
