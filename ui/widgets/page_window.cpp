@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/widgets/box_descriptions.h"
+#include "ui/widgets/print_sheet.h"
 #include "ui/widgets/views.h"
 
 namespace corvane::ui {
@@ -25,6 +26,7 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   copy->setContext(Qt::WindowShortcut);
   QObject::connect(copy, &QShortcut::activated, this,
                    [&model] { QGuiApplication::clipboard()->setText(PageAsTsv(model)); });
+  AddPrintShortcut(this, flow_);
 }
 
 void PageWindow::closeEvent(QCloseEvent* event) {
