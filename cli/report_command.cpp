@@ -36,7 +36,7 @@ SheetFormat FormatOf(const std::string& path) {
                    "': expected FILE.html or FILE.pdf");
 }
 
-// The PDF comes from the module corvane-sheet-pdf.so beside the program
+// The PDF comes from the module modules/corvane-sheet-pdf.so beside the program
 // (CORVANE_SHEET_PDF names another), loaded only now: it brings Qt Gui,
 // which paints on its display-free platform.
 std::string PdfOf(const ui::BuildSheet& sheet) {
@@ -48,7 +48,7 @@ std::string PdfOf(const ui::BuildSheet& sheet) {
     if (const char* chosen = std::getenv("CORVANE_SHEET_PDF")) candidates.push_back(chosen);
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back((exe.parent_path() / "corvane-sheet-pdf.so").string());
+    if (!ec) candidates.push_back((exe.parent_path() / "modules" / "corvane-sheet-pdf.so").string());
     for (const std::string& path : candidates) {
       void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (!module) {
