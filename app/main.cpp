@@ -1,10 +1,58 @@
 // Corvane's windowed program: the main window, and nothing else, at start.
+// `--help` and `--version` answer on standard output before Qt starts, so
+// they need no display.
 #include <QApplication>
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "cli/sheet_source.h"
 #include "ui/pages/page_flow.h"
+#include "ui/widgets/print_sheet.h"
 #include "ui/widgets/qt_shell.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: corvane [Qt options]\n"
+    "       corvane --help | --version\n"
+    "\n"
+    "Corvane designs the transformer of an offline flyback converter. It opens\n"
+    "its main window; Transformer Design, Flyback starts the four-page wizard.\n"
+    "corvane-cli walks the same pages without a display.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Other arguments are Qt's, such as -platform NAME or -display DISPLAY.\n"
+    "The manual: man corvane.\n";
+
+// The exit status when an argument asks for an answer instead of the
+// windows: 0, or 1 when the answer could not be written.
+std::optional<int> AnswerWithoutWindows(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+    } else if (a == "--version" || a == "-V") {
+      std::fputs("corvane " CORVANE_VERSION "\n", stdout);
+    } else {
+      continue;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fputs("corvane: cannot write to standard output\n", stderr);
+      return 1;
+    }
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (const std::optional<int> status = AnswerWithoutWindows(argc, argv)) return *status;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Corvane");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -14,6 +62,8 @@ int main(int argc, char* argv[]) {
   corvane::ui::QtMessages messages;
   corvane::ui::PageFlow flow(messages, corvane::ui::OpenMakerPageOnDesktop);
   corvane::ui::QtShell shell(flow);
+  // Ctrl+P on a page prints the build sheet of the wizard as it stands.
+  corvane::ui::SetSheetSource(corvane::cli::SheetOfWizard);
   flow.setHost(&shell);
   flow.start();
   return QApplication::exec();

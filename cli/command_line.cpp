@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/formats.h"
 #include "cli/plot.h"
+#include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 
@@ -17,6 +18,7 @@ namespace corvane::cli {
 const char* Usage() {
   return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
+         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli --help\n"
          "\n"
@@ -25,6 +27,9 @@ const char* Usage() {
          "sweep   runs one design for each value FROM + i*STEP up to TO on all cores\n"
          "        and writes the rows as CSV (to FILE.csv, else to standard output)\n"
          "        and page 4's loss budget as an SVG plot.\n"
+         "report  walks the pages as design does and writes the transformer's build\n"
+         "        sheet (every box, winding instructions, cross-section, losses) as\n"
+         "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
          "keys    lists every key with its page, box, label, unit and default text.\n"
          "\n"
          "Exit status: 0 when every walk reached page 4 with all its calculations\n"
@@ -61,6 +66,7 @@ Setting ParseSetting(const std::string& text) {
 Options ParseOptions(const std::vector<std::string>& args, const std::string& command) {
   Options o;
   const bool design = command == "design", sweep = command == "sweep", keys = command == "keys";
+  const bool report = command == "report";
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     // "--name VALUE" or "--name=VALUE".
@@ -78,7 +84,7 @@ Options ParseOptions(const std::vector<std::string>& args, const std::string& co
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
-    } else if (auto v = value("--set", design || sweep)) {
+    } else if (auto v = value("--set", design || sweep || report)) {
       o.settings.push_back(ParseSetting(*v));
     } else if (auto v = value("--format", design || keys)) {
       if (o.format) throw UsageError("--format is given twice");
@@ -89,7 +95,7 @@ Options ParseOptions(const std::vector<std::string>& args, const std::string& co
       } else {
         throw UsageError("unknown format '" + Visible(*v) + "': expected text or json");
       }
-    } else if (auto v = value("--out", sweep)) {
+    } else if (auto v = value("--out", sweep || report)) {
       once(o.out, *v, "--out");
     } else if (auto v = value("--plot", sweep)) {
       once(o.plot, *v, "--plot");
@@ -190,7 +196,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       out << Usage();
       return 0;
     }
-    if (command != "design" && command != "sweep" && command != "keys") {
+    if (command != "design" && command != "sweep" && command != "keys" && command != "report") {
       throw UsageError("unknown command '" + Visible(command) + "'");
     }
     const Options o = ParseOptions(args, command);
@@ -200,6 +206,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (command == "design") return DesignCommand(o, out, err);
     if (command == "keys") return KeysCommand(o, out);
+    if (command == "report") return ReportCommand(o.settings, o.out, o.positional, out, err);
     return SweepCommand(o, out, err);
   } catch (const UsageError& e) {
     err << "corvane-cli: " << e.what() << '\n' << Usage();

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace corvane::cli {
 
-// The length of the UTF-8 sequence that starts at s[i], or 0 when the byte
-// there starts none (a stray continuation byte, an overlong form, a
-// surrogate, a cut-off sequence).
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
+using corvane::Utf8SequenceLength;
 
 // The text with every byte that is not part of a UTF-8 sequence replaced by
 // U+FFFD.

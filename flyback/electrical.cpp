@@ -8,8 +8,16 @@ namespace {
 
 using Reader = FieldReader<Field, kFields.size()>;
 
-// The period in microseconds of a frequency in kilohertz.
-float SwitchingPeriod(float fsw) { return ToSingleValue(Div<double>(1.0, fsw) * 1000.0); }
+// The period in microseconds of a frequency in kilohertz. A frequency that
+// has no period (0, or one so small that its period overflows) leaves the
+// last one: the bulk voltages do not depend on it.
+float SwitchingPeriod(float fsw, float last) {
+  try {
+    return ToSingleValue(Div<double>(1.0, fsw) * 1000.0);
+  } catch (const CalculationFailure&) {
+    return last;
+  }
+}
 
 // Reads the twelve input boxes into the record, and the switching period
 // from the frequency: it follows the frequency on the page at every run, not
@@ -27,7 +35,7 @@ void ReadInputs(const Reader& in, DesignState& s) {
   s.FLine = in.single(Field::FLine);
   s.PoRated = in.single(Field::PoRated);
   s.VoRated = in.single(Field::VoRated);
-  s.Ts = SwitchingPeriod(s.Fsw);
+  s.Ts = SwitchingPeriod(s.Fsw, s.Ts);
 }
 
 }  // namespace

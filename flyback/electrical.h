@@ -20,7 +20,8 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 double ValleySquare(double vac, double power, const DesignState& state);
 
 // Reads the twelve inputs into the record, recomputes the switching period
-// from the frequency, and computes the highest bulk voltage, the valley
+// from the frequency (a frequency without a finite period, such as 0, leaves
+// the last one), and computes the highest bulk voltage, the valley
 // voltages at rated and surge load and the two output currents.
 //
 // With `inputIncomplete` set the run does nothing and gives a result without

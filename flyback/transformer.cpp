@@ -15,6 +15,10 @@ double MmSquaredPerM2() { return Pow(1000, 2); }
 
 using Reader = FieldReader<Field, kFields.size()>;
 
+// The permeability of free space, 12.56e-7 H/m, formed as the air gap has
+// always formed it: 10 to the power -7, times 12.56.
+double PermeabilityOfFreeSpace() { return Pow(10, -7) * 12.56; }
+
 }  // namespace
 
 Outcome<Result> UpdateRatioLimits(const Texts& texts, const DesignState& state) {
@@ -121,8 +125,8 @@ Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& s
     s.NpriText = MixedValue::Text(npriText);
     const double turns = s.NpriText.toDouble();  // the displayed whole number
 
-    // Air gap in mm, with the permeability of free space as 12.56e-7.
-    const double mu0Ae = (Pow(10, -7) * 12.56) * s.Ae;
+    // Air gap in mm.
+    const double mu0Ae = PermeabilityOfFreeSpace() * s.Ae;
     const double gap = Div(Finite(mu0Ae * Pow(turns, 2)), static_cast<double>(s.Lpri));
     const std::string gapText = PatternText(gap, Pattern::TwoDecimals);
 

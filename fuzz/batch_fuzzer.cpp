@@ -2,8 +2,8 @@
 // run:
 //  - a design walk with any number of settings, each any text for any key,
 //    checked as the windows are (fuzz/batch_checks.h);
-//  - a command line of the design and keys commands (never sweep, which
-//    writes files and takes every core), which must end with exit code 0, 1
+//  - a command line of the design and keys commands (never sweep or report,
+//    which write files, sweep on every core), which must end with exit code 0, 1
 //    or 2, a usage error reported on the error stream, and valid UTF-8
 //    outputs;
 //  - a sweep plan from any four texts: a usage error, or a plan of at most
@@ -60,7 +60,7 @@ void CommandLine(ByteChoices& choices) {
   std::vector<std::string> args;
   const std::size_t command = choices.pick(std::size(commands) + 1);
   args.push_back(command < std::size(commands) ? commands[command] : choices.text());
-  if (args[0] == "sweep") args[0] = "design";
+  if (args[0] == "sweep" || args[0] == "report") args[0] = "design";
   for (std::size_t n = choices.pick(8); n > 0 && !choices.exhausted(); --n) {
     switch (choices.pick(4)) {
       case 0:

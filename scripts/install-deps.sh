@@ -7,8 +7,14 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  xvfb xauth fonts-arphic-uming
+  xvfb xauth fonts-arphic-uming scdoc man-db
+  # The build sheet's typeface, and a fallback for Chinese texts.
+  fonts-dejavu-core fonts-wqy-zenhei
+  # Tests only: the HTML build sheet printed by a real browser, PDFs read back.
+  chromium poppler-utils
 )
+# Design files are JSON.
+packages+=(nlohmann-json3-dev)
 packages+=("$@")
 
 missing=()

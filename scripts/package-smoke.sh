@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds Corvane's Debian package, checks its desktop files, installs it with
-# dpkg, starts the installed `corvane` under a virtual X server and checks
-# that the main window "Tamo-Corvane" appears and that Flyback(&N) opens the
-# wizard's first page "Tamo-Flyback_Step1". Removes the package at the end,
-# also when a check fails. Uses sudo when not run as root.
+# Builds Corvane's Debian package, checks it with lintian and its desktop
+# files with their validators, installs it with dpkg, starts the installed
+# `corvane` under a virtual X server and checks that the main window
+# "Tamo-Corvane" appears and that Flyback(&N) opens the wizard's first page
+# "Tamo-Flyback_Step1". Removes the package at the end, also when a check
+# fails. Uses sudo when not run as root.
 #
 #   ./scripts/package-smoke.sh
+#
+# The program runs inside a session bus of its own (dbus-run-session), so Qt
+# never starts one with dbus-launch; every process the check starts is ended
+# with a bounded wait, and any that outlives its parent is found by a mark in
+# its environment and ended at the end.
 set -euo pipefail
 self=$(readlink -f "$0")
 
@@ -18,6 +24,9 @@ if [ "${1:-}" = "--under-x" ]; then
   fail() { echo "package-smoke: $*" >&2; exit 1; }
   # The picture is read from the folder of the real executable; strace shows
   # where it was found.
+  # The program (and strace with it) runs in a process group of its own, so
+  # that one signal reaches both and whatever they start without a new group.
+  set -m
   if strace -f -qq -e trace=openat -o "$trace" true 2>/dev/null; then
     strace -f -qq -e trace=openat -o "$trace" corvane &
   else
@@ -26,11 +35,20 @@ if [ "${1:-}" = "--under-x" ]; then
     corvane &
   fi
   pid=$!
+  set +m
   stop() {
-    # The program, then strace when it runs under it.
-    for child in $(pgrep -P "$pid" || true); do kill "$child" 2>/dev/null || true; done
-    kill "$pid" 2>/dev/null || true
+    [ -n "$pid" ] || return 0
+    # The whole group politely, then by force after a bounded wait; strace
+    # ends when its tracees have gone, and never waits on a process of
+    # another group.
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do
+      pgrep -g "$pid" -r R,S,D,T,t,I >/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    pid=""
   }
   trap stop EXIT
 
@@ -72,17 +90,57 @@ if [ "${1:-}" = "--under-x" ]; then
 fi
 
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh dpkg-dev file procps xdotool strace desktop-file-utils appstream
+./scripts/install-deps.sh dpkg-dev file procps xdotool strace desktop-file-utils appstream lintian \
+  dbus-daemon
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
+# One package check at a time on a machine: they install and remove the same
+# package. The program's run does not inherit the lock.
+lock=/run/lock
+[ -w "$lock" ] || lock=${TMPDIR:-/tmp}
+exec 9>>"$lock/corvane-package-smoke.lock"
+flock -w $((wait_s * 20)) 9 || { echo "package-smoke: another package check holds $lock/corvane-package-smoke.lock" >&2; exit 1; }
+
 deb=$(./scripts/package.sh)
 echo "package-smoke: built $deb"
+
+# Every process of the program's run carries this mark in its environment,
+# also those that leave their parent or their process group.
+mark="CORVANE_PACKAGE_SMOKE=$$.$(date +%s%N)"
+marked() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    # A process may end while it is read, and a few are not readable at all.
+    if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "$mark"; then echo "$pid"; fi
+  done
+}
+# Ends what is left of the run, each by its id: first politely, then by
+# force after a bounded wait.
+end_run() {
+  local left
+  left=$(marked)
+  [ -n "$left" ] || return 0
+  echo "package-smoke: ending what the run left behind:" >&2
+  # shellcheck disable=SC2086
+  ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" >&2 || true
+  # shellcheck disable=SC2086
+  kill -TERM $left 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    [ -n "$(marked)" ] || return 0
+    sleep 0.1
+  done
+  # shellcheck disable=SC2046
+  kill -KILL $(marked) 2>/dev/null || true
+}
 
 work=$(mktemp -d)
 cleanup() {
   status=$?
+  end_run
   if dpkg-query -W -f='${Status}' corvane 2>/dev/null | grep -q "installed"; then
     $sudo dpkg --purge corvane >/dev/null || status=1
     echo "package-smoke: removed the package"
@@ -91,6 +149,10 @@ cleanup() {
   exit $status
 }
 trap cleanup EXIT
+
+# The package as Debian's checker sees it: no error and no warning.
+lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
+echo "package-smoke: lintian reports no error and no warning"
 
 # The desktop entry and the AppStream description, as packaged.
 dpkg-deb -x "$deb" "$work/root"
@@ -106,12 +168,20 @@ dpkg-query -W -f='${Status}\n' corvane | grep -q "install ok installed"
   { echo "package-smoke: /usr/bin/corvane does not lead to /usr/lib/corvane/corvane" >&2; exit 1; }
 if dpkg -L corvane | grep -q '^/usr/lib/corvane/corvane-cli$'; then
   [ "$(readlink -f /usr/bin/corvane-cli)" = /usr/lib/corvane/corvane-cli ]
+  man -w corvane-cli >/dev/null
 fi
+man -w corvane >/dev/null
+[ "$(env -u DISPLAY /usr/bin/corvane --version)" = "corvane $(dpkg-query -W -f='${Version}' corvane | sed 's/-[^-]*$//')" ] ||
+  { echo "package-smoke: the installed corvane --version does not name the package's version" >&2; exit 1; }
 
-# Start the installed program from a folder without any picture in it.
+# Start the installed program from a folder without any picture in it, in a
+# session bus of its own under a virtual X server.
 cd "$work"
 mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-PATH=/usr/bin:$PATH timeout $((wait_s * 6)) \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$self" --under-x "$work/trace.log"
+status=0
+env "$mark" XDG_RUNTIME_DIR="$work/runtime" PATH="/usr/bin:$PATH" timeout $((wait_s * 6)) \
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$self" --under-x "$work/trace.log" 9>&- ||
+  status=$?
+end_run
+[ "$status" -eq 0 ] || exit "$status"
 echo "package-smoke: the installed corvane starts and opens the flyback wizard"

@@ -2,8 +2,8 @@
 # Regenerates the pictures of the six windows in docs/screenshots/: the main
 # window, the About box and the four wizard pages as they look in the typical
 # run with the default texts. They are drawn by the program's own windows on
-# Qt's offscreen platform, with the AR PL UMing font that the windows' Chinese
-# typefaces resolve to.
+# Qt's offscreen platform, with the AR PL UMing and WenQuanYi Zen Hei fonts
+# that the windows' Chinese typefaces resolve to.
 #
 #   ./scripts/screenshots.sh [extra Debian packages to install]
 set -euo pipefail

@@ -238,6 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
         Effect{"SenseResistor", "r_sense=0.2", "frmFB4", "Text4", "0.41"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The bulk voltages do not depend on the switching frequency: one without a
+// period keeps the last period, and the later texts still take effect.
+TEST(GivenTexts, AZeroSwitchingFrequencyLeavesTheBulkVoltagesToFollowTheInputs) {
+  int exit = -1;
+  const Json json = DesignJson({"fsw=0", "vac_max=100"}, &exit);
+  EXPECT_EQ(json["frmFB"]["Text13(1)"].text, "141.42");
+  EXPECT_EQ(json["frmFB"]["Text9(3)"].text, "0");
+  EXPECT_FALSE(json["frmFB2"].isNull());
+}
+
 struct Refusal {
   const char* name;
   const char* set;

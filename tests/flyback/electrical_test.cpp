@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/numeric_text.h"
+
 namespace corvane::flyback {
 namespace {
 
@@ -46,6 +48,29 @@ TEST_F(ElectricalTest, SwitchingPeriodFollowsTheFrequency) {
   EXPECT_EQ(r->state.Fsw, 50.0f);
   EXPECT_EQ(r->state.Ts, 20.0f);
 }
+
+// The bulk voltages do not depend on the switching frequency: one without a
+// period keeps the last period and the run goes on.
+class FrequencyWithoutPeriodTest : public ElectricalTest,
+                                   public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FrequencyWithoutPeriodTest, KeepsTheLastPeriodAndTheRunGoesOn) {
+  state = Load().state;
+  boxes[F::Fsw] = GetParam();
+  boxes[F::VacMax] = "1";
+  auto r = CalcBulkVoltages(boxes, state, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->state.Fsw, RequireSingle(GetParam()));
+  EXPECT_EQ(r->state.Ts, 10.0f);
+  ASSERT_NE(r->textOf(F::VsMax), nullptr);
+  EXPECT_EQ(*r->textOf(F::VsMax), "1.41");
+  EXPECT_EQ(r->state.VsMax, 1.41f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, FrequencyWithoutPeriodTest, ::testing::Values("0", "1e-40"),
+                         [](const auto& info) {
+                           return info.index == 0 ? "Zero" : "PeriodBeyondSingleRange";
+                         });
 
 TEST_F(ElectricalTest, GuardKeepsResultsButTakesInputs) {
   state = Load().state;
@@ -130,7 +155,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, ElectricalFailureTest,
                                            FailureRow{"ZeroEfficiency", F::Efficiency, "0.", false, kZero},
                                            FailureRow{"ZeroLineFrequency", F::FLine, "0", false, kZero},
                                            FailureRow{"ZeroOutputVoltage", F::VoRated, "0", false, kZero},
-                                           FailureRow{"ZeroSwitchingFrequency", F::Fsw, "0", false, kZero},
                                            FailureRow{"BeyondSingleRange", F::VacMin, "1e39", true,
                                                       FailureReason::OutOfRange}),
                          [](const auto& info) { return std::string(info.param.name); });

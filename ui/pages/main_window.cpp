@@ -2,12 +2,8 @@
 
 #include "ui/pages/page_flow.h"
 
-#ifndef CORVANE_MAKER_URL
-#define CORVANE_MAKER_URL "https://www.example.com/"
-#endif
-#ifndef CORVANE_MAKER_MAIL
-#define CORVANE_MAKER_MAIL "tamo@example.com"
-#endif
+// CORVANE_MAKER_URL and CORVANE_MAKER_MAIL come from the build settings of
+// the same names.
 
 namespace corvane::ui {
 

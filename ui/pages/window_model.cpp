@@ -59,6 +59,10 @@ bool WindowModel::hasBox(std::string_view name) const {
 }
 
 Caption& WindowModel::caption(std::string_view name) {
+  return const_cast<Caption&>(static_cast<const WindowModel&>(*this).caption(name));
+}
+
+const Caption& WindowModel::caption(std::string_view name) const {
   auto it = captions_.find(name);
   if (it == captions_.end()) throw std::out_of_range("no caption named " + std::string(name));
   return *it->second;
@@ -91,6 +95,7 @@ void WindowModel::focus(std::string_view control) {
   if (std::find(tabOrder_.begin(), tabOrder_.end(), control) == tabOrder_.end()) return;
   const std::string previous = focused_;
   focused_ = std::string(control);
+  if (onFocusShown) onFocusShown();
   // The handler sees the focus already on the new control, as it is once
   // the designer has left the box.
   if (hasBox(previous)) {

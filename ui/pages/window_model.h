@@ -71,6 +71,7 @@ class WindowModel {
   const std::vector<std::unique_ptr<TextBox>>& boxes() const { return boxes_; }
 
   Caption& caption(std::string_view name);
+  const Caption& caption(std::string_view name) const;
   bool hasCaption(std::string_view name) const;
 
   // The controls that take the focus, in tab order.
@@ -92,6 +93,10 @@ class WindowModel {
 
   // The window's load step, run once at its first showing.
   virtual void load() {}
+
+  // The view's refresh after each move of the focus, before the focus-loss
+  // handler of the box that had it runs.
+  std::function<void()> onFocusShown;
 
  protected:
   TextBox& addBox(std::string name, std::string text, bool enabled);

@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/pages/main_window.h"
 #include "ui/widgets/views.h"
@@ -39,15 +40,18 @@ class AboutView : public QDialog {
   }
 
  protected:
+  // The etched separator: each line a band of its width in pixels downward
+  // from its place, the white one beginning below the grey one even where
+  // the two lie on the same pixel row.
   void paintEvent(QPaintEvent* event) override {
     QDialog::paintEvent(event);
     QPainter painter(this);
+    int below = 0;
     for (const auto& l : lines_) {
-      QPen pen(l.colour);
-      pen.setWidth(l.width);
-      painter.setPen(pen);
-      painter.drawLine(TwipsToPixelsX(this, l.x1), TwipsToPixelsY(this, l.y1), TwipsToPixelsX(this, l.x2),
-                       TwipsToPixelsY(this, l.y2));
+      const int top = std::max(TwipsToPixelsY(this, l.y1), below);
+      painter.fillRect(TwipsToPixelsX(this, l.x1), top,
+                       TwipsToPixelsX(this, l.x2) - TwipsToPixelsX(this, l.x1), l.width, l.colour);
+      below = top + l.width;
     }
   }
   // Esc presses Sure, as Enter does.

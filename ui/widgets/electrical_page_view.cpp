@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -24,6 +29,23 @@ QImage FswPicture() {
   return picture;
 }
 
+// The picture in a regular file, or a null image. The file is opened without
+// blocking and read only when it is a regular file, so that a FIFO, a device
+// or any file that never answers cannot hold up the page.
+QImage RegularFilePicture(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  QImage picture;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+      picture = QImageReader(&file).read();
+  }
+  ::close(fd);
+  return picture;
+}
+
 }  // namespace
 
 std::unique_ptr<TopLevelView> MakeElectricalPageView(PageFlow& flow, WindowModel& model) {
@@ -35,14 +57,18 @@ std::unique_ptr<TopLevelView> MakeElectricalPageView(PageFlow& flow, WindowModel
   c.button(ElectricalPage::kMakerButton, 10320, 240, 2175, 255, "Designed by Tamo");
 
   // The schematic beside the program, stretched to the box; a missing or
-  // unreadable file leaves the box empty.
+  // unreadable file, or one that is not a regular file, leaves the box empty.
   auto* image = new QLabel(page->content());
   image->setObjectName("Image1");
   image->setGeometry(c.rect(6840, 1080, 5415, 2535));
   image->setFrameShape(QFrame::Box);
   image->setScaledContents(true);
-  QImageReader reader(QDir(QCoreApplication::applicationDirPath()).filePath("1.bmp"));
-  const QImage schematic = reader.read();
+  image->setAccessibleName("Schematic of the flyback power stage");
+  image->setAccessibleDescription(
+      "The AC input through the bridge BR1 onto the bulk capacitor Cbulk; transformer T1 with its primary "
+      "Np switched by the MOSFET Q1 over the sense resistor Rsen; the secondary Ns rectified by Do onto Co "
+      "for the output Vo; the auxiliary winding Naux rectified by Daux onto Caux for VCC.");
+  const QImage schematic = RegularFilePicture(QDir(QCoreApplication::applicationDirPath()).filePath("1.bmp"));
   if (!schematic.isNull()) image->setPixmap(QPixmap::fromImage(schematic));
 
   for (const flyback::Label& heading : flyback::electrical::kHeadings) c.label(heading);

@@ -1,6 +1,11 @@
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include "ui/widgets/box_descriptions.h"
+#include "ui/widgets/print_sheet.h"
 #include "ui/widgets/views.h"
 
 namespace corvane::ui {
@@ -15,6 +20,13 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   layout->addWidget(content_);
   content_->setLines(&builder_);
   resize(TwipsToPixelsX(this, clientWidth), TwipsToPixelsY(this, clientHeight));
+  // The whole page onto the clipboard, ready for a spreadsheet; Ctrl+C in an
+  // input box still copies its selection.
+  auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+  copy->setContext(Qt::WindowShortcut);
+  QObject::connect(copy, &QShortcut::activated, this,
+                   [&model] { QGuiApplication::clipboard()->setText(PageAsTsv(model)); });
+  AddPrintShortcut(this, flow_);
 }
 
 void PageWindow::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,7 @@ void OpenMakerPageOnDesktop(WindowId) { QDesktopServices::openUrl(QUrl(QString::
 
 QtShell::QtShell(PageFlow& flow) : flow_(flow) {
   onEnd = [] { QCoreApplication::exit(0); };
+  InstallAccessibility();
 }
 
 QtShell::~QtShell() = default;
@@ -70,15 +71,12 @@ void QtShell::showWindow(WindowId id) {
   }
   QWidget* w = v->widget();
   if (first) CentreOnScreen(w);
+  // The focus goes where the model has it: on the first control in tab
+  // order at the first showing, afterwards where the window left it.
+  ShowFocus(w, flow_.created(id));
   w->show();
   w->raise();
   w->activateWindow();
-  if (first) {
-    const std::string& focused = flow_.created(id).focused();
-    if (auto* target = w->findChild<QWidget*>(QString::fromStdString(focused))) {
-      target->setFocus(Qt::ActiveWindowFocusReason);
-    }
-  }
 }
 
 void QtShell::hideWindow(WindowId id) {

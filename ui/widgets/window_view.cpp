@@ -2,35 +2,57 @@
 
 #include <QAccessible>
 #include <QEvent>
-#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
+
+#include "ui/widgets/box_descriptions.h"
 
 namespace corvane::ui {
 namespace {
 
-// Forwards focus moves between the window's own controls to the model. A
-// window losing activation, a menu or a message box moves no focus there.
+// Forwards every focus move that Qt makes to one of the window's controls to
+// the model, whatever its reason: the model's focus and Qt's agree at every
+// moment. Qt's focus follows the model's (ShowFocus), so that a window
+// activated again, a closed menu or message box gives the focus back to the
+// control that already has it in the model, and the model sees no move.
 class FocusForwarder : public QObject {
  public:
   FocusForwarder(QObject* parent, WindowModel& model) : QObject(parent), model_(model) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-          reason != Qt::MenuBarFocusReason) {
-        model_.focus(watched->objectName().toStdString());
+    if (event->type() == QEvent::FocusIn) model_.focus(watched->objectName().toStdString());
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  WindowModel& model_;
+};
+
+// Enter and Return press the focused button, as Space does.
+class EnterPressesButton : public QObject {
+ public:
+  explicit EnterPressesButton(QPushButton* button) : QObject(button), button_(button) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!key->isAutoRepeat()) button_->click();
+        return true;
       }
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  WindowModel& model_;
+  QPushButton* button_;
 };
 
 class LabelClickForwarder : public QObject {
@@ -51,6 +73,21 @@ class LabelClickForwarder : public QObject {
   WindowModel& model_;
 };
 
+// Greek letters, as in the symbols ΔB(T), η and δ.
+bool HasGreek(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() >= 0x0370 && c.unicode() <= 0x03ff; });
+}
+
+// The Song substitutes draw Greek letters full width, which leaves a gap
+// after them in a symbol: a label with Greek takes the Hei face, whose Greek
+// letters are proportional and whose size matches the Song text around it,
+// keeping the window's own face as fallback.
+QFont GreekSymbolFont(QFont font) {
+  font.setFamilies({"WenQuanYi Zen Hei", "DejaVu Sans", font.family()});
+  return font;
+}
+
 }  // namespace
 
 int TwipsToPixelsX(const QWidget* widget, int twips) {
@@ -64,7 +101,7 @@ int TwipsToPixelsY(const QWidget* widget, int twips) {
 void RegisterFontSubstitutions() {
   const QStringList song = {"AR PL UMing CN",    "AR PL UMing TW",    "AR PL UMing HK",
                             "Noto Serif CJK SC", "WenQuanYi Zen Hei", "DejaVu Sans"};
-  const QStringList hei = {"AR PL UKai CN", "Noto Sans CJK SC", "WenQuanYi Zen Hei", "AR PL UMing CN",
+  const QStringList hei = {"WenQuanYi Zen Hei", "Noto Sans CJK SC", "AR PL UKai CN", "AR PL UMing CN",
                            "DejaVu Sans"};
   QFont::insertSubstitutions("SimSun", song);
   QFont::insertSubstitutions(QString::fromUtf8("宋体"), song);
@@ -92,7 +129,19 @@ QString ShownCaption(const char* caption) {
   return text;
 }
 
-ControlBuilder::ControlBuilder(QWidget* content, WindowModel& model) : content_(content), model_(model) {}
+void ShowFocus(QWidget* content, const WindowModel& model) {
+  if (!content || model.focused().empty()) return;
+  auto* target = content->findChild<QWidget*>(QString::fromStdString(model.focused()));
+  // setFocus on a hidden or inactive window makes the control its focus
+  // widget, which Qt gives the focus to when the window is activated.
+  if (target && content->window()->focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+}
+
+ControlBuilder::ControlBuilder(QWidget* content, WindowModel& model) : content_(content), model_(model) {
+  // Qt's focus follows each move of the model's, also a move made by a click
+  // that goes on to hide the window.
+  model_.onFocusShown = [content = QPointer<QWidget>(content), &model] { ShowFocus(content, model); };
+}
 
 QRect ControlBuilder::rect(int left, int top, int width, int height) const {
   return QRect(TwipsToPixelsX(content_, left), TwipsToPixelsY(content_, top), TwipsToPixelsX(content_, width),
@@ -107,6 +156,7 @@ QLabel* ControlBuilder::label(const char* name, int left, int top, int width, in
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->setWordWrap(true);
   l->setAttribute(Qt::WA_TranslucentBackground);
+  if (HasGreek(l->text())) l->setFont(GreekSymbolFont(l->font()));
   return l;
 }
 
@@ -128,11 +178,19 @@ QLabel* ControlBuilder::clickable(QLabel* l) {
 QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, int height,
                                const char* accessibleName) {
   TextBox& model = model_.box(name);
-  auto* edit = new QLineEdit(QString::fromStdString(model.text()), content_);
+  // A result box: only the program writes it, read-only to a screen reader
+  // too. Set before anything asks for the box's accessible interface, which
+  // is made once: before the box has a window or a text.
+  auto* edit = new QLineEdit;
+  edit->setReadOnly(!model.enabled());
+  edit->setParent(content_);
+  edit->setText(QString::fromStdString(model.text()));
   edit->setObjectName(name);
   edit->setGeometry(rect(left, top, width, height));
   edit->setEnabled(model.enabled());
-  edit->setAccessibleName(ShownCaption(accessibleName));
+  const QString described = AccessibleName(model_.id(), name);
+  edit->setAccessibleName(described.isEmpty() ? ShownCaption(accessibleName).trimmed() : described);
+  edit->setAccessibleDescription(AccessibleDescription(model_.id(), name));
   edit->setCursorPosition(0);
   if (model.enabled()) {
     edit->installEventFilter(new FocusForwarder(edit, model_));
@@ -149,8 +207,21 @@ QLineEdit* ControlBuilder::box(const char* name, int left, int top, int width, i
   }
   model.onShown = [edit, &model] {
     const QString text = QString::fromStdString(model.text());
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() == text) return;  // typing: the box already shows it
+    edit->setText(text);
+    // A text the program writes shows its beginning, however wide it is.
+    edit->setCursorPosition(0);
   };
+  return edit;
+}
+
+QLineEdit* ControlBuilder::colouredText(QLineEdit* edit, QColor colour) {
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Disabled, QPalette::Text, colour);
+  edit->setPalette(p);
+  QFont font = edit->font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  edit->setFont(font);
   return edit;
 }
 
@@ -161,16 +232,14 @@ QPushButton* ControlBuilder::button(const char* name, int left, int top, int wid
   b->setGeometry(rect(left, top, width, height));
   b->setAutoDefault(false);
   // A mouse press leaves the focus where it is: the click itself moves it,
-  // so that the box's focus-loss handling (and any message it shows) runs
-  // before the button's action, and the action still follows after OK.
+  // in the model and so in Qt (ShowFocus), so that the box's focus-loss
+  // handling (and any message it shows) runs before the button's action, and
+  // the action still follows after OK. The button keeps the focus, also when
+  // its action hides the window.
   b->setFocusPolicy(Qt::TabFocus);
   b->installEventFilter(new FocusForwarder(b, model_));
-  QObject::connect(b, &QPushButton::clicked, b, [&m = model_, b, name = std::string(name)] {
-    m.click(name);
-    if (b->isVisible() && b->window()->isActiveWindow() && m.focused() == name) {
-      b->setFocus(Qt::OtherFocusReason);
-    }
-  });
+  b->installEventFilter(new EnterPressesButton(b));
+  QObject::connect(b, &QPushButton::clicked, b, [&m = model_, name = std::string(name)] { m.click(name); });
   return b;
 }
 
@@ -239,12 +308,9 @@ void ControlBuilder::fields(std::span<const flyback::FieldDesc> fields) {
     switch (f.look) {
       case flyback::BoxLook::Plain:
         break;
-      case flyback::BoxLook::RedWhenDisabled: {
-        QPalette p = edit->palette();
-        p.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
-        edit->setPalette(p);
+      case flyback::BoxLook::RedWhenDisabled:
+        colouredText(edit, Qt::red);
         break;
-      }
       case flyback::BoxLook::Large:
         edit->setFont(SimSun(18));
         break;

@@ -34,9 +34,17 @@ void RegisterFontSubstitutions();
 QFont SimSun(double points, bool bold = false, bool italic = false);
 QFont SimHei(double points);
 
+// The windows' own accessible interfaces: wizard pages as windows named by
+// their caption, result boxes as read-only text. Installed once.
+void InstallAccessibility();
+
 // A caption as the window shows it: the trailing line breaks that a label's
 // height hides are dropped.
 QString ShownCaption(const char* caption);
+
+// Puts Qt's focus of the window that holds `content` on the control that has
+// the model's focus, whether the window is shown, hidden or inactive.
+void ShowFocus(QWidget* content, const WindowModel& model);
 
 // Builds and binds the controls of one window on a content widget.
 class ControlBuilder {
@@ -48,7 +56,12 @@ class ControlBuilder {
   // An opaque label on the window's own colour.
   QLabel* opaque(QLabel* label) { return coloured(label, label->palette().color(QPalette::Button)); }
   QLabel* clickable(QLabel* label);
+  // A box of the model. Its accessible name and description come from the
+  // window's box descriptions; `accessibleName` serves a box they lack.
   QLineEdit* box(const char* name, int left, int top, int width, int height, const char* accessibleName);
+  // A result box whose text is shown in `colour`, drawn without antialiasing
+  // so that thin strokes keep the colour rather than fading to a tint.
+  QLineEdit* colouredText(QLineEdit* box, QColor colour);
   QPushButton* button(const char* name, int left, int top, int width, int height, const char* caption);
   QLabel* caption(const char* name, int left, int top, int width, int height);
   // A label of a descriptor table, in its look; clickable when the model
@@ -59,7 +72,7 @@ class ControlBuilder {
   void fields(std::span<const flyback::FieldDesc> fields);
   // A straight line between two points, drawn on the content widget.
   void line(int x1, int y1, int x2, int y2, QColor colour = Qt::black, int width = 1);
-  // Qt's tab chain in the model's order, focus on the model's first control.
+  // Qt's tab chain in the model's order.
   void finish();
 
   struct Line {

@@ -1,16 +1,96 @@
 // The main window, the About box, the page flow and the electrical
 // parameters page through their real widgets.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAccessible>
+#include <QBuffer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenuBar>
 #include <QTest>
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 #include "tests/ui/widgets/widget_harness.h"
 #include "ui/pages/electrical_page.h"
 
 namespace corvane::ui {
+namespace {
+
+// What stands beside the program as its picture file for one test.
+class PictureFile {
+ public:
+  enum Kind { Missing, RegularFile, Directory, Fifo };
+
+  explicit PictureFile(Kind kind) : path_(QDir(QCoreApplication::applicationDirPath()).filePath("1.bmp")) {
+    remove();
+    const QByteArray name = QFile::encodeName(path_);
+    if (kind == RegularFile) Picture().save(path_, "BMP");
+    if (kind == Directory) ::mkdir(name.constData(), 0700);
+    if (kind == Fifo) {
+      ::mkfifo(name.constData(), 0600);
+      // A reader that blocks in open() is answered with a picture: a page
+      // that waits for the FIFO would show it.
+      std::signal(SIGPIPE, SIG_IGN);
+      QByteArray bmp;
+      {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        Picture().save(&buffer, "BMP");
+      }
+      feeder_ = std::thread([this, name, bmp] {
+        while (!stop_) {
+          const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) {
+            (void)!::write(fd, bmp.constData(), static_cast<size_t>(bmp.size()));
+            ::close(fd);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      });
+    }
+  }
+  ~PictureFile() {
+    stop_ = true;
+    if (feeder_.joinable()) feeder_.join();
+    remove();
+  }
+
+ private:
+  static QImage Picture() {
+    QImage picture(40, 20, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    return picture;
+  }
+  void remove() {
+    QFile::remove(path_);
+    QDir().rmdir(path_);
+  }
+
+  QString path_;
+  std::atomic<bool> stop_ = false;
+  std::thread feeder_;
+};
+
+// The colours of a widget as drawn, pixel by pixel, inside `margin`.
+QMap<QRgb, int> Colours(QWidget* widget, int margin) {
+  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QMap<QRgb, int> counts;
+  for (int y = margin; y < image.height() - margin; ++y) {
+    for (int x = margin; x < image.width() - margin; ++x) ++counts[image.pixel(x, y) & 0xffffff];
+  }
+  return counts;
+}
+
+}  // namespace
 
 class ShellWindowTest : public QObject {
   Q_OBJECT
@@ -122,6 +202,69 @@ class ShellWindowTest : public QObject {
     QVERIFY(!h.flow().aboutOpen());
     QVERIFY(h.shell().view(WindowId::Main)->isVisible());
     QVERIFY(h.activeWindow(WindowId::Main));
+  }
+
+  void pictureOnlyFromARegularFile_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("RegularFile") << int(PictureFile::RegularFile) << true;
+    QTest::newRow("Missing") << int(PictureFile::Missing) << false;
+    QTest::newRow("Directory") << int(PictureFile::Directory) << false;
+    QTest::newRow("FifoThatNeverAnswersByItself") << int(PictureFile::Fifo) << false;
+  }
+
+  void pictureOnlyFromARegularFile() {
+    QFETCH(int, kind);
+    QFETCH(bool, shown);
+    PictureFile file(static_cast<PictureFile::Kind>(kind));
+    WidgetHarness h;
+    QVERIFY(openPage1(h));
+    auto* image = h.find<QLabel>(WindowId::Electrical, "Image1");
+    QCOMPARE(!image->pixmap().isNull(), shown);
+    // The load step went on after the picture.
+    QCOMPARE(h.box(WindowId::Electrical, "Text13(1)")->text(), QString("380.42"));
+  }
+
+  // At 96 DPI the results read as red: the commonest colour of the text,
+  // after the box's own background, is red itself and not a pale tint.
+  void resultsReadAsRed() {
+    WidgetHarness h;
+    QVERIFY(openPage1(h));
+    QLineEdit* result = h.box(WindowId::Electrical, "Text13(1)");
+    QCOMPARE(result->text(), QString("380.42"));
+    QMap<QRgb, int> colours = Colours(result, 3);
+    const QRgb background = std::max_element(colours.begin(), colours.end()).key();
+    colours.remove(background);
+    QVERIFY(!colours.isEmpty());
+    const QRgb ink = std::max_element(colours.begin(), colours.end()).key();
+    QVERIFY2(qRed(ink) >= 200 && qGreen(ink) <= 60 && qBlue(ink) <= 60, qPrintable(QColor(ink).name()));
+  }
+
+  void aboutBoxTitleInAHeiFaceOverAnEtchedSeparator() {
+    WidgetHarness h;
+    QVERIFY(h.activeWindow(WindowId::Main));
+    QString family;
+    QImage drawn;
+    QTimer::singleShot(200, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      family = QFontInfo(dialog->findChild<QLabel*>("lblTitle")->font()).family();
+      drawn = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+    h.triggerMenu("ABOUT");
+    QCOMPARE(family, QString("WenQuanYi Zen Hei"));
+    QVERIFY(!drawn.isNull());
+    // Down the middle of the separator: grey, then white right below it.
+    const int x = drawn.width() / 2;
+    const QRgb grey = qRgb(128, 128, 128), white = qRgb(255, 255, 255);
+    int greyRow = -1;
+    for (int y = 0; y < drawn.height() - 1 && greyRow < 0; ++y) {
+      if ((drawn.pixel(x, y) & 0xffffff) == (grey & 0xffffff)) greyRow = y;
+    }
+    QVERIFY(greyRow > 0);
+    QCOMPARE(drawn.pixel(x, greyRow + 1) & 0xffffff, white & 0xffffff);
+    QVERIFY((drawn.pixel(x, greyRow - 1) & 0xffffff) != (white & 0xffffff));
   }
 
   void closingAPageEndsTheProgram() {

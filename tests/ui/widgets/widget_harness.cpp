@@ -7,6 +7,13 @@
 namespace corvane::ui {
 
 WidgetHarness::WidgetHarness() : flow_(messages_box_, [this](WindowId owner) { opened_.push_back(owner); }) {
+  // The fonts as the program sets them up.
+  static const bool fonts = [] {
+    RegisterFontSubstitutions();
+    QApplication::setFont(SimSun(9));
+    return true;
+  }();
+  (void)fonts;
   shell_ = std::make_unique<QtShell>(flow_);
   shell_->onEnd = [this] { ended_ = true; };
   flow_.setHost(shell_.get());
@@ -35,6 +42,27 @@ QWidget* WidgetHarness::activeWindow(WindowId id) {
   QApplication::setActiveWindow(w);
   if (!QTest::qWaitForWindowActive(w)) return nullptr;
   return w;
+}
+
+bool WidgetHarness::walkTo(int page) {
+  triggerMenu("FB");
+  if (!activeWindow(WindowId::Electrical)) return false;
+  const struct {
+    WindowId window;
+    const char* next;
+  } pages[] = {{WindowId::Electrical, "Command2"},
+               {WindowId::Transformer, "Command3"},
+               {WindowId::Winding, "Command2"}};
+  for (int i = 0; i < page - 1; ++i) {
+    if (!clickAndActivate(button(pages[i].window, pages[i].next))) return false;
+  }
+  return flow_.visible() == (page == 4 ? WindowId::Loss : pages[page - 1].window);
+}
+
+bool WidgetHarness::clickAndActivate(QPushButton* button) {
+  if (!button) return false;
+  QTest::mouseClick(button, Qt::LeftButton);
+  return activeWindow(flow_.visible()) != nullptr;
 }
 
 void WidgetHarness::replaceText(QLineEdit* edit, const QString& text) {

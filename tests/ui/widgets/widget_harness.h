@@ -32,6 +32,9 @@ class WidgetHarness {
 
   // The window of `id`, shown and active.
   QWidget* activeWindow(WindowId id);
+  // Main window, Flyback(&N), then Next page by page up to `page` (1 to 4),
+  // each page active when it shows.
+  bool walkTo(int page);
   template <typename T>
   T* find(WindowId id, const char* name) {
     QWidget* w = shell_->view(id);
@@ -44,6 +47,9 @@ class WidgetHarness {
   void replaceText(QLineEdit* edit, const QString& text);  // select all, then type
   void focusByClick(QWidget* widget);
   void triggerMenu(const char* entry);
+  // A button click, then the window it leads to made active as a window
+  // manager would; false when that window does not become active.
+  bool clickAndActivate(QPushButton* button);
 
  private:
   void answerMessageBoxes();

@@ -11,23 +11,7 @@ class WizardWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  // Main window, Flyback(&N), then Next page by page up to `page` (1 to 4).
-  static bool walkTo(WidgetHarness& h, int page) {
-    h.triggerMenu("FB");
-    const struct {
-      WindowId window;
-      const char* next;
-    } pages[] = {{WindowId::Electrical, "Command2"},
-                 {WindowId::Transformer, "Command3"},
-                 {WindowId::Winding, "Command2"}};
-    if (!h.activeWindow(WindowId::Electrical)) return false;
-    for (int i = 0; i < page - 1; ++i) {
-      QTest::mouseClick(h.button(pages[i].window, pages[i].next), Qt::LeftButton);
-      const WindowId target = i == 2 ? WindowId::Loss : pages[i + 1].window;
-      if (!h.activeWindow(target)) return false;
-    }
-    return true;
-  }
+  static bool walkTo(WidgetHarness& h, int page) { return h.walkTo(page); }
 
   static void expectTexts(WidgetHarness& h, WindowId id,
                           const std::vector<std::pair<const char*, const char*>>& texts) {

@@ -1,0 +1,125 @@
+#include "cli/report_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "cli/sheet_source.h"
+#include "cli/sweep.h"
+#include "cli/text_support.h"
+#include "ui/sheet/sheet_html.h"
+
+namespace corvane::cli {
+
+namespace {
+
+enum class SheetFormat { Html, Pdf };
+
+SheetFormat FormatOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (dot != std::string::npos && dot > 0 && (ext == "html" || ext == "htm")) return SheetFormat::Html;
+  if (dot != std::string::npos && dot > 0 && ext == "pdf") return SheetFormat::Pdf;
+  throw UsageError("cannot tell the report's format from '" + Visible(path) +
+                   "': expected FILE.html or FILE.pdf");
+}
+
+// The PDF comes from the module modules/corvane-sheet-pdf.so beside the program
+// (CORVANE_SHEET_PDF names another), loaded only now: it brings Qt Gui,
+// which paints on its display-free platform.
+std::string PdfOf(const ui::BuildSheet& sheet) {
+  using Writer = int (*)(const ui::BuildSheet*, std::string*, std::string*);
+  static Writer writer = nullptr;
+  static std::string missing;
+  if (!writer && missing.empty()) {
+    std::vector<std::string> candidates;
+    if (const char* chosen = std::getenv("CORVANE_SHEET_PDF")) candidates.push_back(chosen);
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back((exe.parent_path() / "modules" / "corvane-sheet-pdf.so").string());
+    for (const std::string& path : candidates) {
+      void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!module) {
+        missing = dlerror();
+        continue;
+      }
+      writer = reinterpret_cast<Writer>(dlsym(module, "corvane_sheet_pdf"));
+      if (writer) break;
+      missing = path + " has no PDF writer";
+    }
+    if (!writer && missing.empty()) missing = "no PDF writer module";
+  }
+  if (!writer) throw std::runtime_error("cannot write PDF: " + missing);
+  std::string pdf, error;
+  if (writer(&sheet, &pdf, &error) != 0) throw std::runtime_error(error);
+  return pdf;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) throw UsageError("cannot write '" + Visible(path) + "': no file name");
+  std::string temp = dir + "/." + base + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw UsageError("cannot write '" + Visible(path) + "': " + std::strerror(errno));
+  auto fail = [&](const char* what) {
+    const std::string why = std::strerror(errno);
+    close(fd);
+    unlink(temp.c_str());
+    throw UsageError("cannot write '" + Visible(path) + "': " + what + ": " + why);
+  };
+  // The new file gets the usual permissions, not the temporary file's 0600.
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0) fail("permissions");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("write");
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0) fail("flush");
+  if (close(fd) != 0) {
+    unlink(temp.c_str());
+    throw UsageError("cannot write '" + Visible(path) + "': " + std::strerror(errno));
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    unlink(temp.c_str());
+    throw UsageError("cannot write '" + Visible(path) + "': " + why);
+  }
+}
+
+int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
+                  const std::vector<std::string>& positional, std::ostream& out, std::ostream& err) {
+  if (!positional.empty()) throw UsageError("unexpected argument '" + Visible(positional.front()) + "'");
+  if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
+  const SheetFormat format = FormatOf(*outPath);
+  const Design d = RunDesign(settings);
+  const ui::BuildSheet sheet = SheetOfDesign(d, settings);
+  const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
+  if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
+  WriteFileAtomically(*outPath, bytes);
+  out.flush();
+  for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
+  return d.complete() ? 0 : 1;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,25 @@
+// corvane-cli report: the build sheet of one walk as an HTML or a PDF file.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/walk.h"
+
+namespace corvane::cli {
+
+// Walks the pages with `settings` and writes the sheet to `outPath`, HTML or
+// PDF by its extension. The exit code is the design command's: 0 complete,
+// 1 incomplete (the sheet of the pages reached is still written); a usage
+// error (no --out, another extension, an unwritable file) throws UsageError.
+int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
+                  const std::vector<std::string>& positional, std::ostream& out, std::ostream& err);
+
+// Writes the bytes to `path` through a temporary file in the same folder,
+// flushed to disk and renamed over it: the old file stays whole until the
+// new one is. Throws UsageError when that cannot be done.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace corvane::cli

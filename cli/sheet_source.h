@@ -1,0 +1,33 @@
+// Where the build sheet's figures come from: the one place that knows both
+// the walk's results (box texts, messages, problems) and the sheet.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/walk.h"
+#include "ui/pages/build_sheet.h"
+#include "ui/pages/page_flow.h"
+
+namespace corvane::cli {
+
+// The build sheet of a walk: every box of the pages reached with its label,
+// the winding instructions and cross-section from page 3, the loss budget
+// from page 4, and the losses over page 1's AC input range, each point a
+// walk with `settings` and that AC input (as a sweep runs them).
+// `designFile` names the file the design came from, empty for none.
+ui::BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
+                             std::string_view designFile = {});
+
+// The wizard's windows as they stand: the texts of the pages created so far
+// as a walk's result (no messages, no problems), and their input texts as
+// settings.
+Design DesignOfWizard(ui::PageFlow& flow);
+std::vector<Setting> SettingsOfWizard(ui::PageFlow& flow);
+ui::BuildSheet SheetOfWizard(ui::PageFlow& flow);
+
+// The number of AC inputs the loss curve walks.
+inline constexpr std::size_t kLossCurvePoints = 37;
+
+}  // namespace corvane::cli

@@ -1,0 +1,397 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <streambuf>
+
+namespace corvane {
+
+FileResult FileResult::Failure(std::string reason) {
+  FileResult r;
+  r.reason_ = reason.empty() ? std::string("failed") : std::move(reason);
+  return r;
+}
+
+std::string PrintablePath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      std::array<char, 5> hex{};
+      std::snprintf(hex.data(), hex.size(), "\\x%02X", c);
+      out += hex.data();
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+FileResult Failed(std::string_view verb, std::string_view path, std::string_view cause) {
+  std::string reason = "cannot ";
+  reason += verb;
+  reason += ' ';
+  reason += PrintablePath(path);
+  reason += ": ";
+  reason += cause;
+  return FileResult::Failure(std::move(reason));
+}
+
+FileResult Failed(std::string_view verb, std::string_view path, int error) {
+  return Failed(verb, path, std::strerror(error));
+}
+
+// Where a file named by the user really lives: a link to an existing file is
+// followed, so replacing the file keeps the link.
+struct Target {
+  std::string path;
+  std::string folder;  // "." when the path names none
+  std::string name;    // the final component; empty for "dir/"
+  bool exists = false;
+  struct stat info {};
+  int error = 0;  // errno of stat, when it failed other than by absence
+};
+
+void SplitFolder(Target& t) {
+  const std::size_t slash = t.path.rfind('/');
+  if (slash == std::string::npos) {
+    t.folder = ".";
+    t.name = t.path;
+  } else {
+    t.folder = slash == 0 ? std::string("/") : t.path.substr(0, slash);
+    t.name = t.path.substr(slash + 1);
+  }
+}
+
+Target Resolve(const std::string& path) {
+  Target t;
+  t.path = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      t.path = real;
+      std::free(real);
+    }
+  }
+  SplitFolder(t);
+  if (::stat(t.path.c_str(), &t.info) == 0) {
+    t.exists = true;
+  } else if (errno != ENOENT) {
+    t.error = errno;
+  }
+  return t;
+}
+
+// Whether the folder can take a new file: it exists, is a folder, and may be
+// written in and searched.
+int FolderError(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  return 0;
+}
+
+// The error that writing to the target would meet before any byte is
+// written, or 0.
+int TargetError(const Target& t) {
+  if (t.path.empty()) return ENOENT;
+  if (t.error != 0) return t.error;
+  if (t.exists) {
+    if (S_ISDIR(t.info.st_mode)) return EISDIR;
+    if (::access(t.path.c_str(), W_OK) != 0) return errno;
+    if (!S_ISREG(t.info.st_mode)) return 0;  // written straight into
+  } else if (t.name.empty()) {
+    return EISDIR;
+  }
+  return FolderError(t.folder);
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 engine{std::random_device{}() ^ static_cast<unsigned long long>(::getpid())};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string s(6, 'X');
+  for (char& c : s) c = kLetters[pick(engine)];
+  return s;
+}
+
+// Flushing the folder makes the rename itself durable. Some file systems
+// cannot, and the file is in place either way, so a failure is not one.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+// A fixed buffer in front of the file descriptor.
+class AtomicFileWriter::Buffer : public std::streambuf {
+ public:
+  explicit Buffer(AtomicFileWriter& owner) : owner_(owner) {
+    setp(data_.data(), data_.data() + data_.size());
+  }
+
+  // Hands what is buffered to the file; false after a failure.
+  bool drain() {
+    const bool written = owner_.ok() && owner_.writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(data_.data(), data_.data() + data_.size());
+    return written;
+  }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > epptr() - pptr()) {
+      if (!drain()) return 0;
+      if (n >= static_cast<std::streamsize>(data_.size())) {
+        return owner_.writeAll(s, static_cast<std::size_t>(n)) ? n : 0;
+      }
+    }
+    traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  AtomicFileWriter& owner_;
+  std::array<char, 64 * 1024> data_{};
+};
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+  buffer_ = std::make_unique<Buffer>(*this);
+  stream_ = std::make_unique<std::ostream>(buffer_.get());
+  const Target t = Resolve(path_);
+  target_ = t.path;
+  if (const int error = TargetError(t); error != 0) {
+    fail("write", error);
+    return;
+  }
+  if (t.exists && !S_ISREG(t.info.st_mode)) {
+    direct_ = true;
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) fail("write", errno);
+    return;
+  }
+  // The final name is cut so that the temporary's name stays within the
+  // longest name a folder takes.
+  const std::string stem = "." + t.name.substr(0, 200) + ".corvane-tmp-";
+  const std::string prefix = t.folder == "/" ? "/" : t.folder + "/";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = prefix + stem + RandomSuffix();
+    // 0666 less the umask (and a folder's default access list) for a new
+    // file, as any program creating one gets.
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    const int error = errno;
+    temporary_.clear();
+    fail("write", error);
+    return;
+  }
+  if (t.exists) {
+    // The new version keeps the old one's owner where it may, and its
+    // permission bits.
+    if (t.info.st_uid != ::geteuid() || t.info.st_gid != ::getegid()) {
+      (void)::fchown(fd_, t.info.st_uid, t.info.st_gid);
+    }
+    if (::fchmod(fd_, t.info.st_mode & 07777) != 0) fail("write", errno);
+  }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (!finished_) abandon();
+}
+
+void AtomicFileWriter::fail(std::string_view action, int error) {
+  if (status_.ok()) status_ = Failed(action, path_, error);
+  if (stream_) stream_->setstate(std::ios::badbit);
+}
+
+bool AtomicFileWriter::writeAll(const char* data, std::size_t size) {
+  while (size > 0 && ok()) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("write", errno);
+    } else if (n == 0) {
+      fail("write", ENOSPC);
+    } else {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+  return ok();
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+  if (ok() && !finished_) stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::ostream& AtomicFileWriter::stream() { return *stream_; }
+
+void AtomicFileWriter::closeAndRemove() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+FileResult AtomicFileWriter::commit() {
+  if (finished_) return status_;
+  finished_ = true;
+  if (ok()) buffer_->drain();
+  // A device or a pipe may not take an fsync; what was written is there.
+  if (ok() && ::fsync(fd_) != 0 && !(direct_ && (errno == EINVAL || errno == EROFS))) fail("write", errno);
+  if (!ok()) {
+    closeAndRemove();
+    return status_;
+  }
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0 && errno != EINTR) fail("write", errno);
+  if (ok() && !direct_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    status_ = Failed("replace", path_, errno);
+  }
+  if (!ok()) {
+    closeAndRemove();
+    return status_;
+  }
+  if (!direct_) {
+    temporary_.clear();
+    Target t;
+    t.path = target_;
+    SplitFolder(t);
+    SyncFolder(t.folder);
+  }
+  return status_;
+}
+
+void AtomicFileWriter::abandon() {
+  finished_ = true;
+  closeAndRemove();
+  if (ok()) status_ = Failed("write", path_, "abandoned before it was complete");
+}
+
+FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter writer(path);
+  writer.write(bytes);
+  return writer.commit();
+}
+
+FileResult CheckWritable(const std::string& path) {
+  if (const int error = TargetError(Resolve(path)); error != 0) return Failed("write", path, error);
+  return {};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  const bool hasA = ::stat(a.c_str(), &sa) == 0;
+  const bool hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (hasA || hasB) return false;
+  Target ta = Resolve(a), tb = Resolve(b);
+  if (ta.name != tb.name || ta.name.empty()) return false;
+  struct stat fa {
+  }, fb{};
+  return ::stat(ta.folder.c_str(), &fa) == 0 && ::stat(tb.folder.c_str(), &fb) == 0 &&
+         fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
+}
+
+namespace {
+
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+FileResult TooLarge(const std::string& path, std::size_t limit) {
+  return Failed("read", path, "the file is larger than " + SizeText(limit));
+}
+
+FileResult NotRegular(const std::string& path, const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return Failed("read", path, EISDIR);
+  return Failed("read", path, "not a regular file");
+}
+
+}  // namespace
+
+FileContents ReadRegularFile(const std::string& path, std::size_t limit) {
+  FileContents contents;
+  struct stat info {};
+  // Looked at before opening, so a pipe or a device is never opened at all.
+  if (::stat(path.c_str(), &info) != 0) {
+    contents.status = Failed("read", path, errno);
+    return contents;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    contents.status = NotRegular(path, info);
+    return contents;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    contents.status = TooLarge(path, limit);
+    return contents;
+  }
+  // Non-blocking and checked again once open, in case the name was given to
+  // a pipe in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    contents.status = Failed("read", path, errno);
+    return contents;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    contents.status = NotRegular(path, info);
+    ::close(fd);
+    return contents;
+  }
+  std::string bytes;
+  std::array<char, 64 * 1024> chunk{};
+  while (bytes.size() <= limit) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      contents.status = Failed("read", path, errno);
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (contents.ok() && bytes.size() > limit) contents.status = TooLarge(path, limit);
+  if (contents.ok()) contents.bytes = std::move(bytes);
+  return contents;
+}
+
+}  // namespace corvane

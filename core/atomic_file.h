@@ -1,0 +1,125 @@
+// Files written so that a user never loses the old one, and files read
+// without surprises.
+//
+// A file is replaced in one step: the new bytes go into a temporary file in
+// the same folder (".<name>.corvane-tmp-XXXXXX", so a killed run's leftover
+// is easy to recognise), which is flushed to the disk and renamed over the
+// target only when it is complete. Whatever goes wrong before that (no
+// permission, a full disk, a file-size limit, a folder in the way) the
+// temporary is removed and the old file keeps its exact bytes. A target that
+// already exists keeps its permission bits; a new one gets 0666 less the
+// umask, as any newly created file does.
+//
+// A target that exists and is neither a regular file nor a folder (a device
+// such as /dev/null, a pipe, the /dev/fd/N of a process substitution) cannot
+// be replaced; it is written straight into instead.
+//
+// Nothing here raises: every failure is a value with a one-line reason that
+// names the file and the cause ("cannot write out.csv: No space left on
+// device").
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Success, or why an operation on a file failed.
+class FileResult {
+ public:
+  FileResult() = default;  // success
+  static FileResult Failure(std::string reason);
+
+  bool ok() const { return reason_.empty(); }
+  explicit operator bool() const { return ok(); }
+  // One line naming the file and the cause; empty on success.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// A new version of one file, written piece by piece and put in place by
+// commit(). Destroyed without a successful commit, it removes its temporary
+// and leaves the target as it was.
+class AtomicFileWriter {
+ public:
+  // Creates the temporary beside `path`; status() tells whether that worked.
+  explicit AtomicFileWriter(std::string path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The temporary's path; empty when none was made (a failure, or a target
+  // written straight into).
+  const std::string& temporaryPath() const { return temporary_; }
+
+  // The first failure so far, or success.
+  const FileResult& status() const { return status_; }
+  bool ok() const { return status_.ok(); }
+
+  // Appends bytes. After a failure further writes do nothing.
+  void write(std::string_view bytes);
+  // A stream into the file for the writers of the formats. A failure sets
+  // the stream's badbit and is kept in status().
+  std::ostream& stream();
+
+  // Flushes everything to the disk and renames the temporary over the
+  // target. On failure the temporary is removed and the target untouched.
+  // A second call gives the first call's result.
+  FileResult commit();
+  // Removes the temporary now; the target stays as it was.
+  void abandon();
+
+ private:
+  class Buffer;
+  void fail(std::string_view action, int error);
+  bool writeAll(const char* data, std::size_t size);
+  void closeAndRemove();
+
+  std::string path_;       // as the user named it, for the messages
+  std::string target_;     // what is replaced: path_, or the file a link names
+  std::string temporary_;  // empty when writing straight into the target
+  int fd_ = -1;
+  bool direct_ = false;
+  bool finished_ = false;
+  FileResult status_;
+  std::unique_ptr<Buffer> buffer_;
+  std::unique_ptr<std::ostream> stream_;
+};
+
+// Replaces the file at `path` with `bytes` in one step.
+FileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Whether a file could be written at `path` now, without touching anything:
+// its folder exists, is a folder and may be written in, and `path` is not a
+// folder itself. For the usage checks that come before any work is done.
+FileResult CheckWritable(const std::string& path);
+
+// Whether two paths name the same file: by device and inode when both exist,
+// else by the folder's device and inode and the final name, so "x.csv" and
+// "./x.csv" are the same file even before either exists. Links are followed.
+bool SameFile(const std::string& a, const std::string& b);
+
+// The largest file ReadRegularFile reads unless told otherwise: 1 MiB.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 20;
+
+// A whole regular file, or why not. Never blocks: a pipe, a device or a
+// folder is refused without being read, and a file over `limit` bytes is
+// refused before it is read.
+struct FileContents {
+  std::string bytes;
+  FileResult status;
+  bool ok() const { return status.ok(); }
+};
+FileContents ReadRegularFile(const std::string& path, std::size_t limit = kDefaultReadLimit);
+
+// The path as it may stand in a one-line message: control characters written
+// as \n, \r, \t and \xNN.
+std::string PrintablePath(std::string_view path);
+
+}  // namespace corvane

@@ -1,0 +1,140 @@
+// The HTML build sheet in a real browser: headless Chromium prints the
+// typical run's sheet to PDF on two A4 pages with every value, without an
+// error and without asking for anything outside the file. Its network log
+// shows every request the page makes; a page that does ask for an outside
+// picture shows that the log would tell.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cli/walk.h"
+#include "tests/cli/sheet_checks.h"
+
+namespace corvane::cli {
+namespace {
+
+using testing::Quote;
+using testing::ReadFile;
+using testing::RunShell;
+using testing::ScratchDir;
+
+struct Printed {
+  int status = -1;
+  std::string pdf;
+  std::string log;                 // Chromium's standard error
+  std::set<std::string> requests;  // every URL in the network log
+  bool logged = false;             // the network log was written
+};
+
+// Chromium's own background services, which it calls whatever the page;
+// the host resolver rules below keep even those from leaving the machine.
+bool OwnService(const std::string& url) {
+  std::size_t start = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : 0;
+  if (start == 0) return false;
+  const std::size_t end = url.find_first_of(":/?", start);
+  const std::string host =
+      "." + url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (const char* own : {".google.com", ".googleapis.com", ".gvt1.com", ".gstatic.com"}) {
+    const std::string o = own;
+    if (host.size() >= o.size() && host.compare(host.size() - o.size(), o.size(), o) == 0) return true;
+  }
+  return false;
+}
+
+Printed PrintToPdf(const std::string& html) {
+  Printed p;
+  p.pdf = html.substr(0, html.size() - 5) + ".pdf";
+  const std::string profile = html + ".profile";
+  const std::string netlog = html + ".netlog.json";
+  std::string command =
+      "timeout -k 10 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--disable-dev-shm-usage --no-pdf-header-footer --enable-logging=stderr "
+      "--host-resolver-rules='MAP * ~NOTFOUND' "
+      "--user-data-dir=" +
+      Quote(profile) + " --log-net-log=" + Quote(netlog) + " --print-to-pdf=" + Quote(p.pdf) + " ";
+  if (geteuid() == 0) command += "--no-sandbox ";
+  command += Quote("file://" + html) + " 2>" + Quote(html + ".stderr");
+  p.status = RunShell(command).status;
+  p.log = ReadFile(html + ".stderr");
+  // The log may end without its closing brackets when Chromium stops; the
+  // addresses are read from its text.
+  const std::string log = ReadFile(netlog);
+  p.logged = log.find("\"logEventTypes\"") != std::string::npos;
+  const std::string key = "\"url\":\"";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    const std::size_t begin = at + key.size();
+    const std::size_t end = log.find('"', begin);
+    if (end == std::string::npos) break;
+    p.requests.insert(log.substr(begin, end - begin));
+  }
+  return p;
+}
+
+// Lines of Chromium's log about the page: console messages, refused loads,
+// script errors, failed requests.
+std::string PageComplaints(const std::string& log) {
+  std::string found;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* sign : {"CONSOLE", "Refused to", "Uncaught", "net::ERR_", "Failed to load"}) {
+      if (line.find(sign) != std::string::npos) {
+        found += line + "\n";
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+class ReportBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(RunShell("command -v chromium >/dev/null && command -v pdftotext >/dev/null").status, 0)
+        << "chromium and poppler-utils are needed (scripts/install-deps.sh installs them)";
+  }
+  ScratchDir dir;
+};
+
+TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnTwoA4Pages) {
+  const std::string html = dir.file("typical.html");
+  ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --out " + Quote(html)).status, 0);
+  const Printed p = PrintToPdf(html);
+  ASSERT_EQ(p.status, 0) << p.log;
+  EXPECT_EQ(PageComplaints(p.log), "");
+  EXPECT_EQ(testing::PdfPages(p.pdf), 2);
+  EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
+  const std::string text = testing::PdfText(p.pdf);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(testing::Joined(testing::MissingValues(text, RunDesign({}))), "");
+  EXPECT_NE(text.find("Winding instructions"), std::string::npos);
+  EXPECT_NE(text.find("Cross-section of EE28"), std::string::npos);
+
+  // The page asked for itself and nothing else.
+  ASSERT_TRUE(p.logged) << "no network log";
+  std::string outside;
+  for (const std::string& u : p.requests) {
+    if (u != "file://" + html && !OwnService(u)) outside += u + "\n";
+  }
+  EXPECT_EQ(outside, "");
+}
+
+TEST_F(ReportBrowserTest, TheNetworkLogShowsAPageThatAsksOutside) {
+  const std::string html = dir.file("probe.html");
+  {
+    std::ofstream out(html);
+    out << "<!DOCTYPE html><html><body><p>probe</p><img "
+           "src=\"http://sheet-probe.invalid/x.png\"></body></html>";
+  }
+  const Printed p = PrintToPdf(html);
+  ASSERT_EQ(p.status, 0) << p.log;
+  ASSERT_TRUE(p.logged);
+  EXPECT_EQ(p.requests.count("http://sheet-probe.invalid/x.png"), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::cli

@@ -1,0 +1,282 @@
+// corvane-cli report: the build sheet of a walk, read back from the HTML
+// and, through pdftotext, from the PDF.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/plot.h"
+#include "cli/report_command.h"
+#include "cli/sheet_source.h"
+#include "cli/sweep.h"
+#include "cli/walk.h"
+#include "core/numeric_text.h"
+#include "flyback/fields.h"
+#include "tests/cli/sheet_checks.h"
+#include "ui/sheet/sheet_html.h"
+
+namespace corvane::cli {
+namespace {
+
+using testing::Joined;
+using testing::MissingValues;
+using testing::ReadFile;
+using testing::ScratchDir;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+Outcome Report(std::vector<std::string> args) {
+  args.insert(args.begin(), "report");
+  std::ostringstream out, err;
+  Outcome r;
+  r.code = RunCommandLine(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  // The test program is not beside the PDF module, as corvane-cli is.
+  static void SetUpTestSuite() { setenv("CORVANE_SHEET_PDF", CORVANE_SHEET_PDF, 1); }
+  void SetUp() override { ASSERT_TRUE(dir.ok()); }
+  ScratchDir dir;
+};
+
+// The HTML row of every box of the pages reached: symbol, description,
+// value as the box shows it and unit, side by side.
+std::vector<std::string> MissingRows(const std::string& html, const Design& d) {
+  std::vector<std::string> missing;
+  for (flyback::Page p : flyback::kPages) {
+    for (const flyback::FieldDesc& l : flyback::FieldsOf(p)) {
+      const std::string* raw = d.text(l);
+      if (!raw) continue;
+      const std::string row = "<td class=\"s\">" + ui::HtmlEscape(std::string(l.symbolText())) + "</td><td>" +
+                              ui::HtmlEscape(std::string(l.descriptionText())) + "</td><td class=\"v\">" +
+                              ui::HtmlEscape(ui::ShownBoxText(*raw)) + "</td><td class=\"u\">" +
+                              ui::HtmlEscape(l.unit) + "</td>";
+      if (html.find(row) == std::string::npos) missing.push_back(row);
+    }
+  }
+  return missing;
+}
+
+TEST_F(ReportTest, TypicalRunHtmlShowsEveryBoxWithItsUnit) {
+  const std::string path = dir.file("typical.html");
+  const Outcome r = Report({"--out", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string html = ReadFile(path);
+  const Design d = RunDesign({});
+  EXPECT_EQ(MissingRows(html, d), std::vector<std::string>{});
+  // A line end that closes a box text is not shown: "7.8\r\n" is 7.8.
+  EXPECT_NE(html.find("<td class=\"v\">7.8</td><td class=\"u\">mm</td>"), std::string::npos);
+  EXPECT_EQ(html.find('\r'), std::string::npos);
+  for (const char* part :
+       {"Complete: all four pages reached", "CCM", "AWG 30 insulated", "AWG 29 triple-insulated",
+        "54 / 14 / 6", "12.60", "Auxiliary</td><td>6</td>", "<svg", "@page { size: A4;"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+}
+
+TEST_F(ReportTest, HtmlAsksForNothingOutside) {
+  const std::string path = dir.file("sheet.html");
+  ASSERT_EQ(Report({"--out", path, "--set", "bobbin=https://example.com/x.png"}).code, 0);
+  const std::string html = ReadFile(path);
+  // The one address is the bobbin name, shown as text; nothing refers to it.
+  EXPECT_NE(html.find("<td class=\"v\">https://example.com/x.png</td>"), std::string::npos);
+  for (const char* never : {"<script", "<link", "<img", "<iframe", "<object", "<embed", "url(", "@import",
+                            "src=", "href=", "xlink:", "http://", "srcset"}) {
+    EXPECT_EQ(html.find(never), std::string::npos) << never;
+  }
+  EXPECT_NE(html.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
+}
+
+TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
+  const std::string path = dir.file("typical.pdf");
+  const Outcome r = Report({"--out", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
+  EXPECT_EQ(testing::PdfPages(path), 2);
+  const std::string text = testing::PdfText(path);
+  ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
+  EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
+  for (const char* part : {"Build sheet: flyback transformer on EE28", "Complete: all four pages reached",
+                           "Winding instructions", "AWG 29 triple-insulated", "Effective area(mm2)",
+                           "Cross-section of EE28", "Losses against the AC input", "Vac 88 V"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+}
+
+TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
+  // A bobbin too narrow for the primary: page 3's Next refuses.
+  for (const char* name : {"narrow.html", "narrow.pdf"}) {
+    const std::string path = dir.file(name);
+    const Outcome r = Report({"--set", "bw=3.9", "--out", path});
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_NE(r.err.find("Command2 (Next) refused"), std::string::npos) << r.err;
+    const bool pdf = std::string(name).ends_with(".pdf");
+    const std::string text = pdf ? testing::PdfText(path) : ReadFile(path);
+    EXPECT_NE(text.find("INCOMPLETE: the walk stopped on page 3; pages 1 to 3 reached"), std::string::npos);
+    EXPECT_NE(text.find("Not reached"), std::string::npos);
+    const Design d = RunDesign({{FindKey("bw"), "3.9"}});
+    ASSERT_FALSE(d.reached[3]);
+    if (pdf) {
+      EXPECT_EQ(Joined(MissingValues(text, d)), "");
+      EXPECT_NE(text.find("Pls Retype Pri Value, Make sure Wp<Width"), std::string::npos);
+      // The cross-section shows the primary 1.50 mm wider than the bobbin.
+      EXPECT_NE(text.find("width left -1.50 mm (-38.46 %)"), std::string::npos);
+    } else {
+      EXPECT_EQ(MissingRows(text, d), std::vector<std::string>{});
+      EXPECT_NE(text.find("Pls Retype Pri Value, Make sure Wp&lt;Width"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ReportTest, EveryTextIsEscaped) {
+  const std::string name = "<b>&\"'x";
+  const std::string path = dir.file("escaped.html");
+  ASSERT_EQ(Report({"--set", "bobbin=" + name, "--out", path}).code, 0);
+  const std::string html = ReadFile(path);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;&#39;x"), std::string::npos);
+  const std::string pdf = dir.file("escaped.pdf");
+  ASSERT_EQ(Report({"--set", "bobbin=" + name, "--out", pdf}).code, 0);
+  EXPECT_NE(testing::PdfText(pdf).find("flyback transformer on " + name), std::string::npos);
+}
+
+TEST_F(ReportTest, UsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{}, "report needs --out"},
+      {{"--out", dir.file("sheet.txt")}, "expected FILE.html or FILE.pdf"},
+      {{"--out", dir.file("pdf")}, "expected FILE.html or FILE.pdf"},
+      {{"--out", dir.file(".pdf")}, "expected FILE.html or FILE.pdf"},
+      {{"--out", dir.file("a.html"), "extra"}, "unexpected argument 'extra'"},
+      {{"--out", dir.file("a.html"), "--out", dir.file("b.html")}, "--out is given twice"},
+      {{"--out", dir.file("a.html"), "--format", "json"}, "report takes no --format option"},
+      {{"--out", dir.file("a.html"), "--set", "nokey=1"}, "unknown key 'nokey'"},
+      {{"--out", dir.file("missing/a.html")}, "cannot write"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Report(c.args);
+    EXPECT_EQ(r.code, 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
+TEST_F(ReportTest, ReplacesTheFileWhole) {
+  const std::string path = dir.file("sheet.HTML");
+  {
+    std::ofstream old(path);
+    old << "the old sheet";
+  }
+  ASSERT_EQ(Report({"--out", path}).code, 0);
+  EXPECT_EQ(ReadFile(path).substr(0, 15), "<!DOCTYPE html>");
+  // No temporary file is left beside it.
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"sheet.HTML"});
+}
+
+TEST_F(ReportTest, WriteFileAtomicallyKeepsTheOldFileWhenItCannotReplaceIt) {
+  const std::string target = dir.file("folder");
+  std::filesystem::create_directory(target);
+  EXPECT_THROW(WriteFileAtomically(target, "x"), UsageError);
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"folder"});
+}
+
+// Inputs that the pages refuse, that leave calculations without results or
+// that stretch the drawings: a sheet still comes out, in both formats, with
+// no number that is not one.
+TEST_F(ReportTest, OddInputsStillGiveASheet) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"pri_layers=0"},
+      {"vac_min=abc"},
+      {"bw=1e308", "h=1e-308"},
+      {"ns=100000", "sec_layers=1"},
+      {"vac_max=1e300"},
+      {"vac_min=269", "vac_max=88"},
+      {"sec_awg=40"},
+      {"pri_parallel=2.5"},
+      {"vac=50"},
+      {"po_rated=1e-30", "rds_on=1e30"},
+  };
+  int n = 0;
+  for (const auto& settings : cases) {
+    std::string what;
+    for (const auto& s : settings) what += s + " ";
+    for (const char* ext : {".html", ".pdf"}) {
+      std::vector<std::string> args;
+      for (const auto& s : settings) {
+        args.push_back("--set");
+        args.push_back(s);
+      }
+      const std::string path = dir.file(std::to_string(++n) + ext);
+      args.push_back("--out");
+      args.push_back(path);
+      const Outcome r = Report(args);
+      EXPECT_TRUE(r.code == 0 || r.code == 1) << what << r.err;
+      const std::string bytes = ReadFile(path);
+      ASSERT_FALSE(bytes.empty()) << what << ext;
+      if (std::string(ext) == ".pdf") {
+        EXPECT_NE(testing::PdfText(path).find("Build sheet"), std::string::npos) << what;
+      } else {
+        for (const char* bad : {"=\"nan", "=\"inf", "=\"-nan", "=\"-inf", ">nan<", ">inf<"}) {
+          EXPECT_EQ(bytes.find(bad), std::string::npos) << what << bad;
+        }
+      }
+    }
+  }
+}
+
+TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
+  const Design d = RunDesign({});
+  const ui::BuildSheet sheet = SheetOfDesign(d, {});
+  const auto& curve = sheet.lossCurve;
+  ASSERT_EQ(curve.vac.size(), kLossCurvePoints);
+  EXPECT_DOUBLE_EQ(curve.vac.front(), 88);
+  EXPECT_DOUBLE_EQ(curve.vac.back(), 269);
+  ASSERT_EQ(curve.series.size(), LossPlot::AllSeries().size());
+  EXPECT_EQ(curve.chosenVacText, "88");
+  // The walk at 88 V is the typical run: its total loss is the sheet's.
+  ASSERT_TRUE(curve.series.back().watts.front());
+  EXPECT_DOUBLE_EQ(*curve.series.back().watts.front(), 7.56);
+  // Each point is the walk a sweep of the AC input gives.
+  const SweepPlan plan = PlanSweep("vac", "88", "269", ShortText((269.0 - 88.0) / (kLossCurvePoints - 1)));
+  const std::vector<Design> sweep = RunSweep(plan, {}, 2);
+  ASSERT_GE(sweep.size(), kLossCurvePoints - 1);
+  for (std::size_t i = 0; i + 1 < kLossCurvePoints; i += 6) {
+    const std::string* total = sweep[i].text(ui::WindowId::Loss, "Text8");
+    ASSERT_TRUE(total && curve.series.back().watts[i]);
+    EXPECT_DOUBLE_EQ(*curve.series.back().watts[i], *ToDouble(*total)) << i;
+  }
+  ASSERT_EQ(sheet.lossBars.size(), 5u);
+  EXPECT_EQ(sheet.lossBars.back().value, "7.56");
+  EXPECT_TRUE(sheet.lossBars.back().total);
+}
+
+TEST(SheetSource, WindingLinesInWindingOrder) {
+  const ui::BuildSheet sheet = SheetOfDesign(RunDesign({{FindKey("pri_parallel"), "2"}}), {});
+  ASSERT_EQ(sheet.winding.size(), 3u);
+  EXPECT_EQ(sheet.winding[0].winding, "Primary");
+  EXPECT_EQ(sheet.winding[0].parallel, "2");
+  EXPECT_EQ(sheet.winding[1].wire, "AWG 29 triple-insulated");
+  EXPECT_EQ(sheet.winding[2].winding, "Auxiliary");
+  EXPECT_EQ(sheet.winding[2].turns, "6");
+  ASSERT_TRUE(sheet.bobbin);
+  // Two wires a primary turn: 54 turns, 108 primary circles.
+  EXPECT_EQ(std::count_if(sheet.bobbin->wires.begin(), sheet.bobbin->wires.end(),
+                          [](const auto& c) { return c.winding == 0; }),
+            108);
+}
+
+}  // namespace
+}  // namespace corvane::cli

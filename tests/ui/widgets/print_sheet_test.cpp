@@ -1,0 +1,117 @@
+// Ctrl+P on the wizard's pages: every page has the shortcut, and the build
+// sheet of the windows as they stand, painted on a printer that writes a PDF
+// file, holds every box the windows show. The print dialog itself is modal
+// and is not opened here.
+#include <QKeySequence>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "cli/sheet_source.h"
+#include "tests/cli/sheet_checks.h"
+#include "tests/ui/widgets/widget_harness.h"
+#include "ui/widgets/print_sheet.h"
+
+namespace corvane::ui {
+
+class PrintSheetTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static bool walkTo(WidgetHarness& h, int page) {
+    h.triggerMenu("FB");
+    const struct {
+      WindowId window;
+      const char* next;
+    } pages[] = {{WindowId::Electrical, "Command2"},
+                 {WindowId::Transformer, "Command3"},
+                 {WindowId::Winding, "Command2"}};
+    if (!h.activeWindow(WindowId::Electrical)) return false;
+    for (int i = 0; i < page - 1; ++i) {
+      QTest::mouseClick(h.button(pages[i].window, pages[i].next), Qt::LeftButton);
+      if (!h.activeWindow(i == 2 ? WindowId::Loss : pages[i + 1].window)) return false;
+    }
+    return true;
+  }
+
+  // The sheet of the wizard printed to a PDF file, as text.
+  static QString printedText(WidgetHarness& h, const QTemporaryDir& dir, const char* name) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString path = dir.filePath(name);
+    printer.setOutputFileName(path);
+    if (!PrintSheet(h.flow(), printer)) return {};
+    return QString::fromStdString(cli::testing::PdfText(path.toStdString()));
+  }
+
+ private slots:
+  void init() { SetSheetSource(cli::SheetOfWizard); }
+  void cleanup() { SetSheetSource(nullptr); }
+
+  void everyPageHasCtrlP() {
+    WidgetHarness h;
+    QVERIFY(walkTo(h, 4));
+    for (WindowId id : {WindowId::Electrical, WindowId::Transformer, WindowId::Winding, WindowId::Loss}) {
+      QWidget* window = h.shell().view(id);
+      auto* shortcut = window->findChild<QShortcut*>(kPrintShortcutName);
+      QVERIFY2(shortcut, WindowName(id));
+      QCOMPARE(shortcut->key(), QKeySequence(Qt::CTRL | Qt::Key_P));
+      QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+      QCOMPARE(shortcut->parent(), window);
+    }
+    QVERIFY(!h.shell().view(WindowId::Main)->findChild<QShortcut*>(kPrintShortcutName));
+  }
+
+  void sheetOfTheTypicalRunHasEveryBox() {
+    WidgetHarness h;
+    QVERIFY(walkTo(h, 4));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString text = printedText(h, dir, "typical.pdf");
+    QVERIFY2(!text.isEmpty(), "no PDF, or pdftotext (poppler-utils) is missing");
+    const cli::Design shown = cli::DesignOfWizard(h.flow());
+    QCOMPARE(
+        QString::fromStdString(cli::testing::Joined(cli::testing::MissingValues(text.toStdString(), shown))),
+        QString());
+    QCOMPARE(cli::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 2);
+    for (const char* part :
+         {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    }
+  }
+
+  void sheetFollowsTheWindowsAsTheyStand() {
+    WidgetHarness h;
+    QVERIFY(walkTo(h, 2));
+    h.replaceText(h.box(WindowId::Transformer, "Text30(0)"), "3.5");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString text = printedText(h, dir, "page2.pdf");
+    QVERIFY(text.contains("INCOMPLETE: the walk stopped on page 2; pages 1 to 2 reached"));
+    const QString secondary = h.box(WindowId::Transformer, "Text9")->text();
+    QVERIFY(secondary != "14");  // 54 / 3.5 turns
+    QVERIFY(text.contains(QRegularExpression("Nsec\\s+Secondary turns\\s+" + secondary + "\\s+turns")));
+    QCOMPARE(QString::fromStdString(cli::testing::Joined(
+                 cli::testing::MissingValues(text.toStdString(), cli::DesignOfWizard(h.flow())))),
+             QString());
+  }
+
+  void withoutASourceCtrlPDoesNothing() {
+    SetSheetSource(nullptr);
+    WidgetHarness h;
+    QVERIFY(walkTo(h, 1));
+    QWidget* page = h.activeWindow(WindowId::Electrical);
+    QVERIFY(page);
+    QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(page->isVisible());
+  }
+};
+
+}  // namespace corvane::ui
+
+QTEST_MAIN(corvane::ui::PrintSheetTest)
+#include "print_sheet_test.moc"

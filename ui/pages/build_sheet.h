@@ -1,0 +1,112 @@
+// The build sheet of a transformer design: everything a winding shop and a
+// reviewer need on one or two A4 pages, as plain data. The HTML and the PDF
+// renderers draw the same sheet; one adapter fills it from a walk of the
+// wizard's four pages.
+//
+// Every text in a sheet is valid UTF-8 and ready to show: values are the
+// boxes' texts as a single-line box shows them (see ShownBoxText).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flyback/bobbin_section.h"
+
+namespace corvane::ui {
+
+// A box text as a single-line box shows it: the line ends that close it are
+// not shown ("7.8\r\n" shows as "7.8"), and any other line end, tab or
+// control character inside it shows as one blank.
+std::string ShownBoxText(std::string_view text);
+
+struct SheetRow {
+  std::string symbol;
+  std::string description;
+  std::string value;  // exactly as the box shows it
+  std::string unit;   // empty for ratios, counts and names
+  bool input = false;
+};
+
+struct SheetGroup {
+  std::string title;
+  std::vector<SheetRow> rows;
+};
+
+struct SheetPage {
+  int number = 0;      // 1 to 4
+  std::string window;  // frmFB, frmFB2 …
+  std::string title;   // what the page is about
+  bool reached = false;
+  std::vector<SheetGroup> groups;  // empty when the page was not reached
+};
+
+// One line of the winding instructions, in winding order.
+struct WindingLine {
+  std::string winding;  // "Primary", "Secondary", "Auxiliary"
+  std::string turns;
+  std::string layers;
+  std::string turnsPerLayer;
+  std::string wire;  // gauge and wire type
+  std::string parallel;
+  std::string resistance;  // with its unit
+};
+
+struct LossBar {
+  std::string name;
+  std::string value;  // as the box shows it
+  std::string unit;
+  std::optional<double> watts;  // empty when the text is not a number
+  std::string colour;           // #rrggbb, as on the loss curve
+  bool total = false;
+};
+
+// The loss budget against the AC input, from page 1's lowest to its highest
+// input voltage. A point whose walk did not complete is a gap.
+struct LossCurve {
+  struct Series {
+    std::string name;
+    std::string colour;  // #rrggbb
+    bool dashed = false;
+    std::vector<std::optional<double>> watts;  // one per vac
+  };
+  std::vector<double> vac;
+  std::vector<Series> series;
+  std::optional<double> chosenVac;  // page 4's AC input, marked on the curve
+  std::string chosenVacText;
+  std::string note;  // why there is no curve, when there is none
+};
+
+struct KeyFigure {
+  std::string name;
+  std::string value;
+  std::string unit;
+};
+
+struct BuildSheet {
+  // Title block.
+  std::string designName;
+  std::string date;        // YYYY-MM-DD
+  std::string version;     // of Corvane
+  std::string designFile;  // empty when the design came from no file
+
+  // The walk reached page 4 and every calculation completed.
+  bool complete = false;
+  int pagesReached = 0;
+  std::string conductionMode;  // page 4's, empty when not reached
+
+  std::vector<SheetPage> pages;
+  std::vector<std::string> warnings;  // every message the walk met, then every problem
+
+  std::vector<WindingLine> winding;
+  std::optional<flyback::BobbinSection> bobbin;
+  std::string bobbinName;
+  std::string bobbinNote;  // why no cross-section is drawn, when none is
+
+  std::vector<LossBar> lossBars;
+  LossCurve lossCurve;
+  std::vector<KeyFigure> keyFigures;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,51 @@
+#include "ui/widgets/print_sheet.h"
+
+#include <QKeySequence>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QWidget>
+
+#include "ui/sheet/sheet_layout.h"
+#include "ui/sheet/sheet_pdf.h"
+
+namespace corvane::ui {
+
+namespace {
+
+SheetSource& Source() {
+  static SheetSource source;
+  return source;
+}
+
+}  // namespace
+
+void SetSheetSource(SheetSource source) { Source() = std::move(source); }
+bool HasSheetSource() { return static_cast<bool>(Source()); }
+
+bool PrintSheet(PageFlow& flow, QPrinter& printer) {
+  if (!Source()) return false;
+  const BuildSheet sheet = Source()(flow);
+  // The sheet keeps its margins on any paper; it is scaled to fit the page.
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                         QPageLayout::Millimeter);
+  return PaintBuildSheet(sheet, printer);
+}
+
+QShortcut* AddPrintShortcut(QWidget* window, PageFlow& flow) {
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), window);
+  shortcut->setObjectName(kPrintShortcutName);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, window, [window, &flow] {
+    if (!HasSheetSource()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, window);
+    dialog.setWindowTitle(QStringLiteral("Print the build sheet"));
+    if (dialog.exec() == QDialog::Accepted) PrintSheet(flow, printer);
+  });
+  return shortcut;
+}
+
+}  // namespace corvane::ui
