@@ -15,6 +15,7 @@
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
 #include "tests/cli/sheet_checks.h"
+#include "tests/ui/field_names.h"
 #include "ui/sheet/sheet_html.h"
 
 namespace corvane::cli {
@@ -254,7 +255,7 @@ TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
   const std::vector<Design> sweep = RunSweep(plan, {}, 2);
   ASSERT_GE(sweep.size(), kLossCurvePoints - 1);
   for (std::size_t i = 0; i + 1 < kLossCurvePoints; i += 6) {
-    const std::string* total = sweep[i].text(ui::WindowId::Loss, "Text8");
+    const std::string* total = sweep[i].text(ui::WindowId::Loss, ui::C(ui::L::TotalLoss));
     ASSERT_TRUE(total && curve.series.back().watts[i]);
     EXPECT_DOUBLE_EQ(*curve.series.back().watts[i], *ToDouble(*total)) << i;
   }

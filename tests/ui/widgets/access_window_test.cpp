@@ -110,35 +110,25 @@ class AccessWindowTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
-    QTest::newRow("InputWithItsUnit") << 1 << "Text1(0)"
-                                      << "Vac(Min)"
+    QTest::newRow("InputWithItsUnit") << 1 << C(E::VacMin) << "Vac(Min)"
                                       << "Min input AC voltage (V)";
-    QTest::newRow("ResultWithItsUnit") << 1 << "Text13(1)"
-                                       << "Vs(max)"
+    QTest::newRow("ResultWithItsUnit") << 1 << C(E::VsMax) << "Vs(max)"
                                        << "Max bulk cap. Voltage (V)";
-    QTest::newRow("Ratio") << 1 << "Text10(2)"
-                           << "η"
+    QTest::newRow("Ratio") << 1 << C(E::Efficiency) << "η"
                            << "Esimated efficiency";
-    QTest::newRow("QuantityWithoutLabel") << 2 << "Text6"
-                                          << "ΔB(T)"
+    QTest::newRow("QuantityWithoutLabel") << 2 << C(T::FluxSwing) << "ΔB(T)"
                                           << "Flux swing (T)";
-    QTest::newRow("PrimaryGauge") << 3 << "Text20(1)"
-                                  << "AWG, primary winding"
+    QTest::newRow("PrimaryGauge") << 3 << C(W::PriGauge) << "AWG, primary winding"
                                   << "Primary wire gauge (AWG)";
-    QTest::newRow("SecondaryGauge") << 3 << "Text20(2)"
-                                    << "AWG, secondary winding"
+    QTest::newRow("SecondaryGauge") << 3 << C(W::SecGauge) << "AWG, secondary winding"
                                     << "Secondary wire gauge (AWG)";
-    QTest::newRow("SecondaryLayers") << 3 << "Text19(2)"
-                                     << "layer, secondary winding"
+    QTest::newRow("SecondaryLayers") << 3 << C(W::SecLayers) << "layer, secondary winding"
                                      << "No. of layer";
-    QTest::newRow("PrimaryRipple") << 4 << "Text2"
-                                   << "ΔIL, primary side"
+    QTest::newRow("PrimaryRipple") << 4 << C(L::PriRipple) << "ΔIL, primary side"
                                    << "Primary current ripple (A)";
-    QTest::newRow("SecondaryPeak") << 4 << "Text7"
-                                   << "Ilmax, secondary side"
+    QTest::newRow("SecondaryPeak") << 4 << C(L::SecPeak) << "Ilmax, secondary side"
                                    << "Secondary peak current (A)";
-    QTest::newRow("TotalWithoutSymbol") << 4 << "Text8"
-                                        << "Total loss"
+    QTest::newRow("TotalWithoutSymbol") << 4 << C(L::TotalLoss) << "Total loss"
                                         << "Total loss (W)";
   }
 
@@ -200,7 +190,7 @@ class AccessWindowTest : public QObject {
   void copiedTextsStayOneCellEach() {
     WidgetHarness h;
     QVERIFY(h.walkTo(3));
-    h.flow().window(WindowId::Winding)->type("Text18(0)", "EE\t28\r\nB");
+    h.flow().window(WindowId::Winding)->type(C(W::BobbinName), "EE\t28\r\nB");
     const QStringList lines = copiedPage(h, WindowId::Winding);
     QVERIFY2(lines.contains("Bobbin\tEE 28  B\t\tBobbin name"), qPrintable(lines.join('\n')));
   }
@@ -208,7 +198,7 @@ class AccessWindowTest : public QObject {
   void ctrlCInAnInputBoxCopiesItsSelection() {
     WidgetHarness h;
     QVERIFY(h.walkTo(1));
-    QLineEdit* vacMin = h.box(WindowId::Electrical, "Text1(0)");
+    QLineEdit* vacMin = h.box(WindowId::Electrical, C(E::VacMin));
     QVERIFY(vacMin->hasFocus());
     vacMin->selectAll();
     QApplication::clipboard()->clear();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tests/ui/widgets/widget_harness.h"
+#include "ui/pages/loss_page.h"
 
 namespace corvane::ui {
 
@@ -51,27 +52,27 @@ class KeyboardWindowTest : public QObject {
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"FirstShowingOfPage1", [&] { QVERIFY(h.walkTo(1)); }},
         {"Tab", [&] { tab(Qt::NoModifier); }},
-        {"ClickIntoABox", [&] { box(WindowId::Electrical, "Text2(10)"); }},
+        {"ClickIntoABox", [&] { box(WindowId::Electrical, C(E::VacMax)); }},
         {"NextFromPage1", [&] { click(WindowId::Electrical, "Command2"); }},
         {"TabOnPage2", [&] { tab(Qt::NoModifier); }},
         {"BackTabOnPage2", [&] { tab(Qt::ShiftModifier); }},
         {"RefusedRatioOnLeavingWithAMessage",
          [&] {
-           h.replaceText(h.box(WindowId::Transformer, "Text30(0)"), "5");
+           h.replaceText(h.box(WindowId::Transformer, C(T::TurnsRatio)), "5");
            tab(Qt::NoModifier);
          }},
         {"HintLabelMessage",
          [&] { QTest::mouseClick(h.find<QLabel>(WindowId::Transformer, "Label10(0)"), Qt::LeftButton); }},
         {"ClickIntoAeThenPrev",
          [&] {
-           box(WindowId::Transformer, "Text32(1)");
+           box(WindowId::Transformer, C(T::Ae));
            click(WindowId::Transformer, "Command2");
          }},
         {"Page2ShownAgain", [&] { click(WindowId::Electrical, "Command2"); }},
         {"NextToPage3", [&] { click(WindowId::Transformer, "Command3"); }},
         {"ClickIntoTheGaugeThenPrev",
          [&] {
-           box(WindowId::Winding, "Text20(1)");
+           box(WindowId::Winding, C(W::PriGauge));
            click(WindowId::Winding, "Command1");
          }},
         {"Page3ShownAgain", [&] { click(WindowId::Transformer, "Command3"); }},
@@ -117,16 +118,16 @@ class KeyboardWindowTest : public QObject {
     QVERIFY(h.walkTo(page));
     // The designer was in a box with a focus-loss check, and went back.
     const WindowId id = page == 4 ? WindowId::Loss : WindowId::Winding;
-    const char* boxName = page == 4 ? "Text30(0)" : "Text20(1)";
-    const char* resultName = page == 4 ? "Text12" : "Text1";
+    const char* boxName = page == 4 ? C(L::Vac) : C(W::PriGauge);
+    const char* resultName = page == 4 ? C(L::SecWindingLoss) : C(W::PriTurnsPerLayer);
     h.focusByClick(h.box(id, boxName));
     QPushButton* prev = h.button(id, "Command1");
     QVERIFY(h.clickAndActivate(prev));
     if (page == 4) {
-      h.replaceText(h.box(WindowId::Winding, "Text21(1)"), "2");
+      h.replaceText(h.box(WindowId::Winding, C(W::SecParallel)), "2");
       QVERIFY(h.clickAndActivate(h.button(WindowId::Winding, "Command2")));
     } else {
-      h.replaceText(h.box(WindowId::Transformer, "Text32(1)"), "60");
+      h.replaceText(h.box(WindowId::Transformer, C(T::Ae)), "60");
       QVERIFY(h.clickAndActivate(h.button(WindowId::Transformer, "Command3")));
     }
     QCOMPARE(h.flow().visible(), id);
@@ -138,6 +139,36 @@ class KeyboardWindowTest : public QObject {
     h.focusByClick(box);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(h.box(id, resultName)->text(), QString(page == 4 ? "0.42" : "24.00"));
+  }
+
+  // Qt moves the focus of an inactive window without telling anyone, and
+  // hands it over only when the window is activated again: the model must
+  // follow that hand-over, so that leaving the box runs its handling.
+  void focusMovedWhileInactiveReachesTheModelOnActivation() {
+    WidgetHarness h;
+    QVERIFY(h.walkTo(4));
+    QVERIFY(tabTo(LossPage::kPrevButton));
+    QCOMPARE(h.flow().window(WindowId::Loss)->focused(), std::string(LossPage::kPrevButton));
+    QWidget other;  // another program's window takes the activation
+    other.resize(100, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QLineEdit* vac = h.box(WindowId::Loss, C(L::Vac));
+    vac->setFocus(Qt::OtherFocusReason);  // no focus event while the window is inactive
+    QCOMPARE(h.flow().window(WindowId::Loss)->focused(), std::string(LossPage::kPrevButton));
+    other.hide();
+    QVERIFY(h.activeWindow(WindowId::Loss));
+    QVERIFY(vac->hasFocus());
+    QCOMPARE(h.flow().window(WindowId::Loss)->focused(), std::string(C(L::Vac)));
+    QLineEdit* dsec = h.box(WindowId::Loss, C(L::Dsec));
+    QCOMPARE(dsec->text(), QString("0.42"));
+    h.replaceText(vac, "880");
+    QTest::keyClick(vac, Qt::Key_Tab);
+    QCOMPARE(dsec->text(), QString("0.679114875793457"));
+    expectFocusAgrees(h, "AfterLeavingTheBox");
   }
 
   void enterPressesTheFocusedButton_data() {
@@ -200,14 +231,9 @@ class KeyboardWindowTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Page4DutyAt880V") << 4 << "Text30(0)"
-                                     << "880"
-                                     << "Text22(2)"
-                                     << "0.679114875793457";
-    QTest::newRow("Page1HugeMaximumInput") << 1 << "Text2(10)"
-                                           << "100000000"
-                                           << "Text13(1)"
-                                           << "141421356.24";
+    QTest::newRow("Page4DutyAt880V") << 4 << C(L::Vac) << "880" << C(L::Dsec) << "0.679114875793457";
+    QTest::newRow("Page1HugeMaximumInput")
+        << 1 << C(E::VacMax) << "100000000" << C(E::VsMax) << "141421356.24";
   }
 
   void programWritesShowTheBeginning() {

@@ -86,12 +86,12 @@ class PrintSheetTest : public QObject {
   void sheetFollowsTheWindowsAsTheyStand() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 2));
-    h.replaceText(h.box(WindowId::Transformer, "Text30(0)"), "3.5");
+    h.replaceText(h.box(WindowId::Transformer, C(T::TurnsRatio)), "3.5");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString text = printedText(h, dir, "page2.pdf");
     QVERIFY(text.contains("INCOMPLETE: the walk stopped on page 2; pages 1 to 2 reached"));
-    const QString secondary = h.box(WindowId::Transformer, "Text9")->text();
+    const QString secondary = h.box(WindowId::Transformer, C(T::SecondaryTurns))->text();
     QVERIFY(secondary != "14");  // 54 / 3.5 turns
     QVERIFY(text.contains(QRegularExpression("Nsec\\s+Secondary turns\\s+" + secondary + "\\s+turns")));
     QCOMPARE(QString::fromStdString(cli::testing::Joined(

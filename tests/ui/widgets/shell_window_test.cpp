@@ -222,7 +222,7 @@ class ShellWindowTest : public QObject {
     auto* image = h.find<QLabel>(WindowId::Electrical, "Image1");
     QCOMPARE(!image->pixmap().isNull(), shown);
     // The load step went on after the picture.
-    QCOMPARE(h.box(WindowId::Electrical, "Text13(1)")->text(), QString("380.42"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMax))->text(), QString("380.42"));
   }
 
   // At 96 DPI the results read as red: the commonest colour of the text,
@@ -230,7 +230,7 @@ class ShellWindowTest : public QObject {
   void resultsReadAsRed() {
     WidgetHarness h;
     QVERIFY(openPage1(h));
-    QLineEdit* result = h.box(WindowId::Electrical, "Text13(1)");
+    QLineEdit* result = h.box(WindowId::Electrical, C(E::VsMax));
     QCOMPARE(result->text(), QString("380.42"));
     QMap<QRgb, int> colours = Colours(result, 3);
     const QRgb background = std::max_element(colours.begin(), colours.end()).key();
