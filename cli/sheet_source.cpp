@@ -31,10 +31,10 @@ using ui::WindowId;
 
 namespace {
 
-namespace el = flyback::electrical;
-namespace tr = flyback::transformer;
-namespace wd = flyback::winding;
-namespace ls = flyback::loss;
+namespace fe = flyback::electrical;
+namespace ft = flyback::transformer;
+namespace fw = flyback::winding;
+namespace fl = flyback::loss;
 
 constexpr WindowId T = WindowId::Transformer;
 constexpr WindowId W = WindowId::Winding;
@@ -48,10 +48,10 @@ std::string Shown(const Design& d, const flyback::FieldDesc& field) {
   const std::string* t = d.text(field);
   return t ? ui::ShownBoxText(ValidUtf8(*t)) : std::string();
 }
-std::string Shown(const Design& d, el::Field f) { return Shown(d, el::Describe(f)); }
-std::string Shown(const Design& d, tr::Field f) { return Shown(d, tr::Describe(f)); }
-std::string Shown(const Design& d, wd::Field f) { return Shown(d, wd::Describe(f)); }
-std::string Shown(const Design& d, ls::Field f) { return Shown(d, ls::Describe(f)); }
+std::string Shown(const Design& d, fe::Field f) { return Shown(d, fe::Describe(f)); }
+std::string Shown(const Design& d, ft::Field f) { return Shown(d, ft::Describe(f)); }
+std::string Shown(const Design& d, fw::Field f) { return Shown(d, fw::Describe(f)); }
+std::string Shown(const Design& d, fl::Field f) { return Shown(d, fl::Describe(f)); }
 
 std::optional<double> Number(const std::string& shown) {
   const auto v = ToDouble(shown);
@@ -99,7 +99,7 @@ void AddPages(ui::BuildSheet& sheet, const Design& d) {
 }
 
 void AddWinding(ui::BuildSheet& sheet, const Design& d) {
-  using F = wd::Field;
+  using F = fw::Field;
   if (Reached(d, W)) {
     sheet.winding.push_back({"Primary", Shown(d, F::PriTurns), Shown(d, F::PriLayers),
                              Shown(d, F::PriTurnsPerLayer), "AWG " + Shown(d, F::PriGauge) + " insulated",
@@ -110,13 +110,13 @@ void AddWinding(ui::BuildSheet& sheet, const Design& d) {
                              Shown(d, F::SecResistance) + " Ohm"});
   }
   if (Reached(d, T)) {
-    sheet.winding.push_back({"Auxiliary", Shown(d, tr::Field::AuxTurns), "\u2014", "\u2014",
+    sheet.winding.push_back({"Auxiliary", Shown(d, ft::Field::AuxTurns), "\u2014", "\u2014",
                              "not sized by the wizard", "\u2014", "\u2014"});
   }
 }
 
 void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
-  using F = wd::Field;
+  using F = fw::Field;
   if (!Reached(d, W)) {
     sheet.bobbinNote = "the walk did not reach the winding page";
     return;
@@ -126,7 +126,7 @@ void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
   auto read = [&](F field) {
     const auto v = Number(Shown(d, field));
     if (!v && missing.empty()) {
-      missing = std::string("the box ") + wd::Describe(field).control + " of " + ui::WindowName(W) +
+      missing = std::string("the box ") + fw::Describe(field).control + " of " + ui::WindowName(W) +
                 " does not hold a number";
     }
     return v.value_or(0);
@@ -159,12 +159,12 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
       sheet.lossBars.push_back(
           {names[i], value, "W", Number(value), series[i].colour, i + 1 == series.size()});
     }
-    sheet.lossCurve.chosenVacText = Shown(d, ls::Field::Vac);
+    sheet.lossCurve.chosenVacText = Shown(d, fl::Field::Vac);
     sheet.lossCurve.chosenVac = Number(sheet.lossCurve.chosenVacText);
   }
   // Page 1's AC input range, walked as a sweep of page 4's AC input.
-  const auto lo = Number(Shown(d, el::Field::VacMin));
-  const auto hi = Number(Shown(d, el::Field::VacMax));
+  const auto lo = Number(Shown(d, fe::Field::VacMin));
+  const auto hi = Number(Shown(d, fe::Field::VacMax));
   if (!Reached(d, L)) {
     sheet.lossCurve.note = "the walk did not reach page 4";
     return;
@@ -174,7 +174,7 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
     return;
   }
   SweepPlan plan;
-  plan.key = &ls::Describe(ls::Field::Vac);
+  plan.key = &fl::Describe(fl::Field::Vac);
   plan.from = *lo;
   plan.step = (*hi - *lo) / static_cast<double>(kLossCurvePoints - 1);
   plan.count = kLossCurvePoints;
@@ -193,7 +193,7 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
 }
 
 void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
-  using F = tr::Field;
+  using F = ft::Field;
   auto& k = sheet.keyFigures;
   if (Reached(d, T)) {
     k.push_back({"Turns ratio N", Shown(d, F::TurnsRatio), ""});
@@ -207,14 +207,14 @@ void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
     k.push_back({"Duty at the critical point Dc", Shown(d, F::CriticalDuty), ""});
   }
   if (Reached(d, L)) {
-    const std::string total = Shown(d, ls::Field::TotalLoss);
+    const std::string total = Shown(d, fl::Field::TotalLoss);
     k.push_back({"Total loss", total, "W"});
     const auto loss = Number(total);
-    const auto rated = Number(Shown(d, el::Field::PoRated));
+    const auto rated = Number(Shown(d, fe::Field::PoRated));
     std::string share = "\u2014";
     if (loss && rated && *rated != 0) share = PatternText(*loss / *rated * 100.0, Pattern::TwoDecimals);
     k.push_back({"Total loss of rated output power", share, share == "\u2014" ? "" : "%"});
-    k.push_back({"Chosen AC input Vac", Shown(d, ls::Field::Vac), "V"});
+    k.push_back({"Chosen AC input Vac", Shown(d, fl::Field::Vac), "V"});
     k.push_back({"Conduction mode", ui::ShownBoxText(ValidUtf8(d.mode)), ""});
   }
 }
@@ -224,7 +224,7 @@ void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
 ui::BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings,
                              std::string_view designFile) {
   ui::BuildSheet sheet;
-  const std::string bobbin = Shown(d, wd::Field::BobbinName);
+  const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
   sheet.date = Today();
   sheet.version = CORVANE_VERSION;

@@ -101,4 +101,6 @@ bool ReadyForTransformerPage(const DesignState& s) {
   return s.IoRated != 0 && s.VsMax != 0 && s.VsMinSurge != 0;
 }
 
+const UpperBound* UpperBoundOf(Field field) { return CheckOf(kUpperBounds, field); }
+
 }  // namespace corvane::flyback::electrical

@@ -1,7 +1,10 @@
 // Page 1: the bulk-capacitor voltages and the output currents.
 #pragma once
 
+#include <array>
+
 #include "flyback/electrical_fields.h"
+#include "flyback/messages.h"
 
 namespace corvane::flyback::electrical {
 
@@ -33,6 +36,23 @@ Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, b
 // The page's load computation: the inputs in the load step's order, the
 // switching period, then CalcBulkVoltages.
 Outcome<Result> LoadElectricalParameters(const Texts& texts, const DesignState& state);
+
+// The inputs whose change first tests their number against an upper bound:
+// at or above it (above it, when not refused on the bound) the page shows
+// the message and writes the replacement, the text the box starts with,
+// which recalculates. A text that is not a number goes on to the calculation.
+using UpperBound = RangeCheck<Field>;
+// clang-format off
+inline constexpr std::array<UpperBound, 3> kUpperBounds = {{
+  // box              tested             low     high  refused on it  message                      replacement
+  {Field::Efficiency, Field::Efficiency, -kNone, 1,    true,          messages::kBelowOne,         Describe(Field::Efficiency).defaultText},
+  {Field::TBridge,    Field::TBridge,    -kNone, 5,    false,         messages::kBelowFive,        Describe(Field::TBridge).defaultText},
+  {Field::PoRated,    Field::PoRated,    -kNone, 150,  false,         messages::kRatedPowerRange,  Describe(Field::PoRated).defaultText},
+}};
+// clang-format on
+
+// The bound of an input; nullptr when it has none in kUpperBounds.
+const UpperBound* UpperBoundOf(Field field);
 
 // Whether the results allow the move to page 2: the rated current and both
 // bulk voltages that page 2 divides by are not zero.

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -258,5 +259,38 @@ class FieldReader {
   const TextView<F>& texts_;
   const std::array<FieldDesc, N>& table_;
 };
+
+inline constexpr double kNone = std::numeric_limits<double>::infinity();
+
+// A check of a box as a row of its page's table: the event on `box` (its
+// change, or leaving it) tests the number in `tested`, which must lie within
+// [low, high] (below high, when `highRefused`). Otherwise the page shows
+// `message` and, unless `replacement` is nullptr, writes it into `box`. A
+// text that is not a number passes.
+template <class F>
+struct RangeCheck {
+  F box;
+  F tested;
+  double low;
+  double high;
+  bool highRefused;
+  const char* message;
+  const char* replacement;
+
+  // Whether the text fails the check.
+  bool fails(std::string_view testedText) const {
+    const auto v = ToDouble(testedText);
+    return v && (*v < low || *v > high || (highRefused && *v == high));
+  }
+};
+
+// The check on `box` in a page's table; nullptr when it has none.
+template <class F, std::size_t N>
+const RangeCheck<F>* CheckOf(const std::array<RangeCheck<F>, N>& table, F box) {
+  for (const RangeCheck<F>& c : table) {
+    if (c.box == box) return &c;
+  }
+  return nullptr;
+}
 
 }  // namespace corvane::flyback

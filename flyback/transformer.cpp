@@ -163,17 +163,7 @@ Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& s
   }
 }
 
-bool LeaveCheck::fails(std::string_view testedText) const {
-  const auto v = ToDouble(testedText);
-  return v && (*v < low || *v > high);
-}
-
-const LeaveCheck* LeaveCheckOf(Field left) {
-  for (const LeaveCheck& c : kLeaveChecks) {
-    if (c.left == left) return &c;
-  }
-  return nullptr;
-}
+const LeaveCheck* LeaveCheckOf(Field left) { return CheckOf(kLeaveChecks, left); }
 
 bool RectifierRatingRefused(const DesignState& s) { return s.N2 > s.N1; }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <limits>
 #include <optional>
 
 #include "flyback/messages.h"
@@ -42,33 +41,19 @@ Outcome<double> CriticalBulkSquare(double vacCritical, const DesignState& state)
 // denominator, a negative bulk-voltage square or an overflow.
 Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& state);
 
-// A check on leaving a box: the number in the `tested` box must lie within
-// [low, high]; otherwise the page shows `message` and, unless `replacement`
-// is nullptr, writes it into the box that was left. A text that is not a
-// number passes.
-struct LeaveCheck {
-  Field left;
-  Field tested;
-  double low;
-  double high;
-  const char* message;
-  const char* replacement;
-  // Whether the text fails the check.
-  bool fails(std::string_view testedText) const;
-};
-
-inline constexpr double kNone = std::numeric_limits<double>::infinity();
+// The checks on leaving a box, as RangeCheck rows.
+using LeaveCheck = RangeCheck<Field>;
 
 // The switch rating is judged by the limit it gives, not by its own text.
 // Every bound is strict, so a value on the bound passes.
 // clang-format off
 inline constexpr std::array<LeaveCheck, 5> kLeaveChecks = {{
-  // left           tested        low     high   message              replacement
-  {Field::VdsMax,   Field::N1,    0,      kNone, messages::kVds,      Describe(Field::VdsMax).defaultText},
-  {Field::K1,       Field::K1,    -kNone, 1,     messages::kK1,       "0.7"},
-  {Field::K2,       Field::K2,    -kNone, 1,     messages::kK2,       "0.75"},
-  {Field::Dm,       Field::Dm,    0.5,    1,     messages::kDm,       Describe(Field::Dm).defaultText},
-  {Field::Bmax,     Field::Bmax,  -kNone, 0.7,   messages::kBmax,     nullptr},
+  // box            tested        low     high   refused on it  message              replacement
+  {Field::VdsMax,   Field::N1,    0,      kNone, false,         messages::kVds,      Describe(Field::VdsMax).defaultText},
+  {Field::K1,       Field::K1,    -kNone, 1,     false,         messages::kK1,       "0.7"},
+  {Field::K2,       Field::K2,    -kNone, 1,     false,         messages::kK2,       "0.75"},
+  {Field::Dm,       Field::Dm,    0.5,    1,     false,         messages::kDm,       Describe(Field::Dm).defaultText},
+  {Field::Bmax,     Field::Bmax,  -kNone, 0.7,   false,         messages::kBmax,     nullptr},
 }};
 // clang-format on
 

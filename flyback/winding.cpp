@@ -142,4 +142,26 @@ Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const D
   }
 }
 
+FitVerdict FitTest(const Texts& texts) {
+  try {
+    for (const FitCheck& c : kFitChecks) {
+      const double room = LeadingValue(texts[c.available]);
+      double used = 0;
+      if (c.strict) {
+        const auto v = ToDouble(texts[c.used]);
+        if (!v) return {};
+        used = *v;
+      } else {
+        used = LeadingValue(texts[c.used]);
+      }
+      if (c.alsoUsed != kNoField) used += LeadingValue(texts[c.alsoUsed]);
+      if (room < used) return {false, c.message};
+    }
+  } catch (const CalculationFailure&) {
+    // A bobbin figure beyond the range of a double cannot be compared.
+    return {};
+  }
+  return {true, nullptr};
+}
+
 }  // namespace corvane::flyback::winding

@@ -2,6 +2,7 @@
 // (triple-insulated wire) winding on the chosen bobbin, and their resistances.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "flyback/messages.h"
@@ -39,5 +40,38 @@ struct SecondaryWindingResult {
 // the triple-insulated wire; takes the gauge into AwgSec and the resistance
 // as read back into Rsec.
 Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const DesignState& state);
+
+// A test that the windings fit the bobbin before page 4: the room in
+// `available` (read leniently) must not be less than `used`, plus `alsoUsed`
+// unless that is Field::Count. A winding width is read strictly, a build
+// leniently; a winding width that cannot be read refuses without a message.
+struct FitCheck {
+  Field available;
+  Field used;
+  Field alsoUsed;
+  bool strict;
+  const char* message;
+};
+
+inline constexpr Field kNoField = Field::Count;
+
+// In the order the page tests them; the first that fails refuses the move.
+// clang-format off
+inline constexpr std::array<FitCheck, 3> kFitChecks = {{
+  // available           used                    also used        strict  message
+  {Field::BobbinWidth,   Field::PriWindingWidth, kNoField,        true,   messages::kPrimaryTooWide},
+  {Field::BobbinWidth,   Field::SecWindingWidth, kNoField,        true,   messages::kSecondaryTooWide},
+  {Field::BobbinDepth,   Field::PriBuild,        Field::SecBuild, false,  messages::kTooDeep},
+}};
+// clang-format on
+
+// The fit test's verdict: whether both windings fit, and the message of the
+// check that refused (nullptr when none is shown, as for a figure that cannot
+// be read or compared).
+struct FitVerdict {
+  bool fits = false;
+  const char* message = nullptr;
+};
+FitVerdict FitTest(const Texts& texts);
 
 }  // namespace corvane::flyback::winding

@@ -121,18 +121,29 @@ TEST(HandlerTable, EachCalculationWritesTheKeysItsRowLists) {
   }
 }
 
-TEST(HandlerTable, ThePage2ChecksWriteTheBoxesTheirRowsReplace) {
-  std::set<std::string> replaced;
-  for (const transformer::LeaveCheck& c : transformer::kLeaveChecks) {
-    if (c.replacement) replaced.insert(transformer::Describe(c.left).key);
-  }
+// The rows of the handler that only replaces refused texts write exactly
+// the boxes its check table replaces.
+void ExpectChecksWrite(const std::string& handler, const std::set<std::string>& replaced) {
   bool found = false;
   for (const Row& r : HandlerTable()) {
-    if (r.handler.find("`TransformerPage::left`") == std::string::npos) continue;
+    if (r.handler.find(handler) == std::string::npos || !r.calculation.empty()) continue;
     found = true;
-    EXPECT_EQ(r.writes, replaced);
+    EXPECT_EQ(r.writes, replaced) << handler;
   }
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(found) << handler;
+}
+
+TEST(HandlerTable, TheCheckTablesWriteTheBoxesTheirRowsReplace) {
+  std::set<std::string> replaced;
+  for (const transformer::LeaveCheck& c : transformer::kLeaveChecks) {
+    if (c.replacement) replaced.insert(transformer::Describe(c.box).key);
+  }
+  ExpectChecksWrite("`TransformerPage::left`", replaced);
+  replaced.clear();
+  for (const electrical::UpperBound& u : electrical::kUpperBounds) {
+    if (u.replacement) replaced.insert(electrical::Describe(u.box).key);
+  }
+  ExpectChecksWrite("`ElectricalPage::changedBounded`", replaced);
 }
 
 TEST(HandlerTable, NamesOnlyFieldsOfTheRowsPageAndAWriterForEveryResult) {

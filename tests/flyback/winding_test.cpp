@@ -359,5 +359,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindingFailureTest,
                                             }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The fit test reads the bobbin and the builds leniently and the winding
+// widths strictly; the first check that fails gives its message.
+struct FitCase {
+  const char* name;
+  std::vector<std::pair<F, const char*>> texts;  // over a design that fits
+  bool fits;
+  const char* message;
+};
+
+class FitTestTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitTestTest, RefusesWithTheFirstFailingCheck) {
+  OwnedTexts<F> t;
+  t[F::BobbinWidth] = "8.4";
+  t[F::BobbinDepth] = "3.6\r\n";
+  t[F::PriWindingWidth] = "5.4";
+  t[F::SecWindingWidth] = "2.7553";
+  t[F::PriBuild] = "0.9";
+  t[F::SecBuild] = "1.83";
+  for (const auto& [field, text] : GetParam().texts) t[field] = text;
+  const FitVerdict v = FitTest(t);
+  EXPECT_EQ(v.fits, GetParam().fits);
+  EXPECT_STREQ(v.message ? v.message : "", GetParam().message);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, FitTestTest, ::testing::Values(
+    FitCase{"Fits",                  {},                                                     true,  ""},
+    FitCase{"WidthOnTheBound",       {{F::PriWindingWidth, "8.4"}},                          true,  ""},
+    FitCase{"PrimaryTooWide",        {{F::PriWindingWidth, "8.5"}, {F::SecWindingWidth, "9"}}, false, messages::kPrimaryTooWide},
+    FitCase{"SecondaryTooWide",      {{F::SecWindingWidth, "8.41"}},                         false, messages::kSecondaryTooWide},
+    FitCase{"BuildsTooDeep",         {{F::SecBuild, "2.71"}},                                false, messages::kTooDeep},
+    FitCase{"LenientBobbinText",     {{F::BobbinWidth, "8 .4mm"}},                           true,  ""},
+    FitCase{"UnreadableWidthSilent", {{F::PriWindingWidth, "5.4mm"}},                        false, ""},
+    FitCase{"OverflowingBobbinSilent", {{F::BobbinDepth, "1e999"}},                          false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 }  // namespace
 }  // namespace corvane::flyback

@@ -1,29 +1,12 @@
 #include "ui/pages/electrical_page.h"
 
-#include <array>
-
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
 
 namespace corvane::ui {
 
 namespace fe = flyback::electrical;
-namespace fm = flyback::messages;
 using F = fe::Field;
-
-namespace {
-
-// The replacement is the text the box starts with.
-// clang-format off
-constexpr std::array<ElectricalPage::UpperBound, 3> kUpperBounds = {{
-  // field          bound  inclusive  message                 replacement
-  {F::Efficiency,   1,     true,      fm::kBelowOne,          fe::Describe(F::Efficiency).defaultText},
-  {F::TBridge,      5,     false,     fm::kBelowFive,         fe::Describe(F::TBridge).defaultText},
-  {F::PoRated,      150,   false,     fm::kRatedPowerRange,   fe::Describe(F::PoRated).defaultText},
-}};
-// clang-format on
-
-}  // namespace
 
 ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
     : FieldPage(flow, WindowId::Electrical, messages, fe::kFields) {
@@ -35,9 +18,7 @@ ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
     TextBox& b = add(f);
     order.push_back(b.name());
     b.onChange = [this, &b] { changed(b); };
-    for (const UpperBound& u : kUpperBounds) {
-      if (u.field == f) b.onChange = [this, &b, &u] { changedBounded(b, u); };
-    }
+    if (const fe::UpperBound* u = fe::UpperBoundOf(f)) b.onChange = [this, &b, u] { changedBounded(b, *u); };
   }
   for (F f : {F::VsMax, F::VsMinRated, F::VsMinSurge, F::IoRated, F::IoSurge}) add(f);
   addButton(kCalculateButton, [this] { calculate(); });
@@ -74,18 +55,17 @@ void ElectricalPage::changed(const TextBox& box) {
   }
 }
 
-void ElectricalPage::changedBounded(const TextBox& box, const UpperBound& u) {
+void ElectricalPage::changedBounded(const TextBox& box, const fe::UpperBound& u) {
   if (box.text().empty()) {
     inputIncomplete_ = true;
     return;
   }
   // A text that is not a number cannot be compared; it goes on to the
   // calculation, which keeps the last good results.
-  const auto v = ToDouble(box.text());
-  if (v && (u.inclusive ? *v >= u.bound : *v > u.bound)) {
+  if (u.fails(box.text())) {
     message(u.message);
     // The write-back raises this box's change again, which recalculates.
-    this->box(u.field).setText(u.replacement);
+    this->box(u.box).setText(u.replacement);
     return;
   }
   calculate();

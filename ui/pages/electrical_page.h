@@ -3,7 +3,7 @@
 // output currents.
 #pragma once
 
-#include "flyback/electrical_fields.h"
+#include "flyback/electrical.h"
 #include "flyback/messages.h"
 #include "ui/pages/page_support.h"
 
@@ -28,21 +28,10 @@ class ElectricalPage : public FieldPage<flyback::electrical::Field> {
 
   static constexpr const char* kGateMessage = flyback::messages::kNotReadyForPage2;
 
-  // An input whose change first tests the value against an upper bound: at
-  // or above it (above it, when not inclusive) the page shows the message
-  // and writes the replacement, which recalculates.
-  struct UpperBound {
-    Field field;
-    double bound;
-    bool inclusive;
-    const char* message;
-    const char* replacement;
-  };
-
  private:
   void calculate();
   void changed(const TextBox& box);
-  void changedBounded(const TextBox& box, const UpperBound& bound);
+  void changedBounded(const TextBox& box, const flyback::electrical::UpperBound& bound);
   void next();
 
   bool inputIncomplete_ = false;

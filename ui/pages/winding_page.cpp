@@ -137,37 +137,12 @@ void WindingPage::secondary() {
 }
 
 void WindingPage::next() {
-  try {
-    fitTestAndMove();
-  } catch (const CalculationFailure&) {
-    // A bobbin figure beyond the range of a double cannot be compared; the
-    // page stays, as it does for any figure it cannot read.
+  const fw::FitVerdict verdict = fw::FitTest(texts());
+  if (verdict.fits) {
+    flow_.move(WindowId::Winding, WindowId::Loss);
+  } else if (verdict.message) {
+    message(verdict.message);
   }
-}
-
-void WindingPage::fitTestAndMove() {
-  // The bobbin and the builds are read leniently, the winding widths
-  // strictly. A winding width that cannot be read (it never can: only the
-  // routines write it) refuses the move without a message.
-  const double width = LeadingValue(box(F::BobbinWidth).text());
-  const auto primaryWidth = ToDouble(box(F::PriWindingWidth).text());
-  if (!primaryWidth) return;
-  if (width < *primaryWidth) {
-    message(kPrimaryTooWide);
-    return;
-  }
-  const auto secondaryWidth = ToDouble(box(F::SecWindingWidth).text());
-  if (!secondaryWidth) return;
-  if (width < *secondaryWidth) {
-    message(kSecondaryTooWide);
-    return;
-  }
-  const double builds = LeadingValue(box(F::PriBuild).text()) + LeadingValue(box(F::SecBuild).text());
-  if (LeadingValue(box(F::BobbinDepth).text()) < builds) {
-    message(kTooDeep);
-    return;
-  }
-  flow_.move(WindowId::Winding, WindowId::Loss);
 }
 
 }  // namespace corvane::ui

@@ -36,7 +36,6 @@ class WindingPage : public FieldPage<flyback::winding::Field> {
   void primary();
   void secondary();
   void next();
-  void fitTestAndMove();
 };
 
 }  // namespace corvane::ui
