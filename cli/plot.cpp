@@ -10,6 +10,7 @@
 
 #include "cli/plot.h"
 #include "cli/text_support.h"
+#include "core/markup_text.h"
 #include "core/numeric_text.h"
 
 namespace corvane::cli {
@@ -34,28 +35,8 @@ std::string Number(double v) {
   return std::string(buf, end);
 }
 
-std::string Xml(std::string_view text) {
-  std::string out;
-  for (char c : Visible(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+// Text as the plot shows it, escaped for the SVG.
+std::string Xml(std::string_view text) { return MarkupEscaped(Visible(text)); }
 
 // A tick spacing of 1, 2 or 5 times a power of ten near `raw`.
 double NiceStep(double raw) {

@@ -1,5 +1,6 @@
 #include "flyback/bobbin_section.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::flyback {
@@ -64,9 +65,13 @@ BobbinSectionResult DrawBobbinSection(double bobbinWidth, double bobbinDepth, co
     const int layers = static_cast<int>(w->layers);
     const std::vector<int> on = TurnsOnLayers(static_cast<int>(w->turns), layers);
     const double d = w->outerDiameter;
+    s.windingWidth[static_cast<std::size_t>(index)] = w->windingWidth;
     for (int layer = 0; layer < layers; ++layer) {
       const double y = floor + layer * d;
-      s.layers.push_back({0, y, w->windingWidth, d, index, layer});
+      const int turns = on[static_cast<std::size_t>(layer)];
+      const double spanned =
+          turns > 0 ? std::max(turns * w->widthPerTurn, (turns - 1) * w->widthPerTurn + w->parallel * d) : 0;
+      s.layers.push_back({0, y, spanned, d, index, layer});
       if (!drawWires) continue;
       for (int turn = 0; turn < on[static_cast<std::size_t>(layer)]; ++turn) {
         for (int q = 0; q < static_cast<int>(w->parallel); ++q) {

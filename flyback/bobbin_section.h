@@ -7,6 +7,7 @@
 // primary is wound first, on the floor; the secondary on top of it.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,11 +51,12 @@ struct FitMargin {
 struct BobbinSection {
   double width = 0;  // the bobbin window
   double depth = 0;
-  std::vector<SectionRect> layers;   // primary layers first
-  std::vector<SectionCircle> wires;  // empty when there are too many to draw
-  FitMargin primaryWidth;            // bobbin width less the primary winding width
-  FitMargin secondaryWidth;          // bobbin width less the secondary winding width
-  FitMargin depthLeft;               // bobbin depth less both builds
+  std::vector<SectionRect> layers;       // primary layers first, each spanning its whole turns
+  std::array<double, 2> windingWidth{};  // the winding width each winding's page box shows
+  std::vector<SectionCircle> wires;      // empty when there are too many to draw
+  FitMargin primaryWidth;                // bobbin width less the primary winding width
+  FitMargin secondaryWidth;              // bobbin width less the secondary winding width
+  FitMargin depthLeft;                   // bobbin depth less both builds
   bool primaryTriple = false;
   bool secondaryTriple = false;
 };
@@ -64,11 +66,14 @@ inline constexpr int kMaxSectionWires = 20000;
 
 // The cross-section, or the reason it cannot be drawn: a figure that is not
 // positive, layers, turns or parallel wires that are not whole numbers, or
-// more layers than can be drawn. Each layer is as wide as the winding width
-// and one outer diameter high, so the layers of a winding stack up to its
-// build. The turns are spread over the layers as evenly as they go, the
-// fuller layers first; each turn is `parallel` wires side by side, one width
-// per turn from the next. Beyond kMaxSectionWires no circle is given.
+// more layers than can be drawn. The turns are spread over the layers as
+// evenly as they go, the fuller layers first; each turn is `parallel` wires
+// side by side, one width per turn from the next. Each layer spans the whole
+// turns wound on it and is one outer diameter high, so the layers of a
+// winding stack up to its build; the winding width the page computes (turns
+// per layer, a fraction, times the width per turn) is kept beside them, and
+// the fit margins are taken from it. Beyond kMaxSectionWires no circle is
+// given.
 struct BobbinSectionResult {
   std::optional<BobbinSection> section;
   std::string reason;

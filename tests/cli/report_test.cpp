@@ -12,6 +12,7 @@
 #include "cli/sheet_source.h"
 #include "cli/sweep.h"
 #include "cli/walk.h"
+#include "core/markup_text.h"
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
 #include "tests/cli/sheet_checks.h"
@@ -57,10 +58,10 @@ std::vector<std::string> MissingRows(const std::string& html, const Design& d) {
     for (const flyback::FieldDesc& l : flyback::FieldsOf(p)) {
       const std::string* raw = d.text(l);
       if (!raw) continue;
-      const std::string row = "<td class=\"s\">" + ui::HtmlEscape(std::string(l.symbolText())) + "</td><td>" +
-                              ui::HtmlEscape(std::string(l.descriptionText())) + "</td><td class=\"v\">" +
-                              ui::HtmlEscape(ui::ShownBoxText(*raw)) + "</td><td class=\"u\">" +
-                              ui::HtmlEscape(l.unit) + "</td>";
+      const std::string row = "<td class=\"s\">" + MarkupEscaped(std::string(l.symbolText())) + "</td><td>" +
+                              MarkupEscaped(std::string(l.descriptionText())) + "</td><td class=\"v\">" +
+                              MarkupEscaped(ui::ShownBoxText(*raw)) + "</td><td class=\"u\">" +
+                              MarkupEscaped(l.unit) + "</td>";
       if (html.find(row) == std::string::npos) missing.push_back(row);
     }
   }

@@ -92,13 +92,16 @@ TEST_P(BobbinSectionTest, ShapesMatchTheWindingResults) {
     std::vector<SectionRect> layers;
     std::copy_if(b.layers.begin(), b.layers.end(), std::back_inserter(layers),
                  [&](const SectionRect& r) { return r.winding == w; });
-    // One rectangle per layer, as wide as the winding width, one outer
-    // diameter high, stacked from the floor up to the winding's build.
+    // One rectangle per layer, spanning the whole turns wound on it, one
+    // outer diameter high, stacked from the floor up to the winding's build;
+    // the page's winding width beside them.
+    const auto on = TurnsOnLayers(static_cast<int>(wb.turns), static_cast<int>(wb.layers));
+    EXPECT_DOUBLE_EQ(b.windingWidth[static_cast<std::size_t>(w)], wb.windingWidth);
     ASSERT_EQ(layers.size(), static_cast<std::size_t>(wb.layers));
     for (std::size_t k = 0; k < layers.size(); ++k) {
       EXPECT_EQ(layers[k].layer, static_cast<int>(k));
       EXPECT_DOUBLE_EQ(layers[k].x, 0);
-      EXPECT_DOUBLE_EQ(layers[k].width, wb.windingWidth);
+      EXPECT_NEAR(layers[k].width, on[k] * wb.widthPerTurn, 1e-9);
       EXPECT_DOUBLE_EQ(layers[k].height, wb.outerDiameter);
       EXPECT_NEAR(layers[k].y, floor + k * wb.outerDiameter, 1e-12);
     }
@@ -106,7 +109,6 @@ TEST_P(BobbinSectionTest, ShapesMatchTheWindingResults) {
 
     // Every wire of every turn, one outer diameter across, inside its layer's
     // height, the turns spread as evenly as they go.
-    const auto on = TurnsOnLayers(static_cast<int>(wb.turns), static_cast<int>(wb.layers));
     std::size_t wires = 0;
     for (const SectionCircle& c : b.wires) {
       if (c.winding != w) continue;
@@ -118,6 +120,7 @@ TEST_P(BobbinSectionTest, ShapesMatchTheWindingResults) {
       EXPECT_LT(c.turn, on[static_cast<std::size_t>(c.layer)]);
       EXPECT_GE(c.cx - c.r, c.turn * wb.widthPerTurn - 1e-12);
       EXPECT_LE(c.cx + c.r, c.turn * wb.widthPerTurn + wb.parallel * wb.outerDiameter + 1e-12);
+      EXPECT_LE(c.cx + c.r, layer.x + layer.width + 1e-12);  // no wire outside its layer
     }
     EXPECT_EQ(wires, static_cast<std::size_t>(wb.turns * wb.parallel));
     EXPECT_EQ(std::accumulate(on.begin(), on.end(), 0), static_cast<int>(wb.turns));
@@ -154,6 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(n.begin(), n.end(), ' ', '_');
       return n;
     });
+
+// The typical secondary has 4.67 turns a layer: the page's winding width is
+// 2.7553 mm, but whole turns are wound, 5, 5 and 4 of them, and the drawn
+// layers span those.
+TEST(BobbinSection, LayersSpanTheWholeTurnsWoundOnThem) {
+  const Sized s = SizeBoth({"", {}, "54", 14});
+  const auto b = DrawBobbinSection(s.bw, s.h, s.pri, s.sec).section;
+  ASSERT_TRUE(b);
+  std::vector<double> widths;
+  for (const SectionRect& r : b->layers) {
+    if (r.winding == 1) widths.push_back(r.width);
+  }
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_NEAR(widths[0], 5 * 0.59, 1e-9);
+  EXPECT_NEAR(widths[1], 5 * 0.59, 1e-9);
+  EXPECT_NEAR(widths[2], 4 * 0.59, 1e-9);
+  EXPECT_DOUBLE_EQ(b->windingWidth[1], 2.7553);
+  EXPECT_DOUBLE_EQ(b->windingWidth[0], 5.4);
+}
 
 TEST(BobbinSection, AWindingThatFillsTheBobbinLeavesNoMargin) {
   const Sized s =

@@ -445,6 +445,20 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
         {w.tripleInsulated ? kTriple : kInsulation, std::max(0.05, r * (w.tripleInsulated ? 0.25 : 0.12))},
         kCopper);
   }
+  // The winding width each winding's page box shows, dashed over its layers:
+  // a fraction of a turn per layer makes it narrower than the whole turns.
+  for (int w = 0; w < 2; ++w) {
+    double low = 0, high = 0;
+    bool any = false;
+    for (const auto& l : s.layers) {
+      if (l.winding != w) continue;
+      low = any ? std::min(low, l.y) : l.y;
+      high = any ? std::max(high, l.y + l.height) : l.y + l.height;
+      any = true;
+    }
+    const double at = X(s.windingWidth[static_cast<std::size_t>(w)]);
+    if (any) f.line({at, Y(low)}, {at, Y(high)}, {kInk, 0.3, true});
+  }
   // The depth and the build at the right, beside whatever is wider.
   const double dx = X(widest) + 1;
   f.line({X(s.width) + 0.6, Y(s.depth)}, {X(s.width) + 0.6, Y(0)}, {kInk, 0.2});
@@ -458,6 +472,9 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
     f.text({x0, y}, t, text, Shape::Start, c);
     y += text * 1.35;
   };
+  // The key of the dashed mark on the first line.
+  f.line({x0 + 40, y - text * 0.35}, {x0 + 45, y - text * 0.35}, {kInk, 0.3, true});
+  f.text({x0 + 46, y}, "winding width Wp", text, Shape::Start, kInk);
   line("bw " + FigureNumber(s.width, 1) + " mm, H " + FigureNumber(s.depth, 1) + " mm");
   line("Primary (insulated wire): width left " + MarginText(s.primaryWidth),
        s.primaryWidth.mm < 0 ? kRed : kInk);
@@ -531,8 +548,14 @@ Figure LossCurveFigure(const LossCurve& curve, double width, double height) {
   f.height = height;
   const double text = 2.6;
   f.text({0, text}, "Losses against the AC input", text, Shape::Start, kInk, true);
-  const double left = 11, right = 2, top = text * 2.2,
-               bottom = 9 + text * 1.4 * ((curve.series.size() + 1) / 2);
+  // The legend takes two series to a line when the longest name fits in half
+  // the width (at the typeface's widest average advance), else one.
+  std::size_t longest = 0;
+  for (const auto& s : curve.series) longest = std::max(longest, s.name.size());
+  const std::size_t columns = 6 + longest * 0.6 * text * 0.9 + 2 <= width / 2 ? 2 : 1;
+  const std::size_t legendLines = (curve.series.size() + columns - 1) / columns;
+  // The unit stands above the loss ticks, a line below the heading.
+  const double left = 11, right = 2, top = text * 3.2, bottom = 9 + text * 1.4 * legendLines;
   const double pw = width - left - right, ph = height - top - bottom;
   if (curve.vac.size() < 2 || pw <= 0 || ph <= 0) {
     f.text({0, top + text},
@@ -540,7 +563,10 @@ Figure LossCurveFigure(const LossCurve& curve, double width, double height) {
            Shape::Start, kRed);
     return f;
   }
-  const double x0 = curve.vac.front(), x1 = curve.vac.back();
+  // The AC inputs run a little inside the frame, so that a curve's ends and
+  // the chosen input's mark at either end stand clear of the axes.
+  const double pad = (curve.vac.back() - curve.vac.front()) * 0.03;
+  const double x0 = curve.vac.front() - pad, x1 = curve.vac.back() + pad;
   double most = 0;
   for (const auto& s : curve.series) {
     for (const auto& w : s.watts) {
@@ -580,19 +606,22 @@ Figure LossCurveFigure(const LossCurve& curve, double width, double height) {
     }
     if (!steps.empty()) f.path(std::move(steps), {Colour::Hex(s.colour), 0.45, s.dashed});
   }
-  if (curve.chosenVac && *curve.chosenVac >= x0 && *curve.chosenVac <= x1) {
+  if (curve.chosenVac && *curve.chosenVac >= curve.vac.front() && *curve.chosenVac <= curve.vac.back()) {
     const double x = X(*curve.chosenVac);
     f.line({x, top}, {x, top + ph}, {kInk, 0.3, true});
-    f.text({x + 0.8, top + text}, "Vac " + curve.chosenVacText + " V", text * 0.9, Shape::Start, kInk, true);
+    // The label on the side with room: to the right of the mark, or to its
+    // left in the right part of the plot.
+    const bool rightOfMark = x < left + pw * 0.7;
+    f.text({rightOfMark ? x + 0.8 : x - 0.8, top + text}, "Vac " + curve.chosenVacText + " V", text * 0.9,
+           rightOfMark ? Shape::Start : Shape::End, kInk, true);
   }
-  // The legend, two series to a line.
   double ly = top + ph + 4 + 3 * text;
   for (std::size_t i = 0; i < curve.series.size(); ++i) {
-    const double lx = (i % 2) * (width / 2);
+    const double lx = (i % columns) * (width / 2);
     const Pen pen{Colour::Hex(curve.series[i].colour), 0.6, curve.series[i].dashed};
     f.line({lx, ly - text * 0.35}, {lx + 5, ly - text * 0.35}, pen);
     f.text({lx + 6, ly}, curve.series[i].name, text * 0.9, Shape::Start, kInk);
-    if (i % 2 == 1) ly += text * 1.4;
+    if (i % columns == columns - 1) ly += text * 1.4;
   }
   return f;
 }

@@ -3,36 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/markup_text.h"
 #include "ui/sheet/sheet_layout.h"
 
 namespace corvane::ui {
-
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 namespace {
 
@@ -117,10 +91,10 @@ std::string FigureSvg(const Figure& f, double widthMm, double heightMm) {
         static const char* anchors[] = {"start", "middle", "end"};
         s += "<text x=\"" + N(sh.x) + "\" y=\"" + N(sh.y) + "\" font-size=\"" + N(sh.size) +
              "\" text-anchor=\"" + anchors[sh.anchor] + "\" fill=\"" + sh.fill.hex() + "\"" +
-             (sh.bold ? " font-weight=\"bold\"" : "") + ">" + HtmlEscape(sh.text);
+             (sh.bold ? " font-weight=\"bold\"" : "") + ">" + MarkupEscaped(sh.text);
         if (!sh.subscript.empty()) {
           s += "<tspan dx=\"" + N(sh.size * 0.03) + "\" dy=\"" + N(sh.size * 4 / 18) + "\" font-size=\"" +
-               N(sh.size * 13 / 18) + "\">" + HtmlEscape(sh.subscript) + "</tspan>";
+               N(sh.size * 13 / 18) + "\">" + MarkupEscaped(sh.subscript) + "</tspan>";
         }
         s += "</text>\n";
         break;
@@ -171,19 +145,19 @@ svg { display: block; }
 )";
 
 void Table(std::string& h, const SheetPage& page) {
-  h += "<div><h2>Page " + std::to_string(page.number) + "/4, " + HtmlEscape(page.window) + ": " +
-       HtmlEscape(page.title) + "</h2>\n";
+  h += "<div><h2>Page " + std::to_string(page.number) + "/4, " + MarkupEscaped(page.window) + ": " +
+       MarkupEscaped(page.title) + "</h2>\n";
   if (!page.reached) {
     h += "<p class=\"warn\">Not reached: the walk stopped before this page.</p></div>\n";
     return;
   }
   h += "<table>\n";
   for (const SheetGroup& g : page.groups) {
-    h += "<tr class=\"g\"><th colspan=\"4\">" + HtmlEscape(g.title) + "</th></tr>\n";
+    h += "<tr class=\"g\"><th colspan=\"4\">" + MarkupEscaped(g.title) + "</th></tr>\n";
     for (const SheetRow& r : g.rows) {
       h += std::string("<tr class=\"") + (r.input ? "in" : "out") + "\"><td class=\"s\">" +
-           HtmlEscape(r.symbol) + "</td><td>" + HtmlEscape(r.description) + "</td><td class=\"v\">" +
-           HtmlEscape(r.value) + "</td><td class=\"u\">" + HtmlEscape(r.unit) + "</td></tr>\n";
+           MarkupEscaped(r.symbol) + "</td><td>" + MarkupEscaped(r.description) + "</td><td class=\"v\">" +
+           MarkupEscaped(r.value) + "</td><td class=\"u\">" + MarkupEscaped(r.unit) + "</td></tr>\n";
     }
   }
   h += "</table></div>\n";
@@ -197,33 +171,33 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
   h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   h += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
        "'unsafe-inline'\">\n";
-  h += "<title>" + HtmlEscape(SheetTitle(sheet)) + "</title>\n<style>" + kStyle +
+  h += "<title>" + MarkupEscaped(SheetTitle(sheet)) + "</title>\n<style>" + kStyle +
        "</style>\n</head>\n<body>\n";
 
   // First page: title block, key figures, schematic and notes, pages 1 and 2.
-  h += "<section class=\"sheet\">\n<h1>" + HtmlEscape(SheetTitle(sheet)) + "</h1>\n";
-  h += "<div class=\"sub\">" + HtmlEscape(SheetSubtitle(sheet)) + "</div>\n";
+  h += "<section class=\"sheet\">\n<h1>" + MarkupEscaped(SheetTitle(sheet)) + "</h1>\n";
+  h += "<div class=\"sub\">" + MarkupEscaped(SheetSubtitle(sheet)) + "</div>\n";
   h += std::string("<div class=\"status ") + (sheet.complete ? "complete" : "incomplete") + "\">" +
-       HtmlEscape(SheetStatus(sheet)) + "</div>\n";
+       MarkupEscaped(SheetStatus(sheet)) + "</div>\n";
   if (!sheet.keyFigures.empty()) {
     h += "<div class=\"keys\">\n";
     for (const KeyFigure& k : sheet.keyFigures) {
-      h += "<div class=\"key\"><div class=\"k\">" + HtmlEscape(k.name) + "</div><div class=\"v\">" +
-           HtmlEscape(k.value) + (k.unit.empty() ? "" : " " + HtmlEscape(k.unit)) + "</div></div>\n";
+      h += "<div class=\"key\"><div class=\"k\">" + MarkupEscaped(k.name) + "</div><div class=\"v\">" +
+           MarkupEscaped(k.value) + (k.unit.empty() ? "" : " " + MarkupEscaped(k.unit)) + "</div></div>\n";
     }
     h += "</div>\n";
   }
   h += "<div class=\"top\"><div>" + FigureSvg(SchematicFigure(), kSchematicWidthMm, kSchematicHeightMm) +
        "</div>\n<div class=\"notes\">\n";
   h += "<h2>Conduction mode at the chosen AC input</h2><div>" +
-       (sheet.conductionMode.empty() ? std::string("not reached") : HtmlEscape(sheet.conductionMode)) +
+       (sheet.conductionMode.empty() ? std::string("not reached") : MarkupEscaped(sheet.conductionMode)) +
        "</div>\n";
   h += "<h2>Warnings</h2>\n";
   if (sheet.warnings.empty()) {
     h += "<div>None.</div>\n";
   } else {
     h += "<ul>\n";
-    for (const std::string& w : sheet.warnings) h += "<li class=\"warn\">" + HtmlEscape(w) + "</li>\n";
+    for (const std::string& w : sheet.warnings) h += "<li class=\"warn\">" + MarkupEscaped(w) + "</li>\n";
     h += "</ul>\n";
   }
   h +=
@@ -244,10 +218,10 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
     for (const char* c : kWindingColumns) h += std::string("<th>") + c + "</th>";
     h += "</tr>\n";
     for (const WindingLine& w : sheet.winding) {
-      h += "<tr><td>" + HtmlEscape(w.winding) + "</td><td>" + HtmlEscape(w.turns) + "</td><td>" +
-           HtmlEscape(w.layers) + "</td><td>" + HtmlEscape(w.turnsPerLayer) + "</td><td>" +
-           HtmlEscape(w.wire) + "</td><td>" + HtmlEscape(w.parallel) + "</td><td>" +
-           HtmlEscape(w.resistance) + "</td></tr>\n";
+      h += "<tr><td>" + MarkupEscaped(w.winding) + "</td><td>" + MarkupEscaped(w.turns) + "</td><td>" +
+           MarkupEscaped(w.layers) + "</td><td>" + MarkupEscaped(w.turnsPerLayer) + "</td><td>" +
+           MarkupEscaped(w.wire) + "</td><td>" + MarkupEscaped(w.parallel) + "</td><td>" +
+           MarkupEscaped(w.resistance) + "</td></tr>\n";
     }
     h += "</table>\n";
   }
@@ -256,7 +230,7 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
     h += FigureSvg(BobbinFigure(*sheet.bobbin, sheet.bobbinName, kFigureColumnMm, kBobbinHeightMm),
                    kFigureColumnMm, kBobbinHeightMm);
   } else {
-    h += "<h2>Cross-section</h2><p class=\"warn\">Not drawn: " + HtmlEscape(sheet.bobbinNote) + "</p>";
+    h += "<h2>Cross-section</h2><p class=\"warn\">Not drawn: " + MarkupEscaped(sheet.bobbinNote) + "</p>";
   }
   h += "</div>\n<div>";
   h += FigureSvg(LossBarsFigure(sheet.lossBars, kFigureColumnMm, kBarsHeightMm), kFigureColumnMm,

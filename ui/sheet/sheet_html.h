@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "ui/pages/build_sheet.h"
 #include "ui/sheet/sheet_figure.h"
@@ -15,8 +14,5 @@ std::string BuildSheetHtml(const BuildSheet& sheet);
 
 // The figure as an inline <svg> element of the given size in millimetres.
 std::string FigureSvg(const Figure& figure, double widthMm, double heightMm);
-
-// Text for HTML and XML: & < > " ' escaped.
-std::string HtmlEscape(std::string_view text);
 
 }  // namespace corvane::ui
