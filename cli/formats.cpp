@@ -100,9 +100,8 @@ void Pad(std::ostream& out, std::string_view text, std::size_t width) {
 }
 
 std::string PageTitle(std::size_t p) {
-  static const char* titles[] = {"Electrical Parameters Input", "Transformer Parameter Design",
-                                 "Transformer Winding Design", "Transformer Worst Case Loss analysis"};
-  return "Page " + std::to_string(p + 1) + "/4, " + ui::WindowName(kPages[p]) + ": " + titles[p];
+  return "Page " + std::to_string(p + 1) + "/4, " + ui::WindowName(kPages[p]) + ": " +
+         flyback::PageTitle(flyback::kPages[p]);
 }
 
 }  // namespace

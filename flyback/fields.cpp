@@ -7,6 +7,20 @@
 
 namespace corvane::flyback {
 
+const char* PageTitle(Page page) {
+  switch (page) {
+    case Page::Electrical:
+      return electrical::kPageTitle;
+    case Page::Transformer:
+      return transformer::kPageTitle;
+    case Page::Winding:
+      return winding::kPageTitle;
+    case Page::Loss:
+      return loss::kPageTitle;
+  }
+  return "";
+}
+
 std::span<const FieldDesc> FieldsOf(Page page) {
   switch (page) {
     case Page::Electrical:

@@ -23,6 +23,9 @@ inline constexpr std::array<Page, kPageCount> kPages = {Page::Electrical, Page::
 // 1 to 4.
 constexpr int PageNumber(Page page) { return static_cast<int>(page) + 1; }
 
+// The page's title (`kPageTitle` of its table), as the reports name it.
+const char* PageTitle(Page page);
+
 // The fields of a page in the order its window shows them.
 std::span<const FieldDesc> FieldsOf(Page page);
 

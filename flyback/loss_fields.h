@@ -8,6 +8,10 @@
 
 namespace corvane::flyback::loss {
 
+// The page's title, as its heading shows it after the page's number and as
+// the reports name the page.
+inline constexpr const char* kPageTitle = "Transformer Worst Case Loss analysis";
+
 enum class Field : std::uint8_t {
   // The operating point
   Vac,

@@ -8,6 +8,10 @@
 
 namespace corvane::flyback::transformer {
 
+// The page's title, as its heading shows it after the page's number and as
+// the reports name the page.
+inline constexpr const char* kPageTitle = "Transformer Parameter Design";
+
 enum class Field : std::uint8_t {
   // Inputs of the turns-ratio limits
   VdsMax,

@@ -8,6 +8,10 @@
 
 namespace corvane::flyback::winding {
 
+// The page's title, as its heading shows it after the page's number and as
+// the reports name the page.
+inline constexpr const char* kPageTitle = "Transformer Winding Design";
+
 enum class Field : std::uint8_t {
   // The bobbin, shared by both windings; the winding area is written by both routines
   BobbinName,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <string>
 
 #include "flyback/electrical_fields.h"
 #include "ui/pages/electrical_page.h"
@@ -53,7 +54,8 @@ std::unique_ptr<TopLevelView> MakeElectricalPageView(PageFlow& flow, WindowModel
   page->content()->setBackgroundPicture(FswPicture());
   ControlBuilder& c = page->controls();
 
-  c.label("Label2", 3480, 240, 5535, 615, "1 Electrical Parameters Input")->setFont(SimSun(15.75));
+  const std::string title = std::string("1 ") + flyback::electrical::kPageTitle;
+  c.label("Label2", 3480, 240, 5535, 615, title.c_str())->setFont(SimSun(15.75));
   c.button(ElectricalPage::kMakerButton, 10320, 240, 2175, 255, "Designed by Tamo");
 
   // The schematic beside the program, stretched to the box; a missing or

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "flyback/loss_fields.h"
 #include "ui/pages/loss_page.h"
 #include "ui/widgets/views.h"
@@ -8,10 +10,8 @@ std::unique_ptr<TopLevelView> MakeLossPageView(PageFlow& flow, WindowModel& mode
   auto page = std::make_unique<PageWindow>(flow, model, "Tamo-Flyback_Step4", 10110, 6630);
   ControlBuilder& c = page->controls();
 
-  c.label({"Label1(13)",
-           {3000, 0, 4215, 255},
-           flyback::LabelLook::Transparent,
-           "4 Transformer Worst Case Loss analysis"})
+  const std::string title = std::string("4 ") + flyback::loss::kPageTitle;
+  c.label({"Label1(13)", {3000, 0, 4215, 255}, flyback::LabelLook::Transparent, title.c_str()})
       ->setFont(SimSun(10.5));
   c.button(LossPage::kMakerButton, 7680, 120, 2175, 255, "Designed by Tamo");
   for (const flyback::Label& heading : flyback::loss::kHeadings) c.label(heading);

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "flyback/transformer_fields.h"
 #include "ui/pages/transformer_page.h"
 #include "ui/widgets/views.h"
@@ -9,10 +11,8 @@ std::unique_ptr<TopLevelView> MakeTransformerPageView(PageFlow& flow, WindowMode
   ControlBuilder& c = page->controls();
 
   for (const flyback::Label& heading : flyback::transformer::kHeadings) c.label(heading);
-  c.label({"Label1(13)",
-           {3840, 0, 3375, 255},
-           flyback::LabelLook::Transparent,
-           "2 Transformer Parameter Design"})
+  const std::string title = std::string("2 ") + flyback::transformer::kPageTitle;
+  c.label({"Label1(13)", {3840, 0, 3375, 255}, flyback::LabelLook::Transparent, title.c_str()})
       ->setFont(SimSun(10.5));
   c.label({"Label19", {4560, 6720, 855, 255}, flyback::LabelLook::Opaque, "Page 2/4"});
   c.fields(flyback::transformer::kFields);
