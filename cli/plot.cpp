@@ -2,7 +2,6 @@
 // with its axes, ticks, units and legend, readable in any browser.
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -67,30 +66,7 @@ std::string TickText(double v) { return std::isfinite(v) ? ShortText(v) : std::s
 
 }  // namespace
 
-const std::array<LossPlot::Series, 5>& LossPlot::AllSeries() {
-  static const std::array<Series, 5> series = {{
-      {"Pmosfet", Field::MosfetLoss, "#1f77b4", ""},
-      {"Psense", Field::SenseLoss, "#ff7f0e", ""},
-      // Often close to Pmosfet: dashed, so that both stay visible.
-      {"Ppri_wire", Field::PriWireLoss, "#2ca02c", "6 3"},
-      {"Psec", Field::SecWindingLoss, "#9467bd", ""},
-      {"Total", Field::TotalLoss, "#d62728", ""},
-  }};
-  return series;
-}
-
-std::string LossPlot::Series::name() const {
-  // "Psense, sense resistor loss": the symbol, then the description with a
-  // small first letter unless it starts an abbreviation ("MOSFET").
-  const flyback::FieldDesc& f = flyback::loss::Describe(field);
-  std::string description(f.descriptionText());
-  if (f.symbolText().empty()) return description;
-  if (description.size() > 1 && std::isupper(static_cast<unsigned char>(description[0])) &&
-      !std::isupper(static_cast<unsigned char>(description[1]))) {
-    description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
-  }
-  return std::string(f.symbolText()) + ", " + description;
-}
+const std::array<LossPlot::Series, 5>& LossPlot::AllSeries() { return ui::kLossSeries; }
 
 LossPlot::LossPlot(const Key& key) : key_(key) {}
 
@@ -211,7 +187,7 @@ void LossPlot::write(std::ostream& out) const {
   for (std::size_t s = 0; s < series.size(); ++s) {
     const auto& ys = y_[s];
     const char* width = s + 1 == series.size() ? "2.5" : "1.5";
-    out << "<g id=\"series-" << series[s].id << "\" class=\"series\">\n<path stroke=\"" << series[s].colour
+    out << "<g id=\"series-" << series[s].id() << "\" class=\"series\">\n<path stroke=\"" << series[s].colour
         << "\" stroke-width=\"" << width << '"';
     if (*series[s].dash) out << " stroke-dasharray=\"" << series[s].dash << '"';
     out << " d=\"";

@@ -9,6 +9,7 @@
 
 #include "cli/walk.h"
 #include "flyback/loss_fields.h"
+#include "ui/sheet/loss_series.h"
 
 namespace corvane::cli {
 
@@ -16,14 +17,7 @@ namespace corvane::cli {
 // is a gap in every line.
 class LossPlot {
  public:
-  struct Series {
-    const char* id;
-    flyback::loss::Field field;
-    // The legend: the symbol and the description of the field.
-    std::string name() const;
-    const char* colour;
-    const char* dash;  // stroke-dasharray, empty for a solid line
-  };
+  using Series = ui::LossSeries;
   static const std::array<Series, 5>& AllSeries();
 
   explicit LossPlot(const Key& key);

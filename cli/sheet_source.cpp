@@ -153,11 +153,10 @@ void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
 void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
   const auto& series = LossPlot::AllSeries();
   if (Reached(d, L)) {
-    static const char* const names[] = {"Pmosfet", "Psense", "Primary winding", "Secondary winding", "Total"};
     for (std::size_t i = 0; i < series.size(); ++i) {
       const std::string value = Shown(d, series[i].field);
-      sheet.lossBars.push_back(
-          {names[i], value, "W", Number(value), series[i].colour, i + 1 == series.size()});
+      sheet.lossBars.push_back({series[i].barName(), value, fl::Describe(series[i].field).unit, Number(value),
+                                series[i].colour, i + 1 == series.size()});
     }
     sheet.lossCurve.chosenVacText = Shown(d, fl::Field::Vac);
     sheet.lossCurve.chosenVac = Number(sheet.lossCurve.chosenVacText);
