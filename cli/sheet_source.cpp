@@ -40,9 +40,6 @@ constexpr WindowId T = WindowId::Transformer;
 constexpr WindowId W = WindowId::Winding;
 constexpr WindowId L = WindowId::Loss;
 
-const char* const kPageTitles[] = {"Electrical Parameters Input", "Transformer Parameter Design",
-                                   "Transformer Winding Design", "Transformer Worst Case Loss analysis"};
-
 // A field's text as the box shows it, "" when the page was not reached.
 std::string Shown(const Design& d, const flyback::FieldDesc& field) {
   const std::string* t = d.text(field);
@@ -84,7 +81,7 @@ void AddPages(ui::BuildSheet& sheet, const Design& d) {
     ui::SheetPage page;
     page.number = static_cast<int>(p) + 1;
     page.window = ui::WindowName(kPages[p]);
-    page.title = kPageTitles[p];
+    page.title = flyback::PageTitle(flyback::kPages[p]);
     page.reached = d.reached[p];
     if (page.reached) {
       for (const flyback::FieldDesc& f : flyback::FieldsOf(flyback::kPages[p])) {
@@ -194,20 +191,26 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
 void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
   using F = ft::Field;
   auto& k = sheet.keyFigures;
+  // A figure named by its description and its symbol, in its unit.
+  auto named = [&](const flyback::FieldDesc& f) {
+    k.push_back({std::string(f.descriptionText()) + " " + std::string(f.shortSymbol()), Shown(d, f), f.unit});
+  };
+  auto symbol = [](F f) { return std::string(ft::Describe(f).shortSymbol()); };
   if (Reached(d, T)) {
-    k.push_back({"Turns ratio N", Shown(d, F::TurnsRatio), ""});
-    k.push_back({"Primary inductance Lpri", Shown(d, F::Inductance), "mH"});
+    k.push_back({"Turns ratio " + symbol(F::TurnsRatio), Shown(d, F::TurnsRatio), ""});
+    named(ft::Describe(F::Inductance));
     k.push_back(
-        {"Npri / Nsec / Naux",
+        {symbol(F::PrimaryTurns) + " / " + symbol(F::SecondaryTurns) + " / " + symbol(F::AuxTurns),
          Shown(d, F::PrimaryTurns) + " / " + Shown(d, F::SecondaryTurns) + " / " + Shown(d, F::AuxTurns),
-         "turns"});
-    k.push_back({"Air gap lg", Shown(d, F::AirGap), "mm"});
-    k.push_back({"Flux swing \u0394B", Shown(d, F::FluxSwing), "T"});
-    k.push_back({"Duty at the critical point Dc", Shown(d, F::CriticalDuty), ""});
+         ft::Describe(F::PrimaryTurns).unit});
+    named(ft::Describe(F::AirGap));
+    named(ft::Describe(F::FluxSwing));
+    named(ft::Describe(F::CriticalDuty));
   }
   if (Reached(d, L)) {
     const std::string total = Shown(d, fl::Field::TotalLoss);
-    k.push_back({"Total loss", total, "W"});
+    k.push_back({std::string(fl::Describe(fl::Field::TotalLoss).descriptionText()), total,
+                 fl::Describe(fl::Field::TotalLoss).unit});
     const auto loss = Number(total);
     const auto rated = Number(Shown(d, fe::Field::PoRated));
     std::string share = "\u2014";

@@ -107,6 +107,11 @@ struct FieldDesc {
   constexpr std::string_view symbolText() const { return Trimmed(symbol.caption); }
   constexpr std::string_view descriptionText() const { return Trimmed(description.caption); }
   constexpr std::string_view groupText() const { return Trimmed(group); }
+  // The symbol without the unit or limit the window writes after it in
+  // brackets: "Lpri" of "Lpri(mH)", "Dc" of "Dc (<0.5)".
+  constexpr std::string_view shortSymbol() const {
+    return Trimmed(symbolText().substr(0, symbolText().find('(')));
+  }
   // The name a screen reader gives the box: the caption of the first label shown.
   constexpr const char* accessibleName() const {
     return symbol.shown() ? symbol.caption : description.shown() ? description.caption : "";
