@@ -6,9 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/sheet_source.h"
 #include "ui/pages/page_flow.h"
-#include "ui/widgets/print_sheet.h"
 #include "ui/widgets/qt_shell.h"
 
 namespace {
@@ -62,8 +60,6 @@ int main(int argc, char* argv[]) {
   corvane::ui::QtMessages messages;
   corvane::ui::PageFlow flow(messages, corvane::ui::OpenMakerPageOnDesktop);
   corvane::ui::QtShell shell(flow);
-  // Ctrl+P on a page prints the build sheet of the wizard as it stands.
-  corvane::ui::SetSheetSource(corvane::cli::SheetOfWizard);
   flow.setHost(&shell);
   flow.start();
   return QApplication::exec();

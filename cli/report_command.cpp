@@ -14,10 +14,10 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/sheet_source.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "ui/sheet/sheet_html.h"
+#include "ui/sheet/sheet_source.h"
 
 namespace corvane::cli {
 
@@ -113,7 +113,7 @@ int ReportCommand(const std::vector<Setting>& settings, const std::optional<std:
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   const SheetFormat format = FormatOf(*outPath);
   const Design d = RunDesign(settings);
-  const ui::BuildSheet sheet = SheetOfDesign(d, settings);
+  const ui::BuildSheet sheet = ui::SheetOfDesign(d, settings);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(*outPath, bytes);

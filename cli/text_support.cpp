@@ -4,22 +4,6 @@
 
 namespace corvane::cli {
 
-std::string ValidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8SequenceLength(text, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
-
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   for (unsigned char c : text) {

@@ -10,10 +10,7 @@
 namespace corvane::cli {
 
 using corvane::Utf8SequenceLength;
-
-// The text with every byte that is not part of a UTF-8 sequence replaced by
-// U+FFFD.
-std::string ValidUtf8(std::string_view text);
+using corvane::ValidUtf8;
 
 // The number of characters, for lining up columns.
 std::size_t DisplayWidth(std::string_view text);

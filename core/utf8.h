@@ -1,7 +1,8 @@
-// Checks of UTF-8 text, byte by byte.
+// Checks of UTF-8 text, byte by byte, and its repair.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -14,5 +15,9 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 // The offset of the first byte that is not part of a UTF-8 sequence, or
 // std::string_view::npos when the whole text is UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view s);
+
+// The text with every byte that is not part of a UTF-8 sequence replaced by
+// U+FFFD.
+std::string ValidUtf8(std::string_view text);
 
 }  // namespace corvane

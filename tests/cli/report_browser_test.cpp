@@ -11,15 +11,15 @@
 #include <sstream>
 
 #include "cli/walk.h"
-#include "tests/cli/sheet_checks.h"
+#include "tests/ui/sheet/sheet_checks.h"
 
 namespace corvane::cli {
 namespace {
 
-using testing::Quote;
-using testing::ReadFile;
-using testing::RunShell;
-using testing::ScratchDir;
+using ui::testing::Quote;
+using ui::testing::ReadFile;
+using ui::testing::RunShell;
+using ui::testing::ScratchDir;
 
 struct Printed {
   int status = -1;
@@ -106,11 +106,11 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnTwoA4Pages) {
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(testing::PdfPages(p.pdf), 2);
+  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 2);
   EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
-  const std::string text = testing::PdfText(p.pdf);
+  const std::string text = ui::testing::PdfText(p.pdf);
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(testing::Joined(testing::MissingValues(text, RunDesign({}))), "");
+  EXPECT_EQ(ui::testing::Joined(ui::testing::MissingValues(text, RunDesign({}))), "");
   EXPECT_NE(text.find("Winding instructions"), std::string::npos);
   EXPECT_NE(text.find("Cross-section of EE28"), std::string::npos);
 

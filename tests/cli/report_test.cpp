@@ -9,23 +9,23 @@
 #include "cli/command_line.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
-#include "cli/sheet_source.h"
 #include "cli/sweep.h"
 #include "cli/walk.h"
 #include "core/markup_text.h"
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
-#include "tests/cli/sheet_checks.h"
 #include "tests/ui/field_names.h"
+#include "tests/ui/sheet/sheet_checks.h"
 #include "ui/sheet/sheet_html.h"
+#include "ui/sheet/sheet_source.h"
 
 namespace corvane::cli {
 namespace {
 
-using testing::Joined;
-using testing::MissingValues;
-using testing::ReadFile;
-using testing::ScratchDir;
+using ui::testing::Joined;
+using ui::testing::MissingValues;
+using ui::testing::ReadFile;
+using ui::testing::ScratchDir;
 
 struct Outcome {
   int code = -1;
@@ -104,8 +104,8 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   const Outcome r = Report({"--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-  EXPECT_EQ(testing::PdfPages(path), 2);
-  const std::string text = testing::PdfText(path);
+  EXPECT_EQ(ui::testing::PdfPages(path), 2);
+  const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
   EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
   for (const char* part : {"Build sheet: flyback transformer on EE28", "Complete: all four pages reached",
@@ -123,7 +123,7 @@ TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
     EXPECT_EQ(r.code, 1) << name;
     EXPECT_NE(r.err.find("Command2 (Next) refused"), std::string::npos) << r.err;
     const bool pdf = std::string(name).ends_with(".pdf");
-    const std::string text = pdf ? testing::PdfText(path) : ReadFile(path);
+    const std::string text = pdf ? ui::testing::PdfText(path) : ReadFile(path);
     EXPECT_NE(text.find("INCOMPLETE: the walk stopped on page 3; pages 1 to 3 reached"), std::string::npos);
     EXPECT_NE(text.find("Not reached"), std::string::npos);
     const Design d = RunDesign({{FindKey("bw"), "3.9"}});
@@ -149,7 +149,7 @@ TEST_F(ReportTest, EveryTextIsEscaped) {
   EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;&#39;x"), std::string::npos);
   const std::string pdf = dir.file("escaped.pdf");
   ASSERT_EQ(Report({"--set", "bobbin=" + name, "--out", pdf}).code, 0);
-  EXPECT_NE(testing::PdfText(pdf).find("flyback transformer on " + name), std::string::npos);
+  EXPECT_NE(ui::testing::PdfText(pdf).find("flyback transformer on " + name), std::string::npos);
 }
 
 TEST_F(ReportTest, UsageErrors) {
@@ -229,7 +229,7 @@ TEST_F(ReportTest, OddInputsStillGiveASheet) {
       const std::string bytes = ReadFile(path);
       ASSERT_FALSE(bytes.empty()) << what << ext;
       if (std::string(ext) == ".pdf") {
-        EXPECT_NE(testing::PdfText(path).find("Build sheet"), std::string::npos) << what;
+        EXPECT_NE(ui::testing::PdfText(path).find("Build sheet"), std::string::npos) << what;
       } else {
         for (const char* bad : {"=\"nan", "=\"inf", "=\"-nan", "=\"-inf", ">nan<", ">inf<"}) {
           EXPECT_EQ(bytes.find(bad), std::string::npos) << what << bad;
@@ -241,9 +241,9 @@ TEST_F(ReportTest, OddInputsStillGiveASheet) {
 
 TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
   const Design d = RunDesign({});
-  const ui::BuildSheet sheet = SheetOfDesign(d, {});
+  const ui::BuildSheet sheet = ui::SheetOfDesign(d, {});
   const auto& curve = sheet.lossCurve;
-  ASSERT_EQ(curve.vac.size(), kLossCurvePoints);
+  ASSERT_EQ(curve.vac.size(), ui::kLossCurvePoints);
   EXPECT_DOUBLE_EQ(curve.vac.front(), 88);
   EXPECT_DOUBLE_EQ(curve.vac.back(), 269);
   ASSERT_EQ(curve.series.size(), LossPlot::AllSeries().size());
@@ -252,10 +252,11 @@ TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
   ASSERT_TRUE(curve.series.back().watts.front());
   EXPECT_DOUBLE_EQ(*curve.series.back().watts.front(), 7.56);
   // Each point is the walk a sweep of the AC input gives.
-  const SweepPlan plan = PlanSweep("vac", "88", "269", ShortText((269.0 - 88.0) / (kLossCurvePoints - 1)));
+  const SweepPlan plan =
+      PlanSweep("vac", "88", "269", ShortText((269.0 - 88.0) / (ui::kLossCurvePoints - 1)));
   const std::vector<Design> sweep = RunSweep(plan, {}, 2);
-  ASSERT_GE(sweep.size(), kLossCurvePoints - 1);
-  for (std::size_t i = 0; i + 1 < kLossCurvePoints; i += 6) {
+  ASSERT_GE(sweep.size(), ui::kLossCurvePoints - 1);
+  for (std::size_t i = 0; i + 1 < ui::kLossCurvePoints; i += 6) {
     const std::string* total = sweep[i].text(ui::WindowId::Loss, ui::C(ui::L::TotalLoss));
     ASSERT_TRUE(total && curve.series.back().watts[i]);
     EXPECT_DOUBLE_EQ(*curve.series.back().watts[i], *ToDouble(*total)) << i;
@@ -266,7 +267,7 @@ TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
 }
 
 TEST(SheetSource, WindingLinesInWindingOrder) {
-  const ui::BuildSheet sheet = SheetOfDesign(RunDesign({{FindKey("pri_parallel"), "2"}}), {});
+  const ui::BuildSheet sheet = ui::SheetOfDesign(RunDesign({{FindKey("pri_parallel"), "2"}}), {});
   ASSERT_EQ(sheet.winding.size(), 3u);
   EXPECT_EQ(sheet.winding[0].winding, "Primary");
   EXPECT_EQ(sheet.winding[0].parallel, "2");

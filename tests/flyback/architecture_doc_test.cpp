@@ -3,6 +3,7 @@
 // to the row's page, and every result box has a writer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -164,6 +165,40 @@ TEST(HandlerTable, NamesOnlyFieldsOfTheRowsPageAndAWriterForEveryResult) {
       }
     }
   }
+}
+
+// The layers of the notes' table: each directory includes the project's
+// headers of its own layer and of those below it only.
+TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
+  const std::map<std::string, std::set<std::string>> allowed = {
+      {"core", {"core"}},
+      {"flyback", {"core", "flyback"}},
+      {"ui/pages", {"core", "flyback", "ui/pages"}},
+      {"ui/sheet", {"core", "flyback", "ui/pages", "ui/sheet"}},
+      {"ui/widgets", {"core", "flyback", "ui/pages", "ui/sheet", "ui/widgets"}},
+      {"app", {"core", "flyback", "ui/pages", "ui/sheet", "ui/widgets", "app"}},
+      {"cli", {"core", "flyback", "ui/pages", "ui/sheet", "cli"}},
+  };
+  namespace fs = std::filesystem;
+  const fs::path root = CORVANE_SOURCE_ROOT;
+  std::size_t files = 0;
+  for (const auto& [dir, layers] : allowed) {
+    for (const auto& entry : fs::directory_iterator(root / dir)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".h" && ext != ".cpp") continue;
+      ++files;
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.rfind("#include \"", 0) != 0) continue;
+        const std::string header = line.substr(10, line.find('"', 10) - 10);
+        const std::size_t slash = header.rfind('/');
+        if (slash == std::string::npos) continue;  // a generated file beside the source
+        EXPECT_TRUE(layers.count(header.substr(0, slash))) << entry.path() << " includes " << header;
+      }
+    }
+  }
+  EXPECT_GT(files, 50u);
 }
 
 }  // namespace

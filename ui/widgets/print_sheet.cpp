@@ -8,24 +8,12 @@
 
 #include "ui/sheet/sheet_layout.h"
 #include "ui/sheet/sheet_pdf.h"
+#include "ui/sheet/sheet_source.h"
 
 namespace corvane::ui {
 
-namespace {
-
-SheetSource& Source() {
-  static SheetSource source;
-  return source;
-}
-
-}  // namespace
-
-void SetSheetSource(SheetSource source) { Source() = std::move(source); }
-bool HasSheetSource() { return static_cast<bool>(Source()); }
-
 bool PrintSheet(PageFlow& flow, QPrinter& printer) {
-  if (!Source()) return false;
-  const BuildSheet sheet = Source()(flow);
+  const BuildSheet sheet = SheetOfWizard(flow);
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
@@ -38,7 +26,6 @@ QShortcut* AddPrintShortcut(QWidget* window, PageFlow& flow) {
   shortcut->setObjectName(kPrintShortcutName);
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(shortcut, &QShortcut::activated, window, [window, &flow] {
-    if (!HasSheetSource()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintDialog dialog(&printer, window);

@@ -2,9 +2,6 @@
 // the wizard as it stands, painted on the chosen printer (or PDF file).
 #pragma once
 
-#include <functional>
-
-#include "ui/pages/build_sheet.h"
 #include "ui/pages/page_flow.h"
 
 class QPrinter;
@@ -13,15 +10,9 @@ class QWidget;
 
 namespace corvane::ui {
 
-// Makes the build sheet of the wizard's current state. The program sets it
-// once at its start; without one, Ctrl+P does nothing.
-using SheetSource = std::function<BuildSheet(PageFlow&)>;
-void SetSheetSource(SheetSource source);
-bool HasSheetSource();
-
 // The sheet of the wizard's current state painted on the printer, without
 // any dialog, portrait with the sheet's margins on the printer's paper.
-// False when there is no sheet source or the printer cannot be painted on.
+// False when the printer cannot be painted on.
 bool PrintSheet(PageFlow& flow, QPrinter& printer);
 
 // The shortcut Ctrl+P of a page window: the print dialog, modal over the

@@ -2,16 +2,18 @@
 // sheet of the windows as they stand, painted on a printer that writes a PDF
 // file, holds every box the windows show. The print dialog itself is modal
 // and is not opened here.
+#include <QDialog>
 #include <QKeySequence>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
-#include "cli/sheet_source.h"
-#include "tests/cli/sheet_checks.h"
+#include "tests/ui/sheet/sheet_checks.h"
 #include "tests/ui/widgets/widget_harness.h"
+#include "ui/sheet/sheet_source.h"
 #include "ui/widgets/print_sheet.h"
 
 namespace corvane::ui {
@@ -44,13 +46,10 @@ class PrintSheetTest : public QObject {
     const QString path = dir.filePath(name);
     printer.setOutputFileName(path);
     if (!PrintSheet(h.flow(), printer)) return {};
-    return QString::fromStdString(cli::testing::PdfText(path.toStdString()));
+    return QString::fromStdString(ui::testing::PdfText(path.toStdString()));
   }
 
  private slots:
-  void init() { SetSheetSource(cli::SheetOfWizard); }
-  void cleanup() { SetSheetSource(nullptr); }
-
   void everyPageHasCtrlP() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
@@ -72,11 +71,11 @@ class PrintSheetTest : public QObject {
     QVERIFY(dir.isValid());
     const QString text = printedText(h, dir, "typical.pdf");
     QVERIFY2(!text.isEmpty(), "no PDF, or pdftotext (poppler-utils) is missing");
-    const cli::Design shown = cli::DesignOfWizard(h.flow());
+    const Design shown = DesignOfWizard(h.flow());
     QCOMPARE(
-        QString::fromStdString(cli::testing::Joined(cli::testing::MissingValues(text.toStdString(), shown))),
+        QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
-    QCOMPARE(cli::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 2);
+    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 2);
     for (const char* part :
          {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
@@ -94,20 +93,33 @@ class PrintSheetTest : public QObject {
     const QString secondary = h.box(WindowId::Transformer, C(T::SecondaryTurns))->text();
     QVERIFY(secondary != "14");  // 54 / 3.5 turns
     QVERIFY(text.contains(QRegularExpression("Nsec\\s+Secondary turns\\s+" + secondary + "\\s+turns")));
-    QCOMPARE(QString::fromStdString(cli::testing::Joined(
-                 cli::testing::MissingValues(text.toStdString(), cli::DesignOfWizard(h.flow())))),
+    QCOMPARE(QString::fromStdString(ui::testing::Joined(
+                 ui::testing::MissingValues(text.toStdString(), DesignOfWizard(h.flow())))),
              QString());
   }
 
-  void withoutASourceCtrlPDoesNothing() {
-    SetSheetSource(nullptr);
+  // Ctrl+P opens the print dialog over the page; cancelled, it prints
+  // nothing and the page stays as it was.
+  void ctrlPOpensThePrintDialogAndCancelPrintsNothing() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 1));
     QWidget* page = h.activeWindow(WindowId::Electrical);
     QVERIFY(page);
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        title = dialog->windowTitle();
+        dialog->reject();
+      }
+    });
+    poll.start(50);
     QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+    poll.stop();
+    QCOMPARE(title, QString("Print the build sheet"));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(page->isVisible());
+    QCOMPARE(h.flow().visible(), WindowId::Electrical);
   }
 };
 

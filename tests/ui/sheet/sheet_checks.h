@@ -16,13 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot.h"
-#include "cli/sweep.h"
-#include "cli/walk.h"
 #include "flyback/fields.h"
 #include "ui/pages/build_sheet.h"
+#include "ui/pages/walk.h"
 
-namespace corvane::cli::testing {
+namespace corvane::ui::testing {
 
 // A folder of the test's own, removed with everything in it afterwards.
 class ScratchDir {
@@ -142,4 +140,4 @@ inline std::string Joined(const std::vector<std::string>& v) {
   return s;
 }
 
-}  // namespace corvane::cli::testing
+}  // namespace corvane::ui::testing

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/walk.h"
 #include "ui/pages/build_sheet.h"
 #include "ui/pages/page_flow.h"
+#include "ui/pages/walk.h"
 
-namespace corvane::cli {
+namespace corvane::ui {
 
 // The build sheet of a walk: every box of the pages reached with its label,
 // the winding instructions and cross-section from page 3, the loss budget
 // from page 4, and the losses over page 1's AC input range, each point a
-// walk with `settings` and that AC input (as a sweep runs them).
+// walk with `settings` and that AC input, run one after the other.
 // `designFile` names the file the design came from, empty for none.
 ui::BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
                              std::string_view designFile = {});
@@ -30,4 +30,4 @@ ui::BuildSheet SheetOfWizard(ui::PageFlow& flow);
 // The number of AC inputs the loss curve walks.
 inline constexpr std::size_t kLossCurvePoints = 37;
 
-}  // namespace corvane::cli
+}  // namespace corvane::ui

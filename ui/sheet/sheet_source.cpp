@@ -1,33 +1,30 @@
 // The adapter from the walk to the build sheet. It reads the walk's box
 // texts through the pages' descriptor tables (symbol, description, unit,
-// group, role) and LossPlot::AllSeries() (the loss series), and nothing
+// group, role) and kLossSeries (the loss series), and nothing
 // else; the renderers never see a walk.
 
-#include "cli/sheet_source.h"
+#include "ui/sheet/sheet_source.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 
-#include "cli/plot.h"
-#include "cli/sweep.h"
-#include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "core/utf8.h"
 #include "flyback/bobbin_section.h"
 #include "flyback/electrical_fields.h"
 #include "flyback/fields.h"
 #include "flyback/loss_fields.h"
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
+#include "ui/sheet/loss_series.h"
 
 #ifndef CORVANE_VERSION
 #define CORVANE_VERSION "unknown"
 #endif
 
-namespace corvane::cli {
-
-using ui::WindowId;
+namespace corvane::ui {
 
 namespace {
 
@@ -35,6 +32,9 @@ namespace fe = flyback::electrical;
 namespace ft = flyback::transformer;
 namespace fw = flyback::winding;
 namespace fl = flyback::loss;
+
+// Page 4's conduction mode label.
+constexpr const char* kModeLabel = fl::Describe(fl::Field::Mode).control;
 
 constexpr WindowId T = WindowId::Transformer;
 constexpr WindowId W = WindowId::Winding;
@@ -77,10 +77,10 @@ std::string Today() {
 }
 
 void AddPages(ui::BuildSheet& sheet, const Design& d) {
-  for (std::size_t p = 0; p < kPages.size(); ++p) {
+  for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
     ui::SheetPage page;
     page.number = static_cast<int>(p) + 1;
-    page.window = ui::WindowName(kPages[p]);
+    page.window = ui::WindowName(kWizardPages[p]);
     page.title = flyback::PageTitle(flyback::kPages[p]);
     page.reached = d.reached[p];
     if (page.reached) {
@@ -148,7 +148,7 @@ void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
 }
 
 void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
-  const auto& series = LossPlot::AllSeries();
+  const auto& series = kLossSeries;
   if (Reached(d, L)) {
     for (std::size_t i = 0; i < series.size(); ++i) {
       const std::string value = Shown(d, series[i].field);
@@ -169,23 +169,29 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
     sheet.lossCurve.note = "page 1's minimum and maximum AC input give no range to walk";
     return;
   }
-  SweepPlan plan;
-  plan.key = &fl::Describe(fl::Field::Vac);
-  plan.from = *lo;
-  plan.step = (*hi - *lo) / static_cast<double>(kLossCurvePoints - 1);
-  plan.count = kLossCurvePoints;
-  if (!(plan.step > 0) || !std::isfinite(plan.step)) {
+  const double step = (*hi - *lo) / static_cast<double>(kLossCurvePoints - 1);
+  if (!(step > 0) || !std::isfinite(step)) {
     sheet.lossCurve.note = "page 1's AC input range cannot be divided into steps";
     return;
   }
   for (const auto& s : series) sheet.lossCurve.series.push_back({s.name(), s.colour, *s.dash != '\0', {}});
-  RunSweep(plan, settings, AllThreads(), [&](std::size_t i, const std::string&, const Design& point) {
-    sheet.lossCurve.vac.push_back(i + 1 == plan.count ? *hi : plan.value(i));
+  // One walk per point, one after the other: the settings, then the AC input
+  // as the shortest text of its value.
+  std::vector<Setting> point = settings;
+  point.push_back({&fl::Describe(fl::Field::Vac), std::string()});
+  for (std::size_t i = 0; i < kLossCurvePoints; ++i) {
+    double vac = *lo + static_cast<double>(i) * step;
+    // A range through zero meets it as rounding noise: within a billionth of
+    // a step it is zero, and never "-0".
+    if (std::fabs(vac) < step * 1e-9) vac = 0.0;
+    point.back().text = ShortText(vac);
+    const Design walked = RunDesign(point);
+    sheet.lossCurve.vac.push_back(i + 1 == kLossCurvePoints ? *hi : vac);
     for (std::size_t s = 0; s < series.size(); ++s) {
-      sheet.lossCurve.series[s].watts.push_back(point.complete() ? Number(Shown(point, series[s].field))
-                                                                 : std::nullopt);
+      sheet.lossCurve.series[s].watts.push_back(walked.complete() ? Number(Shown(walked, series[s].field))
+                                                                  : std::nullopt);
     }
-  });
+  }
 }
 
 void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
@@ -247,23 +253,26 @@ ui::BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settin
 
 Design DesignOfWizard(ui::PageFlow& flow) {
   Design d;
-  for (std::size_t p = 0; p < kPages.size(); ++p) {
-    ui::WindowModel* w = flow.window(kPages[p]);
+  for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
+    ui::WindowModel* w = flow.window(kWizardPages[p]);
     if (!w) continue;
     d.reached[p] = true;
     for (const std::string& name : PageBoxes()[p])
       d.texts[p].push_back(w->hasBox(name) ? w->box(name).text() : "");
-    if (kPages[p] == L && w->hasCaption(kModeLabel)) d.mode = w->caption(kModeLabel).text();
+    if (kWizardPages[p] == L && w->hasCaption(kModeLabel)) d.mode = w->caption(kModeLabel).text();
   }
-  if (!d.reached[kPageCount - 1]) d.stopped = true;
+  if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
   return d;
 }
 
 std::vector<Setting> SettingsOfWizard(ui::PageFlow& flow) {
   std::vector<Setting> settings;
-  for (const Key* k : Keys()) {
-    ui::WindowModel* w = flow.window(ui::WindowOf(k->page));
-    if (w && w->hasBox(k->control)) settings.push_back({k, w->box(k->control).text()});
+  for (flyback::Page p : flyback::kPages) {
+    ui::WindowModel* w = flow.window(ui::WindowOf(p));
+    for (const flyback::FieldDesc& k : flyback::FieldsOf(p)) {
+      if (k.role == flyback::Role::Input && w && w->hasBox(k.control))
+        settings.push_back({&k, w->box(k.control).text()});
+    }
   }
   return settings;
 }
@@ -272,4 +281,4 @@ ui::BuildSheet SheetOfWizard(ui::PageFlow& flow) {
   return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow));
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane::ui
