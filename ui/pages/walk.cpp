@@ -295,9 +295,13 @@ const std::string* Design::text(const fb::FieldDesc& field) const {
 }
 
 Design RunDesign(const std::vector<Setting>& settings) {
-  Design d;
   RecordedMessages messages;
   PageFlow flow(messages, nullptr);
+  return RunDesign(flow, messages, settings);
+}
+
+Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings) {
+  Design d;
   LastOutcomes log;
   flow.setCalcLog(&log);
   WindowId current = WindowId::Main;
@@ -380,7 +384,9 @@ Design RunDesign(const std::vector<Setting>& settings) {
       d.mode = w.caption(fb::loss::Describe(fb::loss::Field::Mode).control).text();
     }
   }
-  d.messages = std::move(messages.texts);
+  // The flow may live on, without this walk's log.
+  flow.setCalcLog(nullptr);
+  d.messages = messages.texts;
   return d;
 }
 
