@@ -14,14 +14,18 @@
 #include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
+#include "core/atomic_file.h"
 #include "core/numeric_text.h"
+#include "ui/pages/design_io.h"
 
 namespace corvane::cli {
 
 const char* Usage() {
-  return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json]\n"
-         "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
-         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
+  return "usage: corvane-cli design [--design FILE.corvane] [--set KEY=TEXT]... [--format text|json]\n"
+         "                          [--save FILE.corvane]\n"
+         "       corvane-cli sweep KEY FROM TO STEP [--design FILE.corvane] [--set KEY=TEXT]...\n"
+         "                         [--out FILE.csv] [--plot FILE.svg]\n"
+         "       corvane-cli report [--design FILE.corvane] [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
          "       corvane-cli -V|--version\n"
@@ -35,6 +39,9 @@ const char* Usage() {
          "        sheet (every box, winding instructions, cross-section, losses) as\n"
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
          "keys    lists every key with its page, box, label, unit and default text.\n"
+         "\n"
+         "--design takes every input from a design file, then --set applies on top;\n"
+         "--save writes the design file of the walk.\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
@@ -56,11 +63,21 @@ struct Options {
   std::optional<Format> format;
   std::optional<std::string> out;
   std::optional<std::string> plot;
+  std::optional<std::string> design;  // the design file the inputs come from
+  std::string designName, designNotes;
+  std::optional<std::string> save;
 
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots;
+    std::vector<std::string> positional, settings, formats, outs, plots, designs, saves;
   } raw;
+};
+
+// A design file that cannot be opened or saved: exit status 2, the reason
+// alone on its line.
+class FileRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 Setting ParseSetting(const std::string& text) {
@@ -100,6 +117,13 @@ void AddOut(CLI::App& app, Options& o, const std::string& value, const std::stri
 void AddPlot(CLI::App& app, Options& o) {
   AddValues(app, "--plot", o.raw.plots, "FILE.svg", "writes page 4's loss budget against KEY as an SVG plot");
 }
+void AddDesign(CLI::App& app, Options& o) {
+  AddValues(app, "--design", o.raw.designs, "FILE.corvane",
+            "takes every input from the design file; --set applies on top");
+}
+void AddSave(CLI::App& app, Options& o) {
+  AddValues(app, "--save", o.raw.saves, "FILE.corvane", "writes the design file of the walk");
+}
 void AddPositional(CLI::App& app, Options& o, const std::string& name, const std::string& help) {
   auto* p = app.add_option(name, o.raw.positional, help)->type_name("");
   if (help.empty()) p->group("");
@@ -126,6 +150,20 @@ void Check(Options& o) {
   }
   o.out = Once(o.raw.outs, "--out");
   o.plot = Once(o.raw.plots, "--plot");
+  o.save = Once(o.raw.saves, "--save");
+  if (o.save) {
+    if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
+  }
+  o.design = Once(o.raw.designs, "--design");
+  if (o.design) {
+    ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
+    if (!reading.ok()) throw FileRefused(reading.reason);
+    std::vector<Setting> settings = ui::SettingsOf(reading.design);
+    settings.insert(settings.end(), o.settings.begin(), o.settings.end());
+    o.settings = std::move(settings);
+    o.designName = std::move(reading.design.name);
+    o.designNotes = std::move(reading.design.notes);
+  }
 }
 
 std::unique_ptr<std::ofstream> OpenForWriting(const std::string& path) {
@@ -149,6 +187,11 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
+  if (o.save) {
+    const FileResult saved =
+        ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes));
+    if (!saved) throw FileRefused(saved.reason());
+  }
   return d.complete() ? 0 : 1;
 }
 
@@ -207,7 +250,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
-  return ReportCommand(o.settings, o.out, o.positional, out, err);
+  return ReportCommand(o.settings, o.out, o.positional, out, err, o.design.value_or(""), o.designName);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -225,10 +268,13 @@ const Command kCommands[] = {
      "Walks the four pages of the flyback wizard once, pasting each TEXT into the box of its KEY, and "
      "shows every box and every message.",
      "  corvane-cli design\n"
-     "  corvane-cli design --format json --set vo_rated=24 --set po_rated=48\n",
+     "  corvane-cli design --format json --set vo_rated=24 --set po_rated=48\n"
+     "  corvane-cli design --design adapter.corvane --set vac=110 --save adapter-110.corvane\n",
      [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
        AddSet(app, o);
        AddFormat(app, o);
+       AddSave(app, o);
        AddPositional(app, o, "args", "");
      },
      DesignCommand},
@@ -239,6 +285,7 @@ const Command kCommands[] = {
      "  corvane-cli sweep n 2 8 0.5 -s vac=110\n",
      [](CLI::App& app, Options& o) {
        AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
+       AddDesign(app, o);
        AddSet(app, o);
        AddOut(app, o, "FILE.csv", "writes the CSV to FILE.csv instead of standard output");
        AddPlot(app, o);
@@ -250,6 +297,7 @@ const Command kCommands[] = {
      "  corvane-cli report --out sheet.pdf\n"
      "  corvane-cli report -s bobbin=EE19 -o sheet.html\n",
      [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
        AddSet(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
        AddPositional(app, o, "args", "");
@@ -348,6 +396,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     Check(o);
     return command->run(o, out, err);
+  } catch (const FileRefused& e) {
+    err << "corvane-cli: " << e.what() << '\n';
+    return 2;
   } catch (const UsageError& e) {
     err << "corvane-cli: " << e.what() << '\n' << Usage();
     return 2;

@@ -108,12 +108,13 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 }
 
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
-                  const std::vector<std::string>& positional, std::ostream& out, std::ostream& err) {
+                  const std::vector<std::string>& positional, std::ostream& out, std::ostream& err,
+                  const std::string& designFile, const std::string& designName) {
   if (!positional.empty()) throw UsageError("unexpected argument '" + Visible(positional.front()) + "'");
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   const SheetFormat format = FormatOf(*outPath);
   const Design d = RunDesign(settings);
-  const ui::BuildSheet sheet = SheetOfDesign(d, settings);
+  const ui::BuildSheet sheet = SheetOfDesign(d, settings, designFile, designName);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(*outPath, bytes);

@@ -38,11 +38,10 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
   file.notes = std::move(notes);
   for (fb::Page p : fb::kPages) {
     for (const fb::FieldDesc& f : fb::FieldsOf(p)) {
-      const std::string* shown = design.text(f);
       if (f.role == fb::Role::Input) {
-        const std::string* given = shown ? shown : LastFor(settings, f);
+        const std::string* given = LastFor(settings, f);
         file.inputs.push_back({f.key, given ? *given : std::string(f.defaultText)});
-      } else if (shown) {
+      } else if (const std::string* shown = design.text(f)) {
         file.results.push_back({f.key, *shown});
       }
     }
@@ -56,7 +55,9 @@ std::vector<Setting> SettingsOf(const DesignFile& file) {
   settings.reserve(file.inputs.size());
   for (const KeyText& kt : file.inputs) {
     const fb::FieldDesc* f = fb::FindByKey(kt.key);
-    if (f && f->role == fb::Role::Input) settings.push_back({f, kt.text});
+    // A box that starts with the text keeps it untouched, as when the
+    // walk that saved the file was given none.
+    if (f && f->role == fb::Role::Input && kt.text != f->defaultText) settings.push_back({f, kt.text});
   }
   return settings;
 }

@@ -19,15 +19,21 @@ namespace corvane::ui {
 // text the box starts with, page by page in the order the windows show them.
 std::span<const InputDefault> DesignInputs();
 
-// The design file of a walk with `settings`: the text every input box holds
-// at the end (for a page the walk did not reach, the last text given for it,
-// else its default), the text of every result of the pages reached, and the
-// walk's messages.
+// The design file of a walk with `settings`: for every input the last text
+// the walk was given for it, else its box's default; the text of every
+// result of the pages reached; and the walk's messages. The inputs are the
+// texts as given, not as a page may have replaced or reformatted them (a
+// refused turns ratio becomes the middle of its range, "4" becomes "4.00"),
+// nor as a page's load step filled them in, so that opening the file walks
+// the same walk again, to the same messages. The windows give every box's
+// text as it stands.
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name = {},
                         std::string notes = {});
 
-// The texts a design file gives a walk: one per input, in the order of
-// DesignInputs(). Keys the program does not know were refused on reading.
+// The texts a design file gives a walk, in the order of DesignInputs(): one
+// for every input whose text is not the one its box starts with. Such a box
+// is left alone, as by the walk that saved the file when it was given no text
+// for it; leaving a box can reformat it ("4" becomes "4.00").
 std::vector<Setting> SettingsOf(const DesignFile& file);
 
 // The input texts of the wizard's windows as they stand: the box of every
