@@ -21,11 +21,11 @@
 namespace corvane::cli {
 
 const char* Usage() {
-  return "usage: corvane-cli design [--design FILE.corvane] [--set KEY=TEXT]... [--format text|json]\n"
-         "                          [--save FILE.corvane]\n"
-         "       corvane-cli sweep KEY FROM TO STEP [--design FILE.corvane] [--set KEY=TEXT]...\n"
-         "                         [--out FILE.csv] [--plot FILE.svg]\n"
-         "       corvane-cli report [--design FILE.corvane] [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
+  return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json]\n"
+         "                          [--design FILE.corvane] [--save FILE.corvane]\n"
+         "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
+         "                         [--design FILE.corvane]\n"
+         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
          "       corvane-cli -V|--version\n"
