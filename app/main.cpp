@@ -57,12 +57,9 @@ std::optional<int> AnswerWithoutWindows(int argc, char* argv[]) {
 // The design file among the arguments Qt left, or an empty text; after
 // "--" every argument is a file name.
 std::string DesignFileArgument(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--") return i + 1 < argc ? argv[i + 1] : std::string();
-    return std::string(a);
-  }
-  return {};
+  if (argc < 2) return {};
+  if (std::string_view(argv[1]) == "--") return argc > 2 ? argv[2] : std::string();
+  return argv[1];
 }
 
 }  // namespace
