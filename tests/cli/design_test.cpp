@@ -173,7 +173,8 @@ TEST(DefaultDesignJson, HoldsEveryBoxOfTheWindowsWithTheirTextsAndNoMessage) {
   EXPECT_EQ(exit, 0);
   std::vector<std::string> top;
   for (const auto& m : json.members) top.push_back(m.first);
-  EXPECT_EQ(top, (std::vector<std::string>{"frmFB", "frmFB2", "FrmFB3", "frmFB4", "messages", "problems"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"frmFB", "frmFB2", "FrmFB3", "frmFB4", "messages", "problems",
+                                           "values"}));
   for (ui::WindowId id : kPages) {
     const Json& page = json[ui::WindowName(id)];
     const auto& boxes = flow.window(id)->boxes();
@@ -497,7 +498,11 @@ TEST(FieldTables, NameEveryBoxOfTheFourPagesOnce) {
 // --- Keys -------------------------------------------------------------------
 
 TEST(Keys, AreTheInputBoxesOfThePagesWithTheirDefaultTexts) {
-  const Json keys = ParseJson(Cli({"keys", "--format", "json"}).out);
+  const Json all = ParseJson(Cli({"keys", "--format", "json"}).out);
+  Json keys;
+  for (const Json& k : all.items) {
+    if (k["role"].text == "input") keys.items.push_back(k);
+  }
   // Key, page, box: page by page in the order of the boxes Text….
   const std::vector<std::tuple<std::string, int, std::string>> expected = {
       {"vac_min", 1, "Text1(0)"},
@@ -570,13 +575,14 @@ TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefault) {
   std::istringstream lines(r.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_TRUE(HasRow(line, {"key", "page", "box", "label", "unit", "default"})) << line;
+  EXPECT_TRUE(HasRow(line, {"key", "page", "box", "label", "unit", "default", "role"})) << line;
   std::size_t count = 0;
   while (std::getline(lines, line)) ++count;
-  EXPECT_EQ(count, Keys().size());
-  EXPECT_TRUE(HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n"}));
+  EXPECT_EQ(count, AllKeys().size());
+  EXPECT_TRUE(HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n", "input"}));
   EXPECT_TRUE(
-      HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm", "1.6"}));
+      HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm", "1.6", "input"}));
+  EXPECT_TRUE(HasRow(r.out, {"total_loss", "4 frmFB4", "Text8", "Total loss", "W", "0", "result"}));
 }
 
 }  // namespace

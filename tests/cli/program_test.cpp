@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"PlotCannotBeWritten",
                {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"},
                "cannot write"},
-        Misuse{"PlotIsADirectory", {"sweep", "vac", "88", "90", "1", "--plot", "/"}, "cannot write '/'"},
+        Misuse{"PlotIsADirectory", {"sweep", "vac", "88", "90", "1", "--plot", "/"}, "cannot write /: Is a directory"},
         Misuse{
             "BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -211,7 +211,7 @@ TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
   std::remove(csv.c_str());
   const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
   EXPECT_EQ(r.exit, 2);
-  EXPECT_NE(FirstLine(r.err).find("cannot write '" + kNoDir + ".svg'"), std::string::npos) << r.err;
+  EXPECT_NE(FirstLine(r.err).find("cannot write " + kNoDir + ".svg"), std::string::npos) << r.err;
   std::remove(csv.c_str());
 }
 

@@ -174,7 +174,7 @@ std::string SweepCsv(const std::vector<std::string>& args, int* exit = nullptr) 
 
 TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
   int exit = -1;
-  const auto rows = ParseCsv(SweepCsv({"vac", "88", "265", "1"}, &exit));
+  const auto rows = ParseCsv(SweepCsv({"vac", "88", "265", "1", "--columns", "exact"}, &exit));
   EXPECT_EQ(exit, 0);
   ASSERT_EQ(rows.size(), 179u);
   const auto& header = rows[0];
@@ -194,7 +194,7 @@ TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
 }
 
 TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
-  const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1"}));
+  const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1", "--columns=exact"}));
   ASSERT_EQ(rows.size(), 4u);
   const auto& header = rows[0];
   for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -215,7 +215,7 @@ TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
 
 TEST(SweepCsv, AStoppedPointHasEmptyCellsForThePagesItDidNotReach) {
   int exit = -1;
-  const auto rows = ParseCsv(SweepCsv({"bw", "3.9", "7.9", "4"}, &exit));
+  const auto rows = ParseCsv(SweepCsv({"bw", "3.9", "7.9", "4", "--columns", "exact"}, &exit));
   EXPECT_EQ(exit, 1);
   ASSERT_EQ(rows.size(), 3u);
   const auto& header = rows[0];
