@@ -244,6 +244,36 @@ TEST(CsvField, QuotesWhatWouldBreakTheRecord) {
   EXPECT_EQ(CsvField("63\r\n"), "\"63\r\n\"");
 }
 
+struct CellCase {
+  const char* name;
+  std::string text;
+  std::string cell;
+};
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvCellOf : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CsvCellOf, IsOneLineThatNoSpreadsheetRunsAsAFormula) {
+  EXPECT_EQ(CsvCell(GetParam().text), GetParam().cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CsvCellOf,
+    ::testing::Values(CellCase{"Number", "3.13", "3.13"}, CellCase{"Empty", "", ""},
+                      CellCase{"TrailingCrLf", "7.8\r\n", "7.8"}, CellCase{"TrailingLf", "63\n", "63"},
+                      CellCase{"TrailingCr", "63\r", "63"}, CellCase{"InnerCrLf", "a\r\nb\r\n", "a\\nb"},
+                      CellCase{"InnerLf", "a\nb", "a\\nb"}, CellCase{"InnerCr", "a\rb", "a\\nb"},
+                      CellCase{"TwoLineEnds", "a\r\n\r\n", "a\\n"}, CellCase{"Comma", "a,b", "\"a,b\""},
+                      CellCase{"Quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                      CellCase{"Formula", "=1+1", "'=1+1"}, CellCase{"At", "@SUM(A1)", "'@SUM(A1)"},
+                      CellCase{"NegativeNumber", "-5", "-5"}, CellCase{"NegativeExponent", "-2e-3", "-2e-3"},
+                      CellCase{"MinusText", "-x", "'-x"}, CellCase{"Minus", "-", "'-"},
+                      CellCase{"PlusNumber", "+3", "+3"}, CellCase{"PlusText", "+A1", "'+A1"},
+                      CellCase{"FormulaWithComma", "=A1,B1", "\"'=A1,B1\""},
+                      CellCase{"FormulaAfterLineEnd", "x\n=1", "x\\n=1"},
+                      CellCase{"NotUtf8", "\xff", "\xef\xbf\xbd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- SVG --------------------------------------------------------------------
 
 std::string Plot(const Key& key, const std::vector<std::pair<double, Design>>& points) {
