@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/walk.h"
+#include "tests/cli/process_support.h"
 #include "tests/cli/sheet_checks.h"
 
 namespace corvane::cli {
@@ -59,28 +60,12 @@ pid_t Start(const std::vector<std::string>& args, const std::string& outPath, co
   return pid;
 }
 
-// Waits at most a minute for the process; its exit code, or 128 + signal.
-int Wait(pid_t pid) {
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "corvane-cli did not end within a minute";
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The program's output goes to files outside the folder under test.
 class OutputFiles : public ::testing::Test {
  protected:
   Finished cli(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     Finished r;
-    r.exit = Wait(Start(args, io.file("out"), io.file("err"), fileSizeLimit));
+    r.exit = testing::Wait(Start(args, io.file("out"), io.file("err"), fileSizeLimit));
     r.out = ReadFile(io.file("out"));
     r.err = ReadFile(io.file("err"));
     return r;
@@ -272,7 +257,7 @@ TEST_F(OutputFiles, AKilledSweepLeavesTheOldFileAndOnlyARecognisableTemporary) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   kill(pid, SIGKILL);
-  EXPECT_EQ(Wait(pid), 128 + SIGKILL);
+  EXPECT_EQ(testing::Wait(pid), 128 + SIGKILL);
   ASSERT_FALSE(temporary.empty()) << "the sweep wrote nothing within 30 s";
   EXPECT_EQ(ReadFile(at("old.csv")), "the old CSV\n");
   for (const std::string& n : dir.names()) {
