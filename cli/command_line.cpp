@@ -55,6 +55,12 @@ namespace {
 enum class Format { Text, Json };
 
 // What a command line gives a command, read by CLI11 and then checked.
+//
+// To add an option: its field here (the text CLI11 collects in Raw, the
+// checked value above it), the Add… call in its command's row of kCommands,
+// its check in Check() or in the command, its words in Usage() and its entry
+// in docs/man/corvane-cli.1.scd (the packaging_manuals test holds the manual
+// to the usage).
 struct Options {
   std::vector<std::string> positional;
   std::vector<Setting> settings;
