@@ -250,7 +250,8 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
              [&](std::size_t i, const std::string& value, const cli::Design& d) {
                csv << CsvRow(value, d, o.columns);
                if (!csv)
-                 throw OutputFailure{csvFile ? csvFile->status().reason() : "cannot write standard output"};
+                 throw OutputFailure{csvFile ? csvFile->status().reason()
+                                             : "cannot write the CSV to standard output"};
                if (plot) plot->add(plan.value(i), d);
                if (!d.messages.empty() && withMessages++ == 0) firstMessages = d.messages;
                if (d.complete()) return;
@@ -269,7 +270,9 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     std::ostream& svg = svgFile ? svgFile->stream() : out;
     if (plot) plot->write(svg);
     out.flush();
-    if (!out) throw OutputFailure{"cannot write standard output"};
+    if (!out)
+      throw OutputFailure{o.plot && !svgFile ? "cannot write the plot to standard output"
+                                             : "cannot write the CSV to standard output"};
     if (csvFile && !csvFile->commit()) throw OutputFailure{csvFile->status().reason()};
     if (svgFile && !svgFile->commit()) {
       throw OutputFailure{"the plot was not written (" + svgFile->status().reason() + "); " + csvName +
