@@ -264,6 +264,37 @@ std::string CsvCell(std::string_view text) {
   return CsvField(flat);
 }
 
+namespace {
+
+// Where each key's text stands in a Design: its page and its place among
+// the page's boxes (npos for page 4's mode label), found once.
+struct Place {
+  std::size_t page, box;
+};
+const std::vector<Place>& KeyPlaces() {
+  static const std::vector<Place> places = [] {
+    std::vector<Place> all;
+    for (const Key* k : AllKeys()) {
+      const std::size_t p = static_cast<std::size_t>(k->page);
+      const auto& boxes = PageBoxes()[p];
+      const auto at = std::find(boxes.begin(), boxes.end(), k->control);
+      all.push_back(
+          {p, at == boxes.end() ? std::string::npos : static_cast<std::size_t>(at - boxes.begin())});
+    }
+    return all;
+  }();
+  return places;
+}
+
+const std::string* TextAt(const Design& design, const Place& at) {
+  if (!design.reached[at.page]) return nullptr;
+  if (at.box == std::string::npos) return &design.mode;
+  const auto& texts = design.texts[at.page];
+  return at.box < texts.size() ? &texts[at.box] : nullptr;
+}
+
+}  // namespace
+
 std::string CsvHeader(const Key& key, Columns columns) {
   std::string out;
   if (columns == Columns::Exact) {
@@ -303,9 +334,9 @@ std::string CsvRow(const std::string& value, const Design& design, Columns colum
     return out + ',' + CsvField(joined) + '\n';
   }
   out = CsvCell(value);
-  for (const Key* k : AllKeys()) {
+  for (const Place& at : KeyPlaces()) {
     out += ',';
-    if (const std::string* text = design.text(*k)) out += CsvCell(*text);
+    if (const std::string* text = TextAt(design, at)) out += CsvCell(*text);
   }
   return out + ',' + CsvCell(joined) + '\n';
 }
