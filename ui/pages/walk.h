@@ -62,6 +62,10 @@ struct Design {
   const std::string* text(const flyback::FieldDesc& field) const;
 };
 
+// "vac_min (frmFB Text1(0))": a field as the designer types its key, with its
+// window and box in brackets, as every message of a walk names it.
+std::string NamedField(const flyback::FieldDesc& field);
+
 // One first walk through the wizard with the given texts. A later setting
 // of the same field replaces an earlier one.
 Design RunDesign(const std::vector<Setting>& settings);
