@@ -185,6 +185,8 @@ void Check(Options& o) {
   o.out = Once(o.raw.outs, "--out");
   o.plot = Once(o.raw.plots, "--plot");
   o.save = Once(o.raw.saves, "--save");
+  // Standard output carries the walk's own output.
+  if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
   if (o.save) {
     if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
   }

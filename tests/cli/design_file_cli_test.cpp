@@ -161,6 +161,8 @@ TEST_F(DesignFileCli, RefusedFileEndsWithTwoAndOneLine) {
   EXPECT_EQ(unsaved.out, "");
   EXPECT_NE(unsaved.err.find(at("missing/a.corvane")), std::string::npos);
   EXPECT_EQ(Cli({"design", "--design", at("a"), "--design", at("b")}).exit, 2);
+  EXPECT_EQ(Cli({"design", "--save", "-"}).exit, 2);
+  EXPECT_FALSE(fs::exists("-"));
 }
 
 }  // namespace
