@@ -175,7 +175,8 @@ man -w corvane >/dev/null
 # the package's trigger, names their media type for *.corvane.
 grep -qxF 'application/x-corvane-design:*.corvane' <(cut -d: -f2- /usr/share/mime/globs2) ||
   { echo "package-smoke: the MIME database does not know *.corvane" >&2; exit 1; }
-grep -q 'MimeType=application/x-corvane-design;' /usr/share/applications/*corvane*.desktop ||
+entry=$(dpkg -L corvane | grep '^/usr/share/applications/.*\.desktop$' || true)
+[ -n "$entry" ] && grep -q '^MimeType=application/x-corvane-design;' "$entry" ||
   { echo "package-smoke: the desktop entry does not open design files" >&2; exit 1; }
 echo "package-smoke: *.corvane is application/x-corvane-design and opens with corvane"
 [ "$(env -u DISPLAY /usr/bin/corvane --version)" = "corvane $(dpkg-query -W -f='${Version}' corvane | sed 's/-[^-]*$//')" ] ||
