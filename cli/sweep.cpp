@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "cli/text_support.h"
 #include "core/numeric_text.h"
 
 namespace corvane::cli {
@@ -23,21 +24,21 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
                     std::string_view stepText) {
   SweepPlan plan;
   plan.key = FindKey(keyName);
-  if (!plan.key) throw UsageError("unknown key '" + std::string(keyName) + "' (corvane-cli keys lists them)");
-  auto number = [](std::string_view text, const char* what) {
+  if (!plan.key) throw UsageError("unknown key " + Shown(keyName) + " (corvane-cli keys lists them)");
+  const std::string named = ui::NamedField(*plan.key) + ": ";
+  auto number = [&](std::string_view text, const char* what) {
     const auto v = ToDouble(text);
-    if (!v) throw UsageError(std::string(what) + " '" + std::string(text) + "' is not a number");
+    if (!v) throw UsageError(named + what + " " + Shown(text) + " is not a number");
     return *v;
   };
   const double from = number(fromText, "FROM");
   const double to = number(toText, "TO");
   const double step = number(stepText, "STEP");
-  if (step == 0) throw UsageError("STEP must not be 0");
-  const std::string tooMany = "more than " + std::to_string(kMaxSweepPoints) + " points from " +
-                              std::string(fromText) + " to " + std::string(toText) + " by " +
-                              std::string(stepText);
+  if (step == 0) throw UsageError(named + "STEP must not be 0");
+  const std::string tooMany = named + "more than " + std::to_string(kMaxSweepPoints) + " points from " +
+                              Shown(fromText) + " to " + Shown(toText) + " by " + Shown(stepText);
   if (to != from && (to > from) != (step > 0)) {
-    throw UsageError("STEP " + std::string(stepText) + " leads away from TO " + std::string(toText));
+    throw UsageError(named + "STEP " + Shown(stepText) + " leads away from TO " + Shown(toText));
   }
   double span = to - from;
   double steps = span / step;
@@ -51,7 +52,7 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
   plan.count = static_cast<std::size_t>(last) + 1;
   if (plan.count > kMaxSweepPoints) throw UsageError(tooMany);
   if (!std::isfinite(plan.value(plan.count - 1))) {
-    throw UsageError("the sweep leaves the range of numbers");
+    throw UsageError(named + "the sweep leaves the range of numbers");
   }
   return plan;
 }

@@ -9,11 +9,15 @@
 #include "ui/sheet/sheet_layout.h"
 #include "ui/sheet/sheet_pdf.h"
 #include "ui/sheet/sheet_source.h"
+#include "ui/widgets/design_session.h"
 
 namespace corvane::ui {
 
 bool PrintSheet(PageFlow& flow, QPrinter& printer) {
-  const BuildSheet sheet = SheetOfWizard(flow);
+  // Titled by the design file the program's session has open, if any.
+  const DesignSession* session = CurrentDesignSession();
+  const BuildSheet sheet =
+      session ? SheetOfWizardDesign(flow, session->path(), session->name()) : SheetOfWizard(flow);
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
