@@ -43,7 +43,7 @@ constexpr WindowId L = WindowId::Loss;
 // A field's text as the box shows it, "" when the page was not reached.
 std::string Shown(const Design& d, const flyback::FieldDesc& field) {
   const std::string* t = d.text(field);
-  return t ? ui::ShownBoxText(ValidUtf8(*t)) : std::string();
+  return t ? ShownBoxText(ValidUtf8(*t)) : std::string();
 }
 std::string Shown(const Design& d, fe::Field f) { return Shown(d, fe::Describe(f)); }
 std::string Shown(const Design& d, ft::Field f) { return Shown(d, ft::Describe(f)); }
@@ -76,11 +76,11 @@ std::string Today() {
   return buf;
 }
 
-void AddPages(ui::BuildSheet& sheet, const Design& d) {
+void AddPages(BuildSheet& sheet, const Design& d) {
   for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
-    ui::SheetPage page;
+    SheetPage page;
     page.number = static_cast<int>(p) + 1;
-    page.window = ui::WindowName(kWizardPages[p]);
+    page.window = WindowName(kWizardPages[p]);
     page.title = flyback::PageTitle(flyback::kPages[p]);
     page.reached = d.reached[p];
     if (page.reached) {
@@ -95,7 +95,7 @@ void AddPages(ui::BuildSheet& sheet, const Design& d) {
   }
 }
 
-void AddWinding(ui::BuildSheet& sheet, const Design& d) {
+void AddWinding(BuildSheet& sheet, const Design& d) {
   using F = fw::Field;
   if (Reached(d, W)) {
     sheet.winding.push_back({"Primary", Shown(d, F::PriTurns), Shown(d, F::PriLayers),
@@ -112,7 +112,7 @@ void AddWinding(ui::BuildSheet& sheet, const Design& d) {
   }
 }
 
-void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
+void AddBobbin(BuildSheet& sheet, const Design& d) {
   using F = fw::Field;
   if (!Reached(d, W)) {
     sheet.bobbinNote = "the walk did not reach the winding page";
@@ -123,7 +123,7 @@ void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
   auto read = [&](F field) {
     const auto v = Number(Shown(d, field));
     if (!v && missing.empty()) {
-      missing = std::string("the box ") + fw::Describe(field).control + " of " + ui::WindowName(W) +
+      missing = std::string("the box ") + fw::Describe(field).control + " of " + WindowName(W) +
                 " does not hold a number";
     }
     return v.value_or(0);
@@ -147,7 +147,7 @@ void AddBobbin(ui::BuildSheet& sheet, const Design& d) {
   sheet.bobbinNote = drawn.reason;
 }
 
-void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
+void AddLosses(BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
   const auto& series = kLossSeries;
   if (Reached(d, L)) {
     for (std::size_t i = 0; i < series.size(); ++i) {
@@ -194,7 +194,7 @@ void AddLosses(ui::BuildSheet& sheet, const Design& d, const std::vector<Setting
   }
 }
 
-void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
+void AddKeyFigures(BuildSheet& sheet, const Design& d) {
   using F = ft::Field;
   auto& k = sheet.keyFigures;
   // A figure named by its description and its symbol, in its unit.
@@ -223,18 +223,18 @@ void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
     if (loss && rated && *rated != 0) share = PatternText(*loss / *rated * 100.0, Pattern::TwoDecimals);
     k.push_back({"Total loss of rated output power", share, share == "\u2014" ? "" : "%"});
     k.push_back({"Chosen AC input Vac", Shown(d, fl::Field::Vac), "V"});
-    k.push_back({"Conduction mode", ui::ShownBoxText(ValidUtf8(d.mode)), ""});
+    k.push_back({"Conduction mode", ShownBoxText(ValidUtf8(d.mode)), ""});
   }
 }
 
 }  // namespace
 
-ui::BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings,
-                             std::string_view designFile, std::string_view designName) {
-  ui::BuildSheet sheet;
+BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
+                         std::string_view designName) {
+  BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
-  if (!designName.empty()) sheet.designName = ui::ShownBoxText(ValidUtf8(designName));
+  if (!designName.empty()) sheet.designName = ShownBoxText(ValidUtf8(designName));
   if (const std::size_t slash = designFile.find_last_of('/'); slash != std::string_view::npos) {
     designFile.remove_prefix(slash + 1);
   }
@@ -243,10 +243,9 @@ ui::BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settin
   sheet.designFile = ValidUtf8(designFile);
   sheet.complete = d.complete();
   for (bool r : d.reached) sheet.pagesReached += r ? 1 : 0;
-  if (Reached(d, L)) sheet.conductionMode = ui::ShownBoxText(ValidUtf8(d.mode));
-  for (const std::string& m : d.messages)
-    sheet.warnings.push_back("Message: " + ui::ShownBoxText(ValidUtf8(m)));
-  for (const std::string& p : d.problems) sheet.warnings.push_back(ui::ShownBoxText(ValidUtf8(p)));
+  if (Reached(d, L)) sheet.conductionMode = ShownBoxText(ValidUtf8(d.mode));
+  for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
+  for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
   AddPages(sheet, d);
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
@@ -255,10 +254,10 @@ ui::BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settin
   return sheet;
 }
 
-Design DesignOfWizard(ui::PageFlow& flow) {
+Design DesignOfWizard(PageFlow& flow) {
   Design d;
   for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
-    ui::WindowModel* w = flow.window(kWizardPages[p]);
+    WindowModel* w = flow.window(kWizardPages[p]);
     if (!w) continue;
     d.reached[p] = true;
     for (const std::string& name : PageBoxes()[p])
@@ -269,10 +268,10 @@ Design DesignOfWizard(ui::PageFlow& flow) {
   return d;
 }
 
-std::vector<Setting> SettingsOfWizard(ui::PageFlow& flow) {
+std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
   std::vector<Setting> settings;
   for (flyback::Page p : flyback::kPages) {
-    ui::WindowModel* w = flow.window(ui::WindowOf(p));
+    WindowModel* w = flow.window(WindowOf(p));
     for (const flyback::FieldDesc& k : flyback::FieldsOf(p)) {
       if (k.role == flyback::Role::Input && w && w->hasBox(k.control))
         settings.push_back({&k, w->box(k.control).text()});
@@ -281,10 +280,9 @@ std::vector<Setting> SettingsOfWizard(ui::PageFlow& flow) {
   return settings;
 }
 
-ui::BuildSheet SheetOfWizard(ui::PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
+BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
-ui::BuildSheet SheetOfWizardDesign(ui::PageFlow& flow, std::string_view designFile,
-                                   std::string_view designName) {
+BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName) {
   return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName);
 }
 
