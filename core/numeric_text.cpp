@@ -139,12 +139,8 @@ struct DecimalForm {
   int exponent = 0;
 };
 
-DecimalForm ToDecimalForm(double value, int precision) {
-  char buffer[64];
-  auto [ptr, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
-  (void)ec;
-  std::string_view s(buffer, static_cast<std::size_t>(ptr - buffer));
+// The digits and exponent of to_chars' scientific text "-d.ddde-XX".
+DecimalForm ReadScientific(std::string_view s) {
   DecimalForm form;
   std::size_t i = 0;
   if (s[i] == '-') {
@@ -161,6 +157,14 @@ DecimalForm ToDecimalForm(double value, int precision) {
   for (; i < s.size(); ++i) exponent = exponent * 10 + (s[i] - '0');
   form.exponent = negativeExponent ? -exponent : exponent;
   return form;
+}
+
+DecimalForm ToDecimalForm(double value, int precision) {
+  char buffer[64];
+  auto [ptr, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+  (void)ec;
+  return ReadScientific(std::string_view(buffer, static_cast<std::size_t>(ptr - buffer)));
 }
 
 void RequireFinite(double value) {

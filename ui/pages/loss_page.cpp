@@ -47,6 +47,11 @@ void LossPage::load() {
   calculateLosses();
 }
 
+void LossPage::reset() {
+  FieldPage::reset();
+  carry_ = {};
+}
+
 bool LossPage::operatingPoint() {
   DesignState& s = flow_.state();
   const fl::OperatingPoint point = fl::EvaluateOperatingPoint(box(F::Vac).text(), s);

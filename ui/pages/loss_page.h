@@ -19,6 +19,7 @@ class LossPage : public FieldPage<flyback::loss::Field> {
   LossPage(PageFlow& flow, Messages& messages);
 
   void load() override;
+  void reset() override;
 
   static constexpr const char* kPrevButton = "Command1";
   static constexpr const char* kMainButton = "Command2";

@@ -24,7 +24,7 @@ const char* WindowName(WindowId id) {
 }
 
 TextBox::TextBox(std::string name, std::string text, bool enabled)
-    : name_(std::move(name)), text_(std::move(text)), enabled_(enabled) {}
+    : name_(std::move(name)), text_(text), first_(std::move(text)), enabled_(enabled) {}
 
 void TextBox::setText(std::string text) {
   if (text == text_) return;
@@ -42,6 +42,12 @@ void Caption::setText(std::string text) {
 WindowModel::WindowModel(WindowId id, Messages& messages) : id_(id), messages_(messages) {}
 
 WindowModel::~WindowModel() = default;
+
+void WindowModel::reset() {
+  for (auto& b : boxes_) b->restore();
+  for (auto& [name, c] : captions_) c->restore();
+  focused_ = tabOrder_.empty() ? std::string() : tabOrder_.front();
+}
 
 TextBox& WindowModel::box(std::string_view name) {
   return const_cast<TextBox&>(static_cast<const WindowModel&>(*this).box(name));
