@@ -7,11 +7,14 @@
 #include <ostream>
 
 #include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
 #include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
+#include "core/numeric_text.h"
 
 namespace corvane::cli {
 
@@ -20,7 +23,8 @@ const char* Usage() {
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
          "       corvane-cli keys [--format text|json]\n"
-         "       corvane-cli --help\n"
+         "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
+         "       corvane-cli -V|--version\n"
          "\n"
          "design  walks the four pages of the flyback wizard once, pasting each TEXT\n"
          "        into the box of its KEY, and shows every box and every message.\n"
@@ -32,6 +36,10 @@ const char* Usage() {
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
          "keys    lists every key with its page, box, label, unit and default text.\n"
          "\n"
+         "Short options: -s for --set, -f for --format, -o for --out. A value\n"
+         "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
+         "the options.\n"
+         "\n"
          "Exit status: 0 when every walk reached page 4 with all its calculations\n"
          "complete, 1 when a Next gate refused or a calculation could not complete,\n"
          "2 for a usage error.\n";
@@ -41,13 +49,18 @@ namespace {
 
 enum class Format { Text, Json };
 
+// What a command line gives a command, read by CLI11 and then checked.
 struct Options {
   std::vector<std::string> positional;
   std::vector<Setting> settings;
   std::optional<Format> format;
   std::optional<std::string> out;
   std::optional<std::string> plot;
-  bool help = false;
+
+  // The texts as CLI11 collects them, each option as often as it is given.
+  struct Raw {
+    std::vector<std::string> positional, settings, formats, outs, plots;
+  } raw;
 };
 
 Setting ParseSetting(const std::string& text) {
@@ -61,51 +74,58 @@ Setting ParseSetting(const std::string& text) {
   return {key, text.substr(eq + 1)};
 }
 
-// Reads the options that `command` accepts; everything else not starting
-// with "--" is positional.
-Options ParseOptions(const std::vector<std::string>& args, const std::string& command) {
-  Options o;
-  const bool design = command == "design", sweep = command == "sweep", keys = command == "keys";
-  const bool report = command == "report";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    // "--name VALUE" or "--name=VALUE".
-    auto value = [&](const char* name, bool allowed) -> std::optional<std::string> {
-      const std::string flag = name;
-      if (a != flag && a.rfind(flag + "=", 0) != 0) return std::nullopt;
-      if (!allowed) throw UsageError(command + " takes no " + flag + " option");
-      if (a.size() > flag.size()) return a.substr(flag.size() + 1);
-      if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
-      return args[++i];
-    };
-    auto once = [&](std::optional<std::string>& slot, const std::string& v, const char* name) {
-      if (slot) throw UsageError(std::string(name) + " is given twice");
-      slot = v;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (auto v = value("--set", design || sweep || report)) {
-      o.settings.push_back(ParseSetting(*v));
-    } else if (auto v = value("--format", design || keys)) {
-      if (o.format) throw UsageError("--format is given twice");
-      if (*v == "text") {
-        o.format = Format::Text;
-      } else if (*v == "json") {
-        o.format = Format::Json;
-      } else {
-        throw UsageError("unknown format '" + Visible(*v) + "': expected text or json");
-      }
-    } else if (auto v = value("--out", sweep || report)) {
-      once(o.out, *v, "--out");
-    } else if (auto v = value("--plot", sweep)) {
-      once(o.plot, *v, "--plot");
-    } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
-      throw UsageError("unknown option '" + Visible(a) + "'");
+// One value per occurrence; `--name VALUE`, `--name=VALUE`, `-n VALUE` and
+// `-nVALUE` all give it.
+CLI::Option* AddValues(CLI::App& app, const std::string& names, std::vector<std::string>& into,
+                       const std::string& value, const std::string& help) {
+  return app.add_option(names, into, help)
+      ->type_name(value)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->trigger_on_parse(false);
+}
+
+void AddSet(CLI::App& app, Options& o) {
+  AddValues(app, "-s,--set", o.raw.settings, "KEY=TEXT",
+            "types TEXT into the box of KEY (corvane-cli keys lists them); a later one of the same key "
+            "replaces an earlier one");
+}
+void AddFormat(CLI::App& app, Options& o) {
+  AddValues(app, "-f,--format", o.raw.formats, "text|json", "the form of the output; text by default");
+}
+void AddOut(CLI::App& app, Options& o, const std::string& value, const std::string& help) {
+  AddValues(app, "-o,--out", o.raw.outs, value, help);
+}
+void AddPlot(CLI::App& app, Options& o) {
+  AddValues(app, "--plot", o.raw.plots, "FILE.svg", "writes page 4's loss budget against KEY as an SVG plot");
+}
+void AddPositional(CLI::App& app, Options& o, const std::string& name, const std::string& help) {
+  auto* p = app.add_option(name, o.raw.positional, help)->type_name("");
+  if (help.empty()) p->group("");
+}
+
+std::optional<std::string> Once(const std::vector<std::string>& values, const char* name) {
+  if (values.size() > 1) throw UsageError(std::string(name) + " is given twice");
+  if (values.empty()) return std::nullopt;
+  return values.front();
+}
+
+// The checks of what every command may be given; run after parsing.
+void Check(Options& o) {
+  o.positional = o.raw.positional;
+  for (const std::string& s : o.raw.settings) o.settings.push_back(ParseSetting(s));
+  if (const auto f = Once(o.raw.formats, "--format")) {
+    if (*f == "text") {
+      o.format = Format::Text;
+    } else if (*f == "json") {
+      o.format = Format::Json;
     } else {
-      o.positional.push_back(a);
+      throw UsageError("unknown format '" + Visible(*f) + "': expected text or json");
     }
   }
-  return o;
+  o.out = Once(o.raw.outs, "--out");
+  o.plot = Once(o.raw.plots, "--plot");
 }
 
 std::unique_ptr<std::ofstream> OpenForWriting(const std::string& path) {
@@ -186,28 +206,148 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   return incomplete == 0 ? 0 : 1;
 }
 
+int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
+  return ReportCommand(o.settings, o.out, o.positional, out, err);
+}
+
+// One row per command: its options (declare) and what it does (run). An
+// option a command takes is added in its declare function and nowhere else.
+struct Command {
+  const char* name;
+  const char* about;
+  const char* examples;
+  void (*declare)(CLI::App&, Options&);
+  int (*run)(const Options&, std::ostream& out, std::ostream& err);
+};
+
+const Command kCommands[] = {
+    {"design",
+     "Walks the four pages of the flyback wizard once, pasting each TEXT into the box of its KEY, and "
+     "shows every box and every message.",
+     "  corvane-cli design\n"
+     "  corvane-cli design --format json --set vo_rated=24 --set po_rated=48\n",
+     [](CLI::App& app, Options& o) {
+       AddSet(app, o);
+       AddFormat(app, o);
+       AddPositional(app, o, "args", "");
+     },
+     DesignCommand},
+    {"sweep",
+     "Runs one design for each value FROM + i*STEP up to TO on all cores and writes the rows as CSV (to "
+     "FILE.csv, else to standard output) and page 4's loss budget as an SVG plot.",
+     "  corvane-cli sweep vac 88 265 1 --out losses.csv --plot losses.svg\n"
+     "  corvane-cli sweep n 2 8 0.5 -s vac=110\n",
+     [](CLI::App& app, Options& o) {
+       AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
+       AddSet(app, o);
+       AddOut(app, o, "FILE.csv", "writes the CSV to FILE.csv instead of standard output");
+       AddPlot(app, o);
+     },
+     [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
+    {"report",
+     "Walks the pages as design does and writes the transformer's build sheet (every box, winding "
+     "instructions, cross-section, losses) as a self-contained HTML file or an A4 PDF, by FILE's extension.",
+     "  corvane-cli report --out sheet.pdf\n"
+     "  corvane-cli report -s bobbin=EE19 -o sheet.html\n",
+     [](CLI::App& app, Options& o) {
+       AddSet(app, o);
+       AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
+       AddPositional(app, o, "args", "");
+     },
+     ReportOf},
+    {"keys", "Lists every key with its page, box, label, unit and default text.",
+     "  corvane-cli keys\n"
+     "  corvane-cli keys --format json\n",
+     [](CLI::App& app, Options& o) {
+       AddFormat(app, o);
+       AddPositional(app, o, "args", "");
+     },
+     [](const Options& o, std::ostream& out, std::ostream&) { return KeysCommand(o, out); }},
+};
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& c : kCommands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CLI::App> MakeApp(const Command& c, Options& o) {
+  auto app = std::make_unique<CLI::App>(c.about, std::string("corvane-cli ") + c.name);
+  app->allow_extras();
+  app->footer(std::string("Examples:\n") + c.examples);
+  c.declare(*app, o);
+  return app;
+}
+
+// The option's name in an argument: "--set" of "--set=vac=88", "-s" of
+// "-svac=88"; empty when the argument is no option ("-", "-5", "vac").
+std::string OptionName(const std::string& arg) {
+  if (arg.size() < 2 || arg[0] != '-' || ToDouble(arg)) return "";
+  if (arg[1] == '-') return arg.substr(0, arg.find('='));
+  return arg.substr(0, 2);
+}
+
+// Why an argument the command's options did not take is a usage error.
+UsageError Unexpected(const Command& command, const std::string& arg) {
+  const std::string name = OptionName(arg);
+  if (name.empty()) return UsageError("unexpected argument '" + Visible(arg) + "'");
+  for (const Command& other : kCommands) {
+    Options scratch;
+    if (MakeApp(other, scratch)->get_option_no_throw(name)) {
+      return UsageError(std::string(command.name) + " takes no " + Visible(name) + " option");
+    }
+  }
+  return UsageError("unknown option '" + Visible(arg) + "'");
+}
+
+// CLI11's reason for a parse error, in the program's own words where it has them.
+UsageError Reason(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    const std::size_t colon = what.find(':');
+    if (colon != std::string::npos && what[0] == '-')
+      return UsageError(what.substr(0, colon) + " needs a value");
+  }
+  return UsageError(Visible(what));
+}
+
 }  // namespace
+
+const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) throw UsageError("no command given");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    const std::string& name = args[0];
+    if (name == "--help" || name == "-h" || name == "help") {
       out << Usage();
       return 0;
     }
-    if (command != "design" && command != "sweep" && command != "keys" && command != "report") {
-      throw UsageError("unknown command '" + Visible(command) + "'");
-    }
-    const Options o = ParseOptions(args, command);
-    if (o.help) {
-      out << Usage();
+    if (name == "--version" || name == "-V") {
+      out << Version() << '\n';
       return 0;
     }
-    if (command == "design") return DesignCommand(o, out, err);
-    if (command == "keys") return KeysCommand(o, out);
-    if (command == "report") return ReportCommand(o.settings, o.out, o.positional, out, err);
-    return SweepCommand(o, out, err);
+    const Command* command = FindCommand(name);
+    if (!command) throw UsageError("unknown command '" + Visible(name) + "'");
+    Options o;
+    const auto app = MakeApp(*command, o);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> rest(args.rbegin(), args.rend() - 1);
+    try {
+      app->parse(rest);
+    } catch (const CLI::CallForHelp&) {
+      out << app->help();
+      return 0;
+    } catch (const CLI::ParseError& e) {
+      throw Reason(e);
+    }
+    // What no option took; "--" itself only ends the options.
+    for (const std::string& extra : app->remaining()) {
+      if (extra != "--") throw Unexpected(*command, extra);
+    }
+    Check(o);
+    return command->run(o, out, err);
   } catch (const UsageError& e) {
     err << "corvane-cli: " << e.what() << '\n' << Usage();
     return 2;

@@ -13,5 +13,7 @@ namespace corvane::cli {
 // error.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* Usage();
+// "corvane-cli 1.0.0".
+const char* Version();
 
 }  // namespace corvane::cli

@@ -15,6 +15,8 @@ packages=(
 )
 # Design files are JSON.
 packages+=(nlohmann-json3-dev)
+# The command line of corvane-cli is read by CLI11.
+packages+=(libcli11-dev)
 packages+=("$@")
 
 missing=()

@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"FormatTwice", {"design", "--format", "json", "--format=text"}, "--format is given twice"},
         Misuse{"UnknownOption", {"design", "--verbose"}, "unknown option '--verbose'"},
         Misuse{"StrayArgument", {"design", "vac=88"}, "unexpected argument 'vac=88'"},
+        Misuse{"DoubleDashEndsTheOptions", {"design", "--", "--set"}, "unexpected argument '--set'"},
+        Misuse{"ShortSetWithoutArgument", {"design", "-s"}, "--set needs a value"},
+        Misuse{"KeysWithShortSet", {"keys", "-s", "vac=88"}, "keys takes no -s option"},
         Misuse{"KeysWithSet", {"keys", "--set", "vac=88"}, "keys takes no --set option"},
         Misuse{"SweepTooFewArguments", {"sweep", "vac", "88", "265"}, "sweep needs KEY FROM TO STEP"},
         Misuse{"SweepTooManyArguments", {"sweep", "vac", "88", "265", "1", "2"}, "unexpected argument '2'"},
@@ -166,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome{"Sweep", {"sweep", "vac", "88", "100", "1"}, 0},
                       Outcome{"SweepWithAStoppedPoint", {"sweep", "bw", "3.9", "7.9", "1"}, 1},
                       Outcome{"Keys", {"keys"}, 0}, Outcome{"Help", {"--help"}, 0},
-                      Outcome{"HelpOfACommand", {"sweep", "--help"}, 0}),
+                      Outcome{"HelpOfACommand", {"sweep", "--help"}, 0},
+                      Outcome{"ShortOptions", {"design", "-fjson", "-s", "vac=110", "-s", "n=6"}, 0},
+                      Outcome{"ShortOut", {"sweep", "vac", "88", "90", "1", "-o", "/dev/stdout"}, 0},
+                      Outcome{"Version", {"-V"}, 0}, Outcome{"LongVersion", {"--version"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Help, PrintsTheUsageOfEveryCommand) {
@@ -177,6 +183,15 @@ TEST(Help, PrintsTheUsageOfEveryCommand) {
         "corvane-cli keys"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
+}
+
+TEST(Help, OfACommandListsItsOptionsAndExamples) {
+  const Result r = Cli({"sweep", "-h"});
+  EXPECT_EQ(r.exit, 0);
+  for (const char* part : {"-s,--set KEY=TEXT", "-o,--out FILE.csv", "--plot FILE.svg", "Examples:"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << " in\n" << r.out;
+  }
+  EXPECT_EQ(Cli({"--version"}).out, "corvane-cli 1.0.0\n");
 }
 
 TEST(SweepFiles, GoWhereTheyAreAskedAndNothingElseToStandardOutput) {
