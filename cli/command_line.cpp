@@ -21,6 +21,8 @@ namespace corvane::cli {
 const char* Usage() {
   return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
+         "                         [--jobs N] [--shard K/N] [--max-points N]\n"
+         "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
@@ -57,9 +59,15 @@ struct Options {
   std::optional<std::string> out;
   std::optional<std::string> plot;
 
+  // sweep's own.
+  std::vector<std::string> varies;
+  std::optional<unsigned> jobs;
+  std::optional<Shard> shard;
+  std::optional<std::size_t> maxPoints;
+
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots;
+    std::vector<std::string> positional, settings, formats, outs, plots, varies, jobs, shards, maxPoints;
   } raw;
 };
 
@@ -100,6 +108,14 @@ void AddOut(CLI::App& app, Options& o, const std::string& value, const std::stri
 void AddPlot(CLI::App& app, Options& o) {
   AddValues(app, "--plot", o.raw.plots, "FILE.svg", "writes page 4's loss budget against KEY as an SVG plot");
 }
+void AddSweepOptions(CLI::App& app, Options& o) {
+  AddValues(app, "--vary", o.raw.varies, "KEY=FROM:TO:STEP",
+            "varies KEY over a range; several give their grid, the last varying fastest (up to 6 keys)");
+  AddValues(app, "--jobs", o.raw.jobs, "N", "runs on N threads; by default on every CPU the process may use");
+  AddValues(app, "--shard", o.raw.shards, "K/N",
+            "runs only the K-th of N equal blocks of the points; only shard 1 writes the CSV header");
+  AddValues(app, "--max-points", o.raw.maxPoints, "N", "refuses more than N points (1,000,000 by default)");
+}
 void AddPositional(CLI::App& app, Options& o, const std::string& name, const std::string& help) {
   auto* p = app.add_option(name, o.raw.positional, help)->type_name("");
   if (help.empty()) p->group("");
@@ -126,6 +142,10 @@ void Check(Options& o) {
   }
   o.out = Once(o.raw.outs, "--out");
   o.plot = Once(o.raw.plots, "--plot");
+  o.varies = o.raw.varies;
+  if (const auto j = Once(o.raw.jobs, "--jobs")) o.jobs = ParseJobs(*j);
+  if (const auto k = Once(o.raw.shards, "--shard")) o.shard = ParseShard(*k);
+  if (const auto m = Once(o.raw.maxPoints, "--max-points")) o.maxPoints = ParseMaxPoints(*m);
 }
 
 std::unique_ptr<std::ofstream> OpenForWriting(const std::string& path) {
@@ -163,13 +183,33 @@ int KeysCommand(const Options& o, std::ostream& out) {
 }
 
 int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
-  if (o.positional.size() > 4) throw UsageError("unexpected argument '" + Visible(o.positional[4]) + "'");
-  const SweepPlan plan = PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3]);
-  for (const Setting& s : o.settings) {
-    if (s.key == plan.key) throw UsageError("--set " + std::string(s.key->key) + " is the swept key");
+  const std::size_t maxPoints = o.maxPoints.value_or(kMaxSweepPoints);
+  GridPlan grid;
+  if (!o.varies.empty()) {
+    if (!o.positional.empty()) {
+      throw UsageError("unexpected argument '" + Visible(o.positional.front()) + "' beside --vary");
+    }
+    grid = PlanGrid(o.varies, maxPoints);
+    for (const Setting& s : o.settings) {
+      for (const SweepPlan& r : grid.ranges) {
+        if (s.key == r.key)
+          throw UsageError("--set " + std::string(s.key->key) + " is also given with --vary");
+      }
+    }
+  } else {
+    if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
+    if (o.positional.size() > 4) throw UsageError("unexpected argument '" + Visible(o.positional[4]) + "'");
+    grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
+    for (const Setting& s : o.settings) {
+      if (s.key == grid.ranges[0].key) {
+        throw UsageError("--set " + std::string(s.key->key) + " is the swept key");
+      }
+    }
   }
+  if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
   if (o.out && o.plot && *o.out == *o.plot) throw UsageError("--out and --plot name the same file");
+  const Shard shard = o.shard.value_or(Shard{});
+  const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
 
   // Both files are opened before the first point runs: a file that cannot
   // be written is a usage error, not the end of a long sweep.
@@ -178,26 +218,48 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   std::ostream& csv = csvFile ? *csvFile : out;
 
   std::optional<LossPlot> plot;
-  if (svgFile) plot.emplace(*plan.key);
-  WriteCsvHeader(csv, *plan.key);
+  if (svgFile) plot.emplace(*grid.ranges[0].key);
+  // The varied keys before the last one have a column of their own in front.
+  const std::size_t leading = grid.ranges.size() - 1;
+  if (shard.first()) {
+    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
+    WriteCsvHeader(csv, *grid.ranges.back().key);
+  }
   std::size_t incomplete = 0;
   constexpr std::size_t kReported = 20;
-  RunSweep(plan, o.settings, AllThreads(),
-           [&](std::size_t i, const std::string& value, const cli::Design& d) {
-             WriteCsvRow(csv, value, d);
-             if (plot) plot->add(plan.value(i), d);
-             if (d.complete()) return;
-             if (++incomplete <= kReported) {
-               for (const std::string& p : d.problems) {
-                 err << "corvane-cli: " << plan.key->key << '=' << value << ": " << Visible(p) << '\n';
-               }
-             }
-           });
+  // Rows go out in blocks, so that a long sweep makes few large writes.
+  std::string block;
+  constexpr std::size_t kBlock = 1 << 20;
+  RunGridRows(
+      grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
+      [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
+        for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
+        WriteCsvRow(row, values.back(), d);
+      },
+      [&](std::size_t i, const PointRow& p) {
+        block += p.row;
+        if (block.size() >= kBlock) {
+          csv.write(block.data(), static_cast<std::streamsize>(block.size()));
+          block.clear();
+        }
+        if (plot) plot->add(grid.ranges[0].value(i), p.design);
+        if (p.complete) return;
+        if (++incomplete <= kReported) {
+          std::string point;
+          for (std::size_t k = 0; k < p.values.size(); ++k) {
+            point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
+          }
+          for (const std::string& problem : p.problems) {
+            err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
+          }
+        }
+      });
+  csv.write(block.data(), static_cast<std::streamsize>(block.size()));
   if (incomplete > kReported) {
     err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
   }
   if (incomplete > 0) {
-    err << "corvane-cli: " << incomplete << " of " << plan.count << " points incomplete\n";
+    err << "corvane-cli: " << incomplete << " of " << end - begin << " points incomplete\n";
   }
   if (plot) plot->write(*svgFile);
   if (csvFile) Finish(*csvFile, *o.out);
@@ -236,12 +298,15 @@ const Command kCommands[] = {
      "Runs one design for each value FROM + i*STEP up to TO on all cores and writes the rows as CSV (to "
      "FILE.csv, else to standard output) and page 4's loss budget as an SVG plot.",
      "  corvane-cli sweep vac 88 265 1 --out losses.csv --plot losses.svg\n"
-     "  corvane-cli sweep n 2 8 0.5 -s vac=110\n",
+     "  corvane-cli sweep n 2 8 0.5 -s vac=110\n"
+     "  corvane-cli sweep --vary vac=88:264:8 --vary n=2:8:0.5 --jobs 4 --out grid.csv\n"
+     "  corvane-cli sweep vac 88 264 0.001 --shard 2/8 --out part2.csv\n",
      [](CLI::App& app, Options& o) {
        AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
        AddSet(app, o);
        AddOut(app, o, "FILE.csv", "writes the CSV to FILE.csv instead of standard output");
        AddPlot(app, o);
+       AddSweepOptions(app, o);
      },
      [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
     {"report",

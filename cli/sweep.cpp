@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <ostream>
+#include <streambuf>
 #include <thread>
 
 #include "core/numeric_text.h"
@@ -192,56 +194,69 @@ unsigned AllThreads() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::size_t WindowFor(unsigned threads) { return std::size_t{std::max(1u, threads)} * 32; }
+std::size_t WindowFor(unsigned threads) { return std::size_t{std::max(1u, threads)} * 256; }
 
 void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
                const std::function<void(std::size_t i, std::vector<Setting>& settings)>& settingsOf,
                const PointWork& work, const PointDelivery& deliver) {
   if (begin >= end) return;
-  threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, end - begin));
+  const std::size_t points = end - begin;
+  threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, points));
   window = std::max<std::size_t>(window, 1);
   if (threads == 1) {
     ui::Walker walker;
     std::vector<Setting> settings;
     for (std::size_t i = begin; i < end; ++i) {
       settingsOf(i, settings);
-      work(0, i, walker.run(settings));
-      deliver(0, i);
+      const std::size_t slot = (i - begin) % window;
+      work(slot, i, walker.run(settings));
+      deliver(slot, i);
     }
     return;
   }
 
-  // ready[s] is 1 + the point whose work slot s holds; delivered is the
-  // first point not yet delivered. A thread takes the next point and waits
-  // until its slot has been delivered.
-  std::vector<std::atomic<std::size_t>> ready(window);
-  std::atomic<std::size_t> next{begin};
-  std::atomic<std::size_t> delivered{begin};
+  // The points go in chunks of consecutive points, a chunk to a thread at a
+  // time, so that the threads meet rarely. Chunk c holds the points from
+  // begin + c × chunk; it uses the slots of its place among the `chunks`
+  // chunks the window holds. ready[c % chunks] is 1 + the chunk whose work
+  // it holds; delivered is the first chunk not yet delivered. A thread takes
+  // the next chunk and waits until its place has been delivered.
+  const std::size_t chunk =
+      std::clamp<std::size_t>(points / (std::size_t{threads} * 16), 1,
+                              std::max<std::size_t>(1, std::min<std::size_t>(64, window / 4)));
+  const std::size_t chunks = std::max<std::size_t>(1, window / chunk);
+  const std::size_t chunkCount = (points + chunk - 1) / chunk;
+  std::vector<std::atomic<std::size_t>> ready(chunks);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> delivered{0};
   std::atomic<bool> abort{false};
   std::exception_ptr failure;
   std::atomic_flag failureTaken;
+  auto slotOf = [&](std::size_t i) { return (i - begin) % (chunks * chunk); };
 
   auto worker = [&] {
     ui::Walker walker;
     std::vector<Setting> settings;
     while (!abort.load(std::memory_order_relaxed)) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= end) break;
-      for (std::size_t d = delivered.load(std::memory_order_acquire); i >= d + window;
+      const std::size_t c = next.fetch_add(1);
+      if (c >= chunkCount) break;
+      for (std::size_t d = delivered.load(std::memory_order_acquire); c >= d + chunks;
            d = delivered.load(std::memory_order_acquire)) {
         delivered.wait(d);
       }
       if (abort.load()) break;
-      const std::size_t slot = i % window;
       try {
-        settingsOf(i, settings);
-        work(slot, i, walker.run(settings));
+        const std::size_t last = std::min(end, begin + (c + 1) * chunk);
+        for (std::size_t i = begin + c * chunk; i < last; ++i) {
+          settingsOf(i, settings);
+          work(slotOf(i), i, walker.run(settings));
+        }
       } catch (...) {
         if (!failureTaken.test_and_set()) failure = std::current_exception();
         abort.store(true);
       }
-      ready[slot].store(i + 1, std::memory_order_release);
-      ready[slot].notify_one();
+      ready[c % chunks].store(c + 1, std::memory_order_release);
+      ready[c % chunks].notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -249,31 +264,95 @@ void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
 
   std::exception_ptr deliveryFailure;
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t slot = i % window;
-    for (std::size_t v = ready[slot].load(std::memory_order_acquire); v != i + 1;
-         v = ready[slot].load(std::memory_order_acquire)) {
-      ready[slot].wait(v);
+  for (std::size_t c = 0; c < chunkCount && !abort.load(); ++c) {
+    auto& place = ready[c % chunks];
+    for (std::size_t v = place.load(std::memory_order_acquire); v != c + 1;
+         v = place.load(std::memory_order_acquire)) {
+      place.wait(v);
     }
     if (abort.load()) break;
     try {
-      deliver(slot, i);
+      const std::size_t last = std::min(end, begin + (c + 1) * chunk);
+      for (std::size_t i = begin + c * chunk; i < last; ++i) deliver(slotOf(i), i);
     } catch (...) {
       deliveryFailure = std::current_exception();
       abort.store(true);
       break;
     }
-    delivered.store(i + 1, std::memory_order_release);
+    delivered.store(c + 1, std::memory_order_release);
     delivered.notify_all();
   }
   if (abort.load()) {
-    // Free every thread that waits for a slot; each then sees the abort.
+    // Free every thread that waits for a place; each then sees the abort.
     delivered.store(std::numeric_limits<std::size_t>::max() / 2);
     delivered.notify_all();
   }
   for (auto& t : pool) t.join();
   if (deliveryFailure) std::rethrow_exception(deliveryFailure);
   if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// An output stream that appends to a string it is pointed at.
+class AppendingBuffer : public std::streambuf {
+ public:
+  void target(std::string* s) { s_ = s; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) s_->push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* p, std::streamsize n) override {
+    s_->append(p, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string* s_ = nullptr;
+};
+
+struct RowSlot {
+  PointRow point;
+  AppendingBuffer buffer;
+  std::ostream out{&buffer};
+};
+
+}  // namespace
+
+void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
+                 const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
+                 const RowWriter& writeRow, const RowSink& sink) {
+  const std::size_t window = WindowFor(threads);
+  std::vector<RowSlot> slots(std::min(window, end > begin ? end - begin : 0));
+  if (slots.empty()) return;
+  RunPoints(
+      begin, end, threads, slots.size(),
+      [&](std::size_t i, std::vector<Setting>& point) {
+        if (point.empty()) {
+          point = settings;
+          for (const SweepPlan& r : grid.ranges) point.push_back({r.key, std::string()});
+        }
+        const std::vector<std::size_t> at = grid.indices(i);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+          point[settings.size() + k].text = grid.ranges[k].valueText(at[k]);
+        }
+      },
+      [&](std::size_t s, std::size_t i, const Design& d) {
+        RowSlot& slot = slots[s];
+        PointRow& p = slot.point;
+        const std::vector<std::size_t> at = grid.indices(i);
+        p.values.resize(at.size());
+        for (std::size_t k = 0; k < at.size(); ++k) p.values[k] = grid.ranges[k].valueText(at[k]);
+        p.row.clear();
+        slot.buffer.target(&p.row);
+        writeRow(slot.out, p.values, d);
+        p.complete = d.complete();
+        p.problems = d.problems;
+        if (keepDesigns) p.design = d;
+      },
+      [&](std::size_t s, std::size_t i) { sink(i, slots[s].point); });
 }
 
 void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads,

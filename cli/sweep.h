@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -102,6 +103,26 @@ void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t
                const PointWork& work, const PointDelivery& deliver);
 // The number of slots RunPoints uses for `threads` threads.
 std::size_t WindowFor(unsigned threads);
+
+// What one point of a grid leaves for the calling thread.
+struct PointRow {
+  std::vector<std::string> values;    // the varied keys' texts
+  std::string row;                    // what `writeRow` wrote
+  bool complete = false;              // the design's complete()
+  std::vector<std::string> problems;  // the design's problems
+  Design design;                      // the whole design, when kept
+};
+using RowWriter =
+    std::function<void(std::ostream& out, const std::vector<std::string>& values, const Design&)>;
+using RowSink = std::function<void(std::size_t i, const PointRow& point)>;
+
+// Runs the points [begin, end) of a grid (RunPoints): each point's thread
+// writes its row with `writeRow`, and `sink` gets the points in order on the
+// calling thread. `settings` apply to every point, the varied keys last;
+// `keepDesigns` hands on the whole design too.
+void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
+                 const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
+                 const RowWriter& writeRow, const RowSink& sink);
 
 // Receives each point of a sweep, in order of i, on the calling thread.
 using SweepSink = std::function<void(std::size_t i, const std::string& value, const Design& design)>;
