@@ -26,16 +26,16 @@ const char* WindowName(WindowId id) {
 TextBox::TextBox(std::string name, std::string text, bool enabled)
     : name_(std::move(name)), text_(text), first_(std::move(text)), enabled_(enabled) {}
 
-void TextBox::setText(std::string text) {
+void TextBox::setText(std::string_view text) {
   if (text == text_) return;
-  text_ = std::move(text);
+  text_.assign(text);
   if (onShown) onShown();
   if (onChange) onChange();
 }
 
-void Caption::setText(std::string text) {
+void Caption::setText(std::string_view text) {
   if (text == text_) return;
-  text_ = std::move(text);
+  text_.assign(text);
   if (onShown) onShown();
 }
 
@@ -92,7 +92,7 @@ bool WindowModel::type(std::string_view name, std::string text) {
   TextBox& b = box(name);
   if (!b.enabled()) return false;
   focus(name);
-  b.setText(std::move(text));
+  b.setText(text);
   return true;
 }
 

@@ -31,7 +31,7 @@ class TextBox {
   const std::string& text() const { return text_; }
   bool enabled() const { return enabled_; }
 
-  void setText(std::string text);
+  void setText(std::string_view text);
   // Back to the text the box was created with, running no handler.
   void restore() { text_ = first_; }
 
@@ -51,7 +51,7 @@ class Caption {
  public:
   explicit Caption(std::string text) : text_(text), first_(std::move(text)) {}
   const std::string& text() const { return text_; }
-  void setText(std::string text);
+  void setText(std::string_view text);
   void restore() { text_ = first_; }
   std::function<void()> onShown;
 
