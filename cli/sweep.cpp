@@ -194,7 +194,11 @@ unsigned AllThreads() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::size_t WindowFor(unsigned threads) { return std::size_t{std::max(1u, threads)} * 256; }
+// 256 points a thread, and never more than 16,384 points in all: a few MB
+// of rows whatever the number of threads.
+std::size_t WindowFor(unsigned threads) {
+  return std::min<std::size_t>(std::size_t{std::max(1u, threads)} * 256, 16'384);
+}
 
 void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
                const std::function<void(std::size_t i, std::vector<Setting>& settings)>& settingsOf,
