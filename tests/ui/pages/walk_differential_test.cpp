@@ -3,7 +3,7 @@
 // plain walk on a new flow, the one the windows' pages make, on many random
 // designs: every box text, the mode, every message and problem byte for byte.
 //
-// The suite runs 20,000 designs (fewer under a sanitizer). For more, or
+// The suite runs 20,000 designs (10,000 under a sanitizer). For more, or
 // another seed:
 //   CORVANE_WALK_DESIGNS=1000000 CORVANE_WALK_SEED=7 ./ui_walk_differential_tests
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint64_t kDesigns = 3'000;
+constexpr std::uint64_t kDesigns = 10'000;
 #else
 constexpr std::uint64_t kDesigns = 20'000;
 #endif
