@@ -1,13 +1,16 @@
-// Corvane's windowed program: the main window, and nothing else, at start.
+// Corvane's windowed program: the main window, and nothing else, at start,
+// or with a design file the wizard on the last page that design reaches.
 // `--help` and `--version` answer on standard output before Qt starts, so
 // they need no display.
 #include <QApplication>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/sheet_source.h"
 #include "ui/pages/page_flow.h"
+#include "ui/widgets/design_session.h"
 #include "ui/widgets/print_sheet.h"
 #include "ui/widgets/qt_shell.h"
 
@@ -15,11 +18,14 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: corvane [Qt options]\n"
+    "       corvane [Qt options] FILE.corvane\n"
     "       corvane --help | --version\n"
     "\n"
     "Corvane designs the transformer of an offline flyback converter. It opens\n"
     "its main window; Transformer Design, Flyback starts the four-page wizard.\n"
-    "corvane-cli walks the same pages without a display.\n"
+    "With a design file it opens the wizard on that design instead. On every\n"
+    "page Ctrl+S saves the design, Ctrl+Shift+S saves it under a new name and\n"
+    "Ctrl+O opens another. corvane-cli walks the same pages without a display.\n"
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
@@ -48,6 +54,14 @@ std::optional<int> AnswerWithoutWindows(int argc, char* argv[]) {
   return std::nullopt;
 }
 
+// The design file among the arguments Qt left, or an empty text; after
+// "--" every argument is a file name.
+std::string DesignFileArgument(int argc, char* argv[]) {
+  if (argc < 2) return {};
+  if (std::string_view(argv[1]) == "--") return argc > 2 ? argv[2] : std::string();
+  return argv[1];
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,11 +74,16 @@ int main(int argc, char* argv[]) {
   QApplication::setFont(corvane::ui::SimSun(9));
 
   corvane::ui::QtMessages messages;
-  corvane::ui::PageFlow flow(messages, corvane::ui::OpenMakerPageOnDesktop);
-  corvane::ui::QtShell shell(flow);
+  corvane::ui::QtFileDialogs dialogs;
+  corvane::ui::DesignSession session(messages, corvane::ui::OpenMakerPageOnDesktop, dialogs);
   // Ctrl+P on a page prints the build sheet of the wizard as it stands.
-  corvane::ui::SetSheetSource(corvane::cli::SheetOfWizard);
-  flow.setHost(&shell);
-  flow.start();
+  corvane::ui::SetSheetSource([&session](corvane::ui::PageFlow& flow) {
+    return corvane::cli::SheetOfWizardDesign(flow, session.path(), session.name());
+  });
+  if (const std::string path = DesignFileArgument(argc, argv); !path.empty()) {
+    session.start(path);
+  } else {
+    session.start();
+  }
   return QApplication::exec();
 }

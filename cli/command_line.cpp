@@ -1,7 +1,6 @@
 // The command line of corvane-cli: its three commands, their options, the
 // files they write and the exit codes.
 
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,16 +13,22 @@
 #include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
+#include "core/atomic_file.h"
 #include "core/numeric_text.h"
+#include "core/utf8.h"
+#include "ui/pages/design_io.h"
 
 namespace corvane::cli {
 
 const char* Usage() {
-  return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json]\n"
+  return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json] [--strict]\n"
+         "                          [--design FILE.corvane] [--save FILE.corvane]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
+         "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
-         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf\n"
+         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
+         "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
          "       corvane-cli -V|--version\n"
@@ -31,12 +36,17 @@ const char* Usage() {
          "design  walks the four pages of the flyback wizard once, pasting each TEXT\n"
          "        into the box of its KEY, and shows every box and every message.\n"
          "sweep   runs one design for each value FROM + i*STEP up to TO on all cores\n"
-         "        and writes the rows as CSV (to FILE.csv, else to standard output)\n"
-         "        and page 4's loss budget as an SVG plot.\n"
+         "        and writes the rows as CSV (to FILE.csv, else to standard output),\n"
+         "        one line per point and one column per key, and page 4's loss\n"
+         "        budget as an SVG plot. A FILE of - is standard output.\n"
          "report  walks the pages as design does and writes the transformer's build\n"
          "        sheet (every box, winding instructions, cross-section, losses) as\n"
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
-         "keys    lists every key with its page, box, label, unit and default text.\n"
+         "keys    lists every key, inputs and results, with its page, box, label,\n"
+         "        unit, default text and role.\n"
+         "\n"
+         "--design takes every input from a design file, then --set applies on top;\n"
+         "--save writes the design file of the walk.\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
@@ -44,7 +54,8 @@ const char* Usage() {
          "\n"
          "Exit status: 0 when every walk reached page 4 with all its calculations\n"
          "complete, 1 when a Next gate refused or a calculation could not complete,\n"
-         "2 for a usage error.\n";
+         "2 for a usage error; --strict makes a message a window would have shown\n"
+         "exit 1. Files are replaced whole or not at all.\n";
 }
 
 namespace {
@@ -52,33 +63,58 @@ namespace {
 enum class Format { Text, Json };
 
 // What a command line gives a command, read by CLI11 and then checked.
+//
+// To add an option: its field here (the text CLI11 collects in Raw, the
+// checked value above it), the Add… call in its command's row of kCommands,
+// its check in Check() or in the command, its words in Usage() and its entry
+// in docs/man/corvane-cli.1.scd (the packaging_manuals test holds the manual
+// to the usage).
 struct Options {
   std::vector<std::string> positional;
   std::vector<Setting> settings;
   std::optional<Format> format;
   std::optional<std::string> out;
   std::optional<std::string> plot;
+  Columns columns = Columns::Keys;
+  bool strict = false;
+  std::optional<std::string> design;  // the design file the inputs come from
+  std::string designName, designNotes;
+  std::optional<std::string> save;
+
+  // The texts as CLI11 collects them, each option as often as it is given.
+  struct Raw {
+    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
+        jobs, shards, maxPoints;
+  } raw;
 
   // sweep's own.
   std::vector<std::string> varies;
   std::optional<unsigned> jobs;
   std::optional<Shard> shard;
   std::optional<std::size_t> maxPoints;
+};
 
-  // The texts as CLI11 collects them, each option as often as it is given.
-  struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots, varies, jobs, shards, maxPoints;
-  } raw;
+// A design file that cannot be opened or saved: exit status 2, the reason
+// alone on its line.
+class FileRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 Setting ParseSetting(const std::string& text) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
-    throw UsageError("malformed --set '" + Visible(text) + "': expected KEY=TEXT");
+    throw UsageError("malformed --set " + Shown(text) + ": expected KEY=TEXT");
   }
   const std::string name = text.substr(0, eq);
   const Key* key = FindKey(name);
-  if (!key) throw UsageError("unknown key '" + Visible(name) + "' (corvane-cli keys lists them)");
+  if (!key) {
+    if (const Key* result = flyback::FindByKey(name)) {
+      throw UsageError(ui::NamedField(*result) +
+                       " is a result: --set takes an input (corvane-cli keys lists them)");
+    }
+    throw UsageError("unknown key " + Shown(name) + " (corvane-cli keys lists them)");
+  }
   return {key, text.substr(eq + 1)};
 }
 
@@ -106,7 +142,23 @@ void AddOut(CLI::App& app, Options& o, const std::string& value, const std::stri
   AddValues(app, "-o,--out", o.raw.outs, value, help);
 }
 void AddPlot(CLI::App& app, Options& o) {
-  AddValues(app, "--plot", o.raw.plots, "FILE.svg", "writes page 4's loss budget against KEY as an SVG plot");
+  AddValues(app, "--plot", o.raw.plots, "FILE.svg",
+            "writes page 4's loss budget against KEY as an SVG plot (- for standard output)");
+}
+void AddColumns(CLI::App& app, Options& o) {
+  AddValues(app, "--columns", o.raw.columns, "keys|exact",
+            "keys (the default): one column per key, one line per point; exact: the boxes' control names "
+            "and exact texts");
+}
+void AddStrict(CLI::App& app, Options& o) {
+  app.add_flag("--strict", o.strict, "exit 1 when a window would have shown a message");
+}
+void AddDesign(CLI::App& app, Options& o) {
+  AddValues(app, "--design", o.raw.designs, "FILE.corvane",
+            "takes every input from the design file; --set applies on top");
+}
+void AddSave(CLI::App& app, Options& o) {
+  AddValues(app, "--save", o.raw.saves, "FILE.corvane", "writes the design file of the walk");
 }
 void AddSweepOptions(CLI::App& app, Options& o) {
   AddValues(app, "--vary", o.raw.varies, "KEY=FROM:TO:STEP",
@@ -127,18 +179,25 @@ std::optional<std::string> Once(const std::vector<std::string>& values, const ch
   return values.front();
 }
 
+// The value one of two words names: "unknown format 'xml': expected text or json".
+template <class T>
+T Choice(const std::string& word, const char* what, const std::pair<const char*, T> (&choices)[2]) {
+  for (const auto& [name, value] : choices) {
+    if (word == name) return value;
+  }
+  throw UsageError(std::string("unknown ") + what + " " + Shown(word) + ": expected " + choices[0].first +
+                   " or " + choices[1].first);
+}
+
 // The checks of what every command may be given; run after parsing.
 void Check(Options& o) {
   o.positional = o.raw.positional;
   for (const std::string& s : o.raw.settings) o.settings.push_back(ParseSetting(s));
   if (const auto f = Once(o.raw.formats, "--format")) {
-    if (*f == "text") {
-      o.format = Format::Text;
-    } else if (*f == "json") {
-      o.format = Format::Json;
-    } else {
-      throw UsageError("unknown format '" + Visible(*f) + "': expected text or json");
-    }
+    o.format = Choice<Format>(*f, "format", {{"text", Format::Text}, {"json", Format::Json}});
+  }
+  if (const auto c = Once(o.raw.columns, "--columns")) {
+    o.columns = Choice<Columns>(*c, "columns", {{"keys", Columns::Keys}, {"exact", Columns::Exact}});
   }
   o.out = Once(o.raw.outs, "--out");
   o.plot = Once(o.raw.plots, "--plot");
@@ -146,21 +205,34 @@ void Check(Options& o) {
   if (const auto j = Once(o.raw.jobs, "--jobs")) o.jobs = ParseJobs(*j);
   if (const auto k = Once(o.raw.shards, "--shard")) o.shard = ParseShard(*k);
   if (const auto m = Once(o.raw.maxPoints, "--max-points")) o.maxPoints = ParseMaxPoints(*m);
+  o.save = Once(o.raw.saves, "--save");
+  // Standard output carries the walk's own output.
+  if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
+  if (o.save) {
+    if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
+  }
+  o.design = Once(o.raw.designs, "--design");
+  if (o.design) {
+    ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
+    if (!reading.ok()) throw FileRefused(reading.reason);
+    std::vector<Setting> settings = ui::SettingsOf(reading.design);
+    settings.insert(settings.end(), o.settings.begin(), o.settings.end());
+    o.settings = std::move(settings);
+    o.designName = std::move(reading.design.name);
+    o.designNotes = std::move(reading.design.notes);
+  }
 }
 
-std::unique_ptr<std::ofstream> OpenForWriting(const std::string& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-  if (!file->is_open()) throw UsageError("cannot write '" + Visible(path) + "'");
-  return file;
-}
-
-void Finish(std::ofstream& file, const std::string& path) {
-  file.close();
-  if (file.fail()) throw UsageError("cannot write '" + Visible(path) + "'");
+// Under --strict, the messages a window would have shown make the run fail.
+bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
+                 const std::string& where = "") {
+  if (!o.strict || messages.empty()) return false;
+  err << "corvane-cli: --strict: " << where << ShownMessages(messages) << '\n';
+  return true;
 }
 
 int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  if (!o.positional.empty()) throw UsageError("unexpected argument '" + Visible(o.positional.front()) + "'");
+  if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
   const cli::Design d = RunDesign(o.settings);
   if (o.format == Format::Json) {
     WriteJson(out, d);
@@ -169,11 +241,17 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
-  return d.complete() ? 0 : 1;
+  if (o.save) {
+    const FileResult saved =
+        ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes));
+    if (!saved) throw FileRefused(saved.reason());
+  }
+  const bool strictFails = StrictFails(o, d.messages, err);
+  return d.complete() && !strictFails ? 0 : 1;
 }
 
 int KeysCommand(const Options& o, std::ostream& out) {
-  if (!o.positional.empty()) throw UsageError("unexpected argument '" + Visible(o.positional.front()) + "'");
+  if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
   if (o.format == Format::Json) {
     WriteKeysJson(out);
   } else {
@@ -182,94 +260,144 @@ int KeysCommand(const Options& o, std::ostream& out) {
   return 0;
 }
 
+// "-" names standard output.
+bool IsStandardOutput(const std::optional<std::string>& path) { return !path || *path == "-"; }
+
+void CheckTarget(const std::string& path) {
+  const FileResult r = CheckWritable(path);
+  if (!r) throw UsageError(r.reason());
+}
+
+// The new version of an output file, its temporary made; a usage error
+// when even that fails.
+std::unique_ptr<AtomicFileWriter> Replacing(const std::optional<std::string>& path) {
+  if (IsStandardOutput(path)) return nullptr;
+  auto file = std::make_unique<AtomicFileWriter>(*path);
+  if (!file->ok()) throw UsageError(file->status().reason());
+  return file;
+}
+
+// A file that failed while the sweep ran or was put in place.
+struct OutputFailure {
+  std::string reason;
+};
+
 int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const std::size_t maxPoints = o.maxPoints.value_or(kMaxSweepPoints);
   GridPlan grid;
   if (!o.varies.empty()) {
-    if (!o.positional.empty()) {
-      throw UsageError("unexpected argument '" + Visible(o.positional.front()) + "' beside --vary");
-    }
+    if (!o.positional.empty())
+      throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
     grid = PlanGrid(o.varies, maxPoints);
     for (const Setting& s : o.settings) {
       for (const SweepPlan& r : grid.ranges) {
         if (s.key == r.key)
-          throw UsageError("--set " + std::string(s.key->key) + " is also given with --vary");
+          throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
       }
     }
   } else {
     if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
-    if (o.positional.size() > 4) throw UsageError("unexpected argument '" + Visible(o.positional[4]) + "'");
+    if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
     grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
     for (const Setting& s : o.settings) {
-      if (s.key == grid.ranges[0].key) {
-        throw UsageError("--set " + std::string(s.key->key) + " is the swept key");
-      }
+      if (s.key == grid.ranges[0].key)
+        throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
     }
   }
   if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
-  if (o.out && o.plot && *o.out == *o.plot) throw UsageError("--out and --plot name the same file");
   const Shard shard = o.shard.value_or(Shard{});
   const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
-
-  // Both files are opened before the first point runs: a file that cannot
-  // be written is a usage error, not the end of a long sweep.
-  std::unique_ptr<std::ofstream> csvFile = o.out ? OpenForWriting(*o.out) : nullptr;
-  std::unique_ptr<std::ofstream> svgFile = o.plot ? OpenForWriting(*o.plot) : nullptr;
-  std::ostream& csv = csvFile ? *csvFile : out;
+  const SweepPlan& last = grid.ranges.back();
+  // Every check comes before the first point runs and before any file is
+  // touched: a file that cannot be written is a usage error, not the end of
+  // a long sweep, and an old file is never lost to one.
+  const bool csvOut = IsStandardOutput(o.out), plotOut = o.plot && *o.plot == "-";
+  if (csvOut && plotOut) throw UsageError("the CSV and the plot cannot both go to standard output");
+  if (!csvOut) CheckTarget(*o.out);
+  if (o.plot && !plotOut) CheckTarget(*o.plot);
+  if (!csvOut && o.plot && !plotOut && (*o.out == *o.plot || SameFile(*o.out, *o.plot))) {
+    throw UsageError("--out and --plot name the same file");
+  }
+  const std::unique_ptr<AtomicFileWriter> csvFile = Replacing(o.out);
+  const std::unique_ptr<AtomicFileWriter> svgFile = o.plot ? Replacing(o.plot) : nullptr;
+  std::ostream& csv = csvFile ? csvFile->stream() : out;
+  const std::string csvName = csvFile ? "the CSV " + Shown(*o.out) : "the CSV on standard output";
 
   std::optional<LossPlot> plot;
-  if (svgFile) plot.emplace(*grid.ranges[0].key);
-  // The varied keys before the last one have a column of their own in front.
+  if (o.plot) plot.emplace(*last.key);
+  // The varied keys before the last have a column of their own in front.
   const std::size_t leading = grid.ranges.size() - 1;
   if (shard.first()) {
     for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
-    WriteCsvHeader(csv, *grid.ranges.back().key);
+    csv << CsvHeader(*last.key, o.columns);
   }
-  std::size_t incomplete = 0;
+  std::size_t incomplete = 0, withMessages = 0;
+  std::vector<std::string> firstMessages;
   constexpr std::size_t kReported = 20;
-  // Rows go out in blocks, so that a long sweep makes few large writes.
-  std::string block;
-  constexpr std::size_t kBlock = 1 << 20;
-  RunGridRows(
-      grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
-      [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
-        for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
-        WriteCsvRow(row, values.back(), d);
-      },
-      [&](std::size_t i, const PointRow& p) {
-        block += p.row;
-        if (block.size() >= kBlock) {
-          csv.write(block.data(), static_cast<std::streamsize>(block.size()));
-          block.clear();
-        }
-        if (plot) plot->add(grid.ranges[0].value(i), p.design);
-        if (p.complete) return;
-        if (++incomplete <= kReported) {
-          std::string point;
-          for (std::size_t k = 0; k < p.values.size(); ++k) {
-            point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
+  try {
+    // The rows are written by the threads that ran their points; here they
+    // go out in order, in blocks, so that a long sweep makes few large writes.
+    std::string block;
+    constexpr std::size_t kBlock = 1 << 20;
+    auto flush = [&] {
+      csv.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+      if (!csv)
+        throw OutputFailure{csvFile ? csvFile->status().reason() : "cannot write the CSV to standard output"};
+    };
+    RunGridRows(
+        grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
+        [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
+          for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
+          row << CsvRow(values.back(), d, o.columns);
+        },
+        [&](std::size_t i, const PointRow& p) {
+          block += p.row;
+          if (block.size() >= kBlock) flush();
+          if (plot) plot->add(last.value(i), p.design);
+          if (!p.messages.empty() && withMessages++ == 0) firstMessages = p.messages;
+          if (p.complete) return;
+          if (++incomplete <= kReported) {
+            std::string point;
+            for (std::size_t k = 0; k < p.values.size(); ++k) {
+              point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
+            }
+            for (const std::string& problem : p.problems) {
+              err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
+            }
           }
-          for (const std::string& problem : p.problems) {
-            err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
-          }
-        }
-      });
-  csv.write(block.data(), static_cast<std::streamsize>(block.size()));
-  if (incomplete > kReported) {
-    err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
+        });
+    flush();
+    if (incomplete > kReported) {
+      err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
+    }
+    if (incomplete > 0) {
+      err << "corvane-cli: " << incomplete << " of " << end - begin << " points incomplete\n";
+    }
+    std::ostream& svg = svgFile ? svgFile->stream() : out;
+    if (plot) plot->write(svg);
+    out.flush();
+    if (!out)
+      throw OutputFailure{o.plot && !svgFile ? "cannot write the plot to standard output"
+                                             : "cannot write the CSV to standard output"};
+    if (csvFile && !csvFile->commit()) throw OutputFailure{csvFile->status().reason()};
+    if (svgFile && !svgFile->commit()) {
+      throw OutputFailure{"the plot was not written (" + svgFile->status().reason() + "); " + csvName +
+                          " is complete"};
+    }
+  } catch (const OutputFailure& f) {
+    // The temporaries go with their writers; the old files stay as they were.
+    throw UsageError(f.reason);
   }
-  if (incomplete > 0) {
-    err << "corvane-cli: " << incomplete << " of " << end - begin << " points incomplete\n";
-  }
-  if (plot) plot->write(*svgFile);
-  if (csvFile) Finish(*csvFile, *o.out);
-  if (svgFile) Finish(*svgFile, *o.plot);
-  out.flush();
-  return incomplete == 0 ? 0 : 1;
+  const bool strictFails = StrictFails(o, firstMessages, err,
+                                       std::to_string(withMessages) + " of " + std::to_string(end - begin) +
+                                           " points showed messages; in the first, ");
+  return incomplete == 0 && !strictFails ? 0 : 1;
 }
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
-  return ReportCommand(o.settings, o.out, o.positional, out, err);
+  return ReportCommand(o.settings, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
+                       o.designName);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -287,10 +415,14 @@ const Command kCommands[] = {
      "Walks the four pages of the flyback wizard once, pasting each TEXT into the box of its KEY, and "
      "shows every box and every message.",
      "  corvane-cli design\n"
-     "  corvane-cli design --format json --set vo_rated=24 --set po_rated=48\n",
+     "  corvane-cli design --format json --set vo_rated=24 --set po_rated=48\n"
+     "  corvane-cli design --design adapter.corvane --set vac=110 --save adapter-110.corvane\n",
      [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
        AddSet(app, o);
        AddFormat(app, o);
+       AddSave(app, o);
+       AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
      DesignCommand},
@@ -303,9 +435,12 @@ const Command kCommands[] = {
      "  corvane-cli sweep vac 88 264 0.001 --shard 2/8 --out part2.csv\n",
      [](CLI::App& app, Options& o) {
        AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
+       AddDesign(app, o);
        AddSet(app, o);
-       AddOut(app, o, "FILE.csv", "writes the CSV to FILE.csv instead of standard output");
+       AddOut(app, o, "FILE.csv", "writes the CSV to FILE.csv (- for standard output, the default)");
        AddPlot(app, o);
+       AddColumns(app, o);
+       AddStrict(app, o);
        AddSweepOptions(app, o);
      },
      [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
@@ -315,8 +450,10 @@ const Command kCommands[] = {
      "  corvane-cli report --out sheet.pdf\n"
      "  corvane-cli report -s bobbin=EE19 -o sheet.html\n",
      [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
        AddSet(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
+       AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
      ReportOf},
@@ -356,14 +493,14 @@ std::string OptionName(const std::string& arg) {
 // Why an argument the command's options did not take is a usage error.
 UsageError Unexpected(const Command& command, const std::string& arg) {
   const std::string name = OptionName(arg);
-  if (name.empty()) return UsageError("unexpected argument '" + Visible(arg) + "'");
+  if (name.empty()) return UsageError("unexpected argument " + Shown(arg));
   for (const Command& other : kCommands) {
     Options scratch;
     if (MakeApp(other, scratch)->get_option_no_throw(name)) {
-      return UsageError(std::string(command.name) + " takes no " + Visible(name) + " option");
+      return UsageError(std::string(command.name) + " takes no " + name + " option");
     }
   }
-  return UsageError("unknown option '" + Visible(arg) + "'");
+  return UsageError("unknown option " + Shown(arg));
 }
 
 // CLI11's reason for a parse error, in the program's own words where it has them.
@@ -394,7 +531,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     const Command* command = FindCommand(name);
-    if (!command) throw UsageError("unknown command '" + Visible(name) + "'");
+    if (!command) throw UsageError("unknown command " + Shown(name));
     Options o;
     const auto app = MakeApp(*command, o);
     // CLI11 takes the arguments last first.
@@ -413,6 +550,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     Check(o);
     return command->run(o, out, err);
+  } catch (const FileRefused& e) {
+    err << "corvane-cli: " << e.what() << '\n';
+    return 2;
   } catch (const UsageError& e) {
     err << "corvane-cli: " << e.what() << '\n' << Usage();
     return 2;

@@ -1,11 +1,14 @@
 // The JSON, CSV and readable forms of a design and of the key table.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 #include "cli/formats.h"
 #include "cli/text_support.h"
+#include "core/numeric_text.h"
 
 namespace corvane::cli {
 
@@ -65,6 +68,20 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+std::string_view WithoutLineEnd(std::string_view text) {
+  if (text.ends_with("\r\n")) return text.substr(0, text.size() - 2);
+  if (text.ends_with('\n') || text.ends_with('\r')) return text.substr(0, text.size() - 1);
+  return text;
+}
+
+std::optional<double> ValueOf(std::string_view text) { return ToDouble(WithoutLineEnd(text)); }
+
+std::string JsonNumber(double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
 void WriteJson(std::ostream& out, const Design& design) {
   out << "{\n";
   for (std::size_t p = 0; p < kPages.size(); ++p) {
@@ -88,7 +105,20 @@ void WriteJson(std::ostream& out, const Design& design) {
     out << (last ? "]\n" : "],\n");
   };
   list("messages", design.messages, false);
-  list("problems", design.problems, true);
+  list("problems", design.problems, false);
+  // Every box again by key, with the number its text reads as.
+  out << "  \"values\": {";
+  const auto& keys = AllKeys();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Key& k = *keys[i];
+    const std::string* text = design.text(k);
+    const std::optional<double> value = text ? ValueOf(*text) : std::nullopt;
+    out << (i > 0 ? ",\n    " : "\n    ") << JsonString(k.key)
+        << ": {\"text\": " << (text ? JsonString(*text) : "null")
+        << ", \"value\": " << (value ? JsonNumber(*value) : "null") << ", \"unit\": " << JsonString(k.unit)
+        << '}';
+  }
+  out << "\n  }\n";
   out << "}\n";
 }
 
@@ -158,35 +188,37 @@ void WriteReport(std::ostream& out, const Design& design) {
 namespace {
 
 std::string KeyLabel(const Key& k) {
-  return std::string(k.symbolText()) + ", " + std::string(k.descriptionText());
+  const std::string symbol(k.symbolText()), description(k.descriptionText());
+  if (symbol.empty() || description.empty()) return symbol + description;
+  return symbol + ", " + description;
 }
 
 }  // namespace
 
 void WriteKeys(std::ostream& out) {
   struct Row {
-    std::string cells[6];
+    std::string cells[7];
   };
   std::vector<Row> rows;
-  rows.push_back({{"key", "page", "box", "label", "unit", "default"}});
-  for (const Key* k : Keys()) {
+  rows.push_back({{"key", "page", "box", "label", "unit", "default", "role"}});
+  for (const Key* k : AllKeys()) {
     const WindowId window = ui::WindowOf(k->page);
     rows.push_back({{k->key, std::to_string(PageNumber(window)) + " " + ui::WindowName(window), k->control,
-                     KeyLabel(*k), k->unit, Visible(k->defaultText)}});
+                     KeyLabel(*k), k->unit, Visible(k->defaultText), RoleName(*k)}});
   }
-  std::size_t widths[6] = {};
+  std::size_t widths[7] = {};
   for (const Row& r : rows) {
-    for (int c = 0; c < 6; ++c) widths[c] = std::max(widths[c], DisplayWidth(r.cells[c]));
+    for (int c = 0; c < 7; ++c) widths[c] = std::max(widths[c], DisplayWidth(r.cells[c]));
   }
   for (const Row& r : rows) {
-    for (int c = 0; c < 5; ++c) Pad(out, r.cells[c], widths[c] + 2);
-    out << r.cells[5] << '\n';
+    for (int c = 0; c < 6; ++c) Pad(out, r.cells[c], widths[c] + 2);
+    out << r.cells[6] << '\n';
   }
 }
 
 void WriteKeysJson(std::ostream& out) {
   out << "[\n";
-  const auto& keys = Keys();
+  const auto& keys = AllKeys();
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const Key& k = *keys[i];
     const WindowId window = ui::WindowOf(k.page);
@@ -194,7 +226,8 @@ void WriteKeysJson(std::ostream& out) {
         << ", \"window\": " << JsonString(ui::WindowName(window)) << ", \"box\": " << JsonString(k.control)
         << ", \"symbol\": " << JsonString(k.symbolText())
         << ", \"description\": " << JsonString(k.descriptionText()) << ", \"unit\": " << JsonString(k.unit)
-        << ", \"default\": " << JsonString(k.defaultText) << '}' << (i + 1 < keys.size() ? ",\n" : "\n");
+        << ", \"default\": " << JsonString(k.defaultText) << ", \"role\": " << JsonString(RoleName(k)) << '}'
+        << (i + 1 < keys.size() ? ",\n" : "\n");
   }
   out << "]\n";
 }
@@ -211,35 +244,107 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-void WriteCsvHeader(std::ostream& out, const Key& key) {
-  out << CsvField(key.key);
-  for (std::size_t p = 0; p < kPages.size(); ++p) {
-    const std::string window = ui::WindowName(kPages[p]);
-    for (const std::string& box : PageBoxes()[p]) out << ',' << CsvField(window + "." + box);
-    if (kPages[p] == WindowId::Loss) out << ',' << CsvField(window + "." + kModeLabel);
+std::string CsvCell(std::string_view text) {
+  text = WithoutLineEnd(text);
+  std::string flat;
+  flat.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      flat += "\\n";
+    } else {
+      flat += text[i];
+    }
   }
-  out << ",messages\n";
+  if (!flat.empty()) {
+    const char first = flat.front();
+    const bool sign = first == '+' || first == '-';
+    if (first == '=' || first == '@' || (sign && !ToDouble(flat))) flat.insert(0, 1, '\'');
+  }
+  return CsvField(flat);
 }
 
-void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design) {
-  out << CsvField(value);
-  for (std::size_t p = 0; p < kPages.size(); ++p) {
-    const std::size_t n = PageBoxes()[p].size();
-    for (std::size_t i = 0; i < n; ++i) {
-      out << ',';
-      if (design.reached[p]) out << CsvField(design.texts[p][i]);
+namespace {
+
+// Where each key's text stands in a Design: its page and its place among
+// the page's boxes (npos for page 4's mode label), found once.
+struct Place {
+  std::size_t page, box;
+};
+const std::vector<Place>& KeyPlaces() {
+  static const std::vector<Place> places = [] {
+    std::vector<Place> all;
+    for (const Key* k : AllKeys()) {
+      const std::size_t p = static_cast<std::size_t>(k->page);
+      const auto& boxes = PageBoxes()[p];
+      const auto at = std::find(boxes.begin(), boxes.end(), k->control);
+      all.push_back(
+          {p, at == boxes.end() ? std::string::npos : static_cast<std::size_t>(at - boxes.begin())});
     }
-    if (kPages[p] == WindowId::Loss) {
-      out << ',';
-      if (design.reached[p]) out << CsvField(design.mode);
+    return all;
+  }();
+  return places;
+}
+
+const std::string* TextAt(const Design& design, const Place& at) {
+  if (!design.reached[at.page]) return nullptr;
+  if (at.box == std::string::npos) return &design.mode;
+  const auto& texts = design.texts[at.page];
+  return at.box < texts.size() ? &texts[at.box] : nullptr;
+}
+
+}  // namespace
+
+std::string CsvHeader(const Key& key, Columns columns) {
+  std::string out;
+  if (columns == Columns::Exact) {
+    out = CsvField(key.key);
+    for (std::size_t p = 0; p < kPages.size(); ++p) {
+      const std::string window = ui::WindowName(kPages[p]);
+      for (const std::string& box : PageBoxes()[p]) out += ',' + CsvField(window + "." + box);
+      if (kPages[p] == WindowId::Loss) out += ',' + CsvField(window + "." + kModeLabel);
     }
+  } else {
+    out = kSweptColumn;
+    for (const Key* k : AllKeys()) out += ',' + CsvCell(k->key);
   }
+  return out + ",messages\n";
+}
+
+std::string CsvRow(const std::string& value, const Design& design, Columns columns) {
   std::string joined;
   for (std::size_t i = 0; i < design.messages.size(); ++i) {
     if (i > 0) joined += " | ";
     joined += design.messages[i];
   }
-  out << ',' << CsvField(joined) << '\n';
+  std::string out;
+  if (columns == Columns::Exact) {
+    out = CsvField(value);
+    for (std::size_t p = 0; p < kPages.size(); ++p) {
+      const std::size_t n = PageBoxes()[p].size();
+      for (std::size_t i = 0; i < n; ++i) {
+        out += ',';
+        if (design.reached[p]) out += CsvField(design.texts[p][i]);
+      }
+      if (kPages[p] == WindowId::Loss) {
+        out += ',';
+        if (design.reached[p]) out += CsvField(design.mode);
+      }
+    }
+    return out + ',' + CsvField(joined) + '\n';
+  }
+  out = CsvCell(value);
+  for (const Place& at : KeyPlaces()) {
+    out += ',';
+    if (const std::string* text = TextAt(design, at)) out += CsvCell(*text);
+  }
+  return out + ',' + CsvCell(joined) + '\n';
+}
+
+void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns) { out << CsvHeader(key, columns); }
+
+void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design, Columns columns) {
+  out << CsvRow(value, design, columns);
 }
 
 }  // namespace corvane::cli

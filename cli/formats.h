@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,34 @@ void WriteReport(std::ostream& out, const Design& design);
 void WriteKeys(std::ostream& out);
 void WriteKeysJson(std::ostream& out);
 
-// The swept value, one column per box of the JSON named window.control, then
-// the messages joined with " | ". Pages a walk did not reach give empty cells.
-std::string CsvField(std::string_view text);
-void WriteCsvHeader(std::ostream& out, const Key& key);
-void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design);
+// The number a box's text reads as: the strict conversion the calculations
+// use, of the text without its trailing line end ("7.8\r\n" reads as 7.8);
+// empty for a text that is no number ("CCM", "abc", "").
+std::optional<double> ValueOf(std::string_view text);
+// The text without one trailing "\r\n", "\n" or "\r".
+std::string_view WithoutLineEnd(std::string_view text);
+// The shortest JSON number that reads back as exactly `value` (finite).
+std::string JsonNumber(double value);
+
+// The sweep's CSV, one record per physical line.
+//   Columns::Keys (the default): "swept" (the value of the swept key), one
+//   column per key (AllKeys(): inputs and results, named by key), then the
+//   messages joined with " | ". A cell is the text without its trailing line
+//   end, any other line break written as the two characters \n, and a text
+//   that a spreadsheet would run as a formula (starting with "=", "@", or a
+//   "+" or "-" that does not begin a number) prefixed with "'".
+//   Columns::Exact: the swept key, one column per box named window.control
+//   with the boxes' exact texts (line ends quoted), then the messages.
+// Pages a walk did not reach give empty cells. The rows are pure functions
+// of their point, safe to call from any thread.
+enum class Columns { Keys, Exact };
+inline constexpr const char* kSweptColumn = "swept";
+std::string CsvField(std::string_view text);  // RFC 4180 quoting only
+std::string CsvCell(std::string_view text);   // one line, guarded, quoted
+std::string CsvHeader(const Key& key, Columns columns);
+std::string CsvRow(const std::string& value, const Design& design, Columns columns);
+void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns = Columns::Keys);
+void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design,
+                 Columns columns = Columns::Keys);
 
 }  // namespace corvane::cli

@@ -17,6 +17,7 @@
 #include "cli/sheet_source.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
+#include "core/atomic_file.h"
 #include "ui/sheet/sheet_html.h"
 
 namespace corvane::cli {
@@ -33,8 +34,8 @@ SheetFormat FormatOf(const std::string& path) {
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (dot != std::string::npos && dot > 0 && (ext == "html" || ext == "htm")) return SheetFormat::Html;
   if (dot != std::string::npos && dot > 0 && ext == "pdf") return SheetFormat::Pdf;
-  throw UsageError("cannot tell the report's format from '" + Visible(path) +
-                   "': expected FILE.html or FILE.pdf");
+  throw UsageError("cannot tell the report's format from " + Shown(path) +
+                   ": expected FILE.html or FILE.pdf");
 }
 
 // The PDF comes from the module modules/corvane-sheet-pdf.so beside the program
@@ -71,55 +72,28 @@ std::string PdfOf(const ui::BuildSheet& sheet) {
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) throw UsageError("cannot write '" + Visible(path) + "': no file name");
-  std::string temp = dir + "/." + base + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw UsageError("cannot write '" + Visible(path) + "': " + std::strerror(errno));
-  auto fail = [&](const char* what) {
-    const std::string why = std::strerror(errno);
-    close(fd);
-    unlink(temp.c_str());
-    throw UsageError("cannot write '" + Visible(path) + "': " + what + ": " + why);
-  };
-  // The new file gets the usual permissions, not the temporary file's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0) fail("permissions");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("write");
-    done += static_cast<std::size_t>(n);
-  }
-  if (fsync(fd) != 0) fail("flush");
-  if (close(fd) != 0) {
-    unlink(temp.c_str());
-    throw UsageError("cannot write '" + Visible(path) + "': " + std::strerror(errno));
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    unlink(temp.c_str());
-    throw UsageError("cannot write '" + Visible(path) + "': " + why);
-  }
+  const FileResult r = corvane::WriteFileAtomically(path, bytes);
+  if (!r) throw UsageError(r.reason());
 }
 
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
-                  const std::vector<std::string>& positional, std::ostream& out, std::ostream& err) {
-  if (!positional.empty()) throw UsageError("unexpected argument '" + Visible(positional.front()) + "'");
+                  const std::vector<std::string>& positional, bool strict, std::ostream& out,
+                  std::ostream& err, const std::string& designFile, const std::string& designName) {
+  if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   const SheetFormat format = FormatOf(*outPath);
+  // Before the walk: a file that cannot be written is a usage error.
+  if (const FileResult r = CheckWritable(*outPath); !r) throw UsageError(r.reason());
   const Design d = RunDesign(settings);
-  const ui::BuildSheet sheet = SheetOfDesign(d, settings);
+  const ui::BuildSheet sheet = SheetOfDesign(d, settings, designFile, designName);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(*outPath, bytes);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
-  return d.complete() ? 0 : 1;
+  const bool strictFails = strict && !d.messages.empty();
+  if (strictFails) err << "corvane-cli: --strict: " << ShownMessages(d.messages) << '\n';
+  return d.complete() && !strictFails ? 0 : 1;
 }
 
 }  // namespace corvane::cli

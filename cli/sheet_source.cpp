@@ -222,10 +222,14 @@ void AddKeyFigures(ui::BuildSheet& sheet, const Design& d) {
 }  // namespace
 
 ui::BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings,
-                             std::string_view designFile) {
+                             std::string_view designFile, std::string_view designName) {
   ui::BuildSheet sheet;
   const std::string bobbin = Shown(d, wd::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
+  if (!designName.empty()) sheet.designName = ui::ShownBoxText(ValidUtf8(designName));
+  if (const std::size_t slash = designFile.find_last_of('/'); slash != std::string_view::npos) {
+    designFile.remove_prefix(slash + 1);
+  }
   sheet.date = Today();
   sheet.version = CORVANE_VERSION;
   sheet.designFile = ValidUtf8(designFile);
@@ -266,8 +270,11 @@ std::vector<Setting> SettingsOfWizard(ui::PageFlow& flow) {
   return settings;
 }
 
-ui::BuildSheet SheetOfWizard(ui::PageFlow& flow) {
-  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow));
+ui::BuildSheet SheetOfWizard(ui::PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
+
+ui::BuildSheet SheetOfWizardDesign(ui::PageFlow& flow, std::string_view designFile,
+                                   std::string_view designName) {
+  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName);
 }
 
 }  // namespace corvane::cli

@@ -16,9 +16,11 @@ namespace corvane::cli {
 // the winding instructions and cross-section from page 3, the loss budget
 // from page 4, and the losses over page 1's AC input range, each point a
 // walk with `settings` and that AC input (as a sweep runs them).
-// `designFile` names the file the design came from, empty for none.
+// `designFile` names the file the design came from, empty for none (the
+// title block shows its final name), and `designName` is that file's name of
+// the design, which titles the sheet when it is not empty.
 ui::BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
-                             std::string_view designFile = {});
+                             std::string_view designFile = {}, std::string_view designName = {});
 
 // The wizard's windows as they stand: the texts of the pages created so far
 // as a walk's result (no messages, no problems), and their input texts as
@@ -26,6 +28,8 @@ ui::BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& s
 Design DesignOfWizard(ui::PageFlow& flow);
 std::vector<Setting> SettingsOfWizard(ui::PageFlow& flow);
 ui::BuildSheet SheetOfWizard(ui::PageFlow& flow);
+ui::BuildSheet SheetOfWizardDesign(ui::PageFlow& flow, std::string_view designFile,
+                                   std::string_view designName);
 
 // The number of AC inputs the loss curve walks.
 inline constexpr std::size_t kLossCurvePoints = 37;

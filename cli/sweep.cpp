@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <thread>
 
+#include "cli/text_support.h"
 #include "core/numeric_text.h"
 
 #include <limits>
@@ -32,21 +33,21 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
                     std::string_view stepText, std::size_t maxPoints) {
   SweepPlan plan;
   plan.key = FindKey(keyName);
-  if (!plan.key) throw UsageError("unknown key '" + std::string(keyName) + "' (corvane-cli keys lists them)");
-  auto number = [](std::string_view text, const char* what) {
+  if (!plan.key) throw UsageError("unknown key " + Shown(keyName) + " (corvane-cli keys lists them)");
+  const std::string named = ui::NamedField(*plan.key) + ": ";
+  auto number = [&](std::string_view text, const char* what) {
     const auto v = ToDouble(text);
-    if (!v) throw UsageError(std::string(what) + " '" + std::string(text) + "' is not a number");
+    if (!v) throw UsageError(named + what + " " + Shown(text) + " is not a number");
     return *v;
   };
   const double from = number(fromText, "FROM");
   const double to = number(toText, "TO");
   const double step = number(stepText, "STEP");
-  if (step == 0) throw UsageError("STEP must not be 0");
-  const std::string tooMany = "more than " + std::to_string(maxPoints) + " points from " +
-                              std::string(fromText) + " to " + std::string(toText) + " by " +
-                              std::string(stepText);
+  if (step == 0) throw UsageError(named + "STEP must not be 0");
+  const std::string tooMany = named + "more than " + std::to_string(maxPoints) + " points from " +
+                              Shown(fromText) + " to " + Shown(toText) + " by " + Shown(stepText);
   if (to != from && (to > from) != (step > 0)) {
-    throw UsageError("STEP " + std::string(stepText) + " leads away from TO " + std::string(toText));
+    throw UsageError(named + "STEP " + Shown(stepText) + " leads away from TO " + Shown(toText));
   }
   double span = to - from;
   double steps = span / step;
@@ -60,7 +61,7 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
   plan.count = static_cast<std::size_t>(last) + 1;
   if (plan.count > maxPoints) throw UsageError(tooMany);
   if (!std::isfinite(plan.value(plan.count - 1))) {
-    throw UsageError("the sweep leaves the range of numbers");
+    throw UsageError(named + "the sweep leaves the range of numbers");
   }
   return plan;
 }
@@ -83,7 +84,7 @@ std::vector<std::string> GridPlan::valueTexts(std::size_t i) const {
 }
 
 SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints) {
-  const std::string shown = "--vary '" + std::string(spec) + "'";
+  const std::string shown = "--vary " + Shown(spec);
   const std::size_t equals = spec.find('=');
   std::vector<std::string_view> parts;
   if (equals != std::string_view::npos) {
@@ -116,7 +117,7 @@ GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints) 
     SweepPlan range = PlanRange(spec, maxPoints);
     for (const SweepPlan& earlier : grid.ranges) {
       if (earlier.key == range.key)
-        throw UsageError("--vary " + std::string(range.key->key) + " is varied twice");
+        throw UsageError("--vary " + ui::NamedField(*range.key) + " is varied twice");
     }
     // Both counts are at most maxPoints, so the product is checked before
     // it could leave the range of a size.
@@ -155,7 +156,7 @@ std::optional<std::size_t> Whole(std::string_view text) {
 }  // namespace
 
 Shard ParseShard(std::string_view text) {
-  const std::string shown = "--shard '" + std::string(text) + "'";
+  const std::string shown = "--shard " + Shown(text);
   const std::size_t slash = text.find('/');
   const auto k = slash == std::string_view::npos ? std::nullopt : Whole(text.substr(0, slash));
   const auto n = slash == std::string_view::npos ? std::nullopt : Whole(text.substr(slash + 1));
@@ -166,7 +167,7 @@ Shard ParseShard(std::string_view text) {
 }
 
 unsigned ParseJobs(std::string_view text) {
-  const std::string shown = "--jobs '" + std::string(text) + "'";
+  const std::string shown = "--jobs " + Shown(text);
   const auto n = Whole(text);
   if (!n) throw UsageError(shown + " is not a number of threads");
   if (*n == 0) throw UsageError(shown + ": at least one thread");
@@ -175,7 +176,7 @@ unsigned ParseJobs(std::string_view text) {
 }
 
 std::size_t ParseMaxPoints(std::string_view text) {
-  const std::string shown = "--max-points '" + std::string(text) + "'";
+  const std::string shown = "--max-points " + Shown(text);
   const auto n = Whole(text);
   if (!n) throw UsageError(shown + " is not a number of points");
   if (*n == 0 || *n > kMaxGridPoints) {
@@ -354,6 +355,7 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
         writeRow(slot.out, p.values, d);
         p.complete = d.complete();
         p.problems = d.problems;
+        p.messages = d.messages;
         if (keepDesigns) p.design = d;
       },
       [&](std::size_t s, std::size_t i) { sink(i, slots[s].point); });

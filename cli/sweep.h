@@ -110,6 +110,7 @@ struct PointRow {
   std::string row;                    // what `writeRow` wrote
   bool complete = false;              // the design's complete()
   std::vector<std::string> problems;  // the design's problems
+  std::vector<std::string> messages;  // the design's messages
   Design design;                      // the whole design, when kept
 };
 using RowWriter =

@@ -56,4 +56,12 @@ std::string Visible(std::string_view text) {
   return out;
 }
 
+std::string Shown(std::string_view text) { return QuotedForMessage(text, '\''); }
+
+std::string ShownMessages(const std::vector<std::string>& messages) {
+  std::string out = "a window would have shown " + QuotedForMessage(messages.front());
+  if (messages.size() > 1) out += " and " + std::to_string(messages.size() - 1) + " more";
+  return out;
+}
+
 }  // namespace corvane::cli

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/utf8.h"
 
@@ -21,5 +22,15 @@ std::size_t DisplayWidth(std::string_view text);
 // The text for a terminal: valid UTF-8 with line ends, tabs and other control
 // characters written as \r, \n, \t and \xNN.
 std::string Visible(std::string_view text);
+
+// A text the user typed as a one-line reason shows it: in single quotes,
+// escaped as Visible does, and one over 60 characters shortened to its ends
+// and its length ('7777…7777' (131000 characters)), as the walk's problems
+// shorten theirs (core/utf8.h).
+std::string Shown(std::string_view text);
+
+// Why --strict fails a run that showed these messages (at least one): "a
+// window would have shown "Retype Vac Value" and 2 more".
+std::string ShownMessages(const std::vector<std::string>& messages);
 
 }  // namespace corvane::cli

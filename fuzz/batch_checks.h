@@ -107,6 +107,15 @@ inline std::string CheckDesign(const cli::Design& d, const std::vector<cli::Sett
   cli::WriteReport(report, d);
   if (!IsUtf8(json.str())) return "the JSON output is not valid UTF-8";
   if (!IsUtf8(report.str())) return "the report is not valid UTF-8";
+  // A CSV record is one line, whatever the texts hold.
+  for (const cli::Columns columns : {cli::Columns::Keys, cli::Columns::Exact}) {
+    const std::string row = cli::CsvRow("1", d, columns);
+    if (!IsUtf8(row)) return "a CSV record is not valid UTF-8";
+    if (columns == cli::Columns::Keys &&
+        (row.find_first_of("\r\n") != row.size() - 1 || row.back() != '\n')) {
+      return "a CSV record is not one line: " + Literal(row);
+    }
+  }
   return "";
 }
 

@@ -91,7 +91,7 @@ fi
 
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh dpkg-dev file procps xdotool strace desktop-file-utils appstream lintian \
-  dbus-daemon
+  dbus-daemon shared-mime-info
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -171,6 +171,14 @@ if dpkg -L corvane | grep -q '^/usr/lib/corvane/corvane-cli$'; then
   man -w corvane-cli >/dev/null
 fi
 man -w corvane >/dev/null
+# Design files are known to the desktop: the shared MIME database, updated by
+# the package's trigger, names their media type for *.corvane.
+grep -qxF 'application/x-corvane-design:*.corvane' <(cut -d: -f2- /usr/share/mime/globs2) ||
+  { echo "package-smoke: the MIME database does not know *.corvane" >&2; exit 1; }
+entry=$(dpkg -L corvane | grep '^/usr/share/applications/.*\.desktop$' || true)
+[ -n "$entry" ] && grep -q '^MimeType=application/x-corvane-design;' "$entry" ||
+  { echo "package-smoke: the desktop entry does not open design files" >&2; exit 1; }
+echo "package-smoke: *.corvane is application/x-corvane-design and opens with corvane"
 [ "$(env -u DISPLAY /usr/bin/corvane --version)" = "corvane $(dpkg-query -W -f='${Version}' corvane | sed 's/-[^-]*$//')" ] ||
   { echo "package-smoke: the installed corvane --version does not name the package's version" >&2; exit 1; }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -13,6 +16,7 @@
 #include "cli/plot.h"
 #include "cli/sweep.h"
 #include "cli/walk.h"
+#include "core/numeric_text.h"
 #include "tests/cli/test_support.h"
 #include "ui/pages/page_flow.h"
 
@@ -173,7 +177,8 @@ TEST(DefaultDesignJson, HoldsEveryBoxOfTheWindowsWithTheirTextsAndNoMessage) {
   EXPECT_EQ(exit, 0);
   std::vector<std::string> top;
   for (const auto& m : json.members) top.push_back(m.first);
-  EXPECT_EQ(top, (std::vector<std::string>{"frmFB", "frmFB2", "FrmFB3", "frmFB4", "messages", "problems"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"frmFB", "frmFB2", "FrmFB3", "frmFB4", "messages", "problems",
+                                           "values"}));
   for (ui::WindowId id : kPages) {
     const Json& page = json[ui::WindowName(id)];
     const auto& boxes = flow.window(id)->boxes();
@@ -494,10 +499,88 @@ TEST(FieldTables, NameEveryBoxOfTheFourPagesOnce) {
   }
 }
 
+// --- Values by key -----------------------------------------------------------
+
+// The "values" of a design's JSON, read by nlohmann's strict parser: one
+// entry per key, its text the box's exact text, its value the number that
+// text reads as (or null), its unit the key's.
+void ExpectValuesMatchTheTexts(const std::vector<std::string>& sets) {
+  std::vector<std::string> args = {"design", "--format", "json"};
+  for (const std::string& s : sets) args.insert(args.end(), {"--set", s});
+  const Output r = Cli(args);
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  const nlohmann::json& values = doc.at("values");
+  ASSERT_EQ(values.size(), AllKeys().size());
+  for (const Key* k : AllKeys()) {
+    SCOPED_TRACE(k->key);
+    const nlohmann::json& v = values.at(k->key);
+    EXPECT_EQ(v.size(), 3u);
+    EXPECT_EQ(v.at("unit"), k->unit);
+    const nlohmann::json& page = doc.at(ui::WindowName(ui::WindowOf(k->page)));
+    if (page.is_null()) {
+      EXPECT_TRUE(v.at("text").is_null());
+      EXPECT_TRUE(v.at("value").is_null());
+      continue;
+    }
+    const std::string text = page.at(k->control).get<std::string>();
+    EXPECT_EQ(v.at("text"), text);
+    std::string_view trimmed = text;
+    if (trimmed.ends_with("\r\n")) {
+      trimmed.remove_suffix(2);
+    } else if (trimmed.ends_with('\n') || trimmed.ends_with('\r')) {
+      trimmed.remove_suffix(1);
+    }
+    const std::optional<double> expected = ToDouble(trimmed);
+    if (expected) {
+      ASSERT_TRUE(v.at("value").is_number()) << text;
+      EXPECT_EQ(v.at("value").get<double>(), *expected) << text;
+    } else {
+      EXPECT_TRUE(v.at("value").is_null()) << text;
+    }
+  }
+}
+
+TEST(DesignValues, OfTheTypicalRunAreTheBoxTextsAsNumbers) {
+  ExpectValuesMatchTheTexts({});
+  const nlohmann::json doc = nlohmann::json::parse(Cli({"design", "-f", "json"}).out);
+  EXPECT_EQ(doc["values"]["vs_max"],
+            nlohmann::json::parse(R"({"text": "380.42", "value": 380.42, "unit": "V"})"));
+  EXPECT_EQ(doc["values"]["bw"]["text"], "7.8\r\n");
+  EXPECT_EQ(doc["values"]["bw"]["value"], 7.8);
+  EXPECT_TRUE(doc["values"]["mode"]["value"].is_null());
+  EXPECT_EQ(doc["values"]["total_loss"]["value"], 7.56);
+}
+
+TEST(DesignValues, OfRandomDesignsAreTheBoxTextsAsNumbers) {
+  std::mt19937 random(20261224);
+  const std::vector<std::string> odd = {"abc", "",  "-5",   "1e40", "1e-300", " 12",   "7.8\r\n", "1,5",
+                                        "0",   "½", "2e-3", "-0",   "0x10",   "3.0.1", "99999999"};
+  for (int design = 0; design < 60; ++design) {
+    std::vector<std::string> sets;
+    const int count = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < count; ++i) {
+      const Key& k = *Keys()[random() % Keys().size()];
+      std::string text = odd[random() % odd.size()];
+      if (random() % 2 == 0) {
+        // A number near the default.
+        const double factor = 0.25 * static_cast<double>(1 + random() % 12);
+        text = ShortText(LeadingValue(k.defaultText) * factor);
+      }
+      sets.push_back(std::string(k.key) + "=" + text);
+    }
+    SCOPED_TRACE(::testing::PrintToString(sets));
+    ExpectValuesMatchTheTexts(sets);
+  }
+}
+
 // --- Keys -------------------------------------------------------------------
 
 TEST(Keys, AreTheInputBoxesOfThePagesWithTheirDefaultTexts) {
-  const Json keys = ParseJson(Cli({"keys", "--format", "json"}).out);
+  const Json all = ParseJson(Cli({"keys", "--format", "json"}).out);
+  Json keys;
+  for (const Json& k : all.items) {
+    if (k["role"].text == "input") keys.items.push_back(k);
+  }
   // Key, page, box: page by page in the order of the boxes Text….
   const std::vector<std::tuple<std::string, int, std::string>> expected = {
       {"vac_min", 1, "Text1(0)"},
@@ -570,13 +653,15 @@ TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefault) {
   std::istringstream lines(r.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_TRUE(HasRow(line, {"key", "page", "box", "label", "unit", "default"})) << line;
+  EXPECT_TRUE(HasRow(line, {"key", "page", "box", "label", "unit", "default", "role"})) << line;
   std::size_t count = 0;
   while (std::getline(lines, line)) ++count;
-  EXPECT_EQ(count, Keys().size());
-  EXPECT_TRUE(HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n"}));
+  EXPECT_EQ(count, AllKeys().size());
   EXPECT_TRUE(
-      HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm", "1.6"}));
+      HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n", "input"}));
+  EXPECT_TRUE(HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm",
+                             "1.6", "input"}));
+  EXPECT_TRUE(HasRow(r.out, {"total_loss", "4 frmFB4", "Text8", "Total loss", "W", "0", "result"}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tests/cli/golden_cases.h"
 
 namespace corvane::cli {
 namespace {
@@ -30,22 +31,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
-std::vector<std::string> Unescaped(const std::string& line) {
-  std::vector<std::string> args(1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\t') {
-      args.emplace_back();
-    } else if (c == '\\' && i + 1 < line.size()) {
-      const char e = line[++i];
-      args.back() += e == 't' ? '\t' : e == 'r' ? '\r' : e == 'n' ? '\n' : e;
-    } else {
-      args.back() += c;
-    }
-  }
-  return args;
-}
-
 // Every case's exit code, standard output, standard error and plot file,
 // one after the other under a heading line.
 std::string RunAll() {
@@ -54,7 +39,7 @@ std::string RunAll() {
   std::string all;
   std::string line;
   for (int n = 1; std::getline(cases, line); ++n) {
-    std::vector<std::string> args = Unescaped(line);
+    std::vector<std::string> args = testing::GoldenCaseArgs(line);
     bool plotted = false;
     for (std::string& a : args) {
       if (a == "{plot}") {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "tests/cli/process_support.h"
 #include "tests/cli/test_support.h"
 
 extern char** environ;
@@ -55,18 +56,8 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
     ADD_FAILURE() << "cannot start " << program;
     return r;
   }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << program << " did not end within a minute";
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exit = testing::Wait(pid);
+  if (r.exit < 0) return r;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
   std::remove(outPath.c_str());
@@ -134,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"PlotCannotBeWritten",
                {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"},
                "cannot write"},
-        Misuse{"PlotIsADirectory", {"sweep", "vac", "88", "90", "1", "--plot", "/"}, "cannot write '/'"},
+        Misuse{"PlotIsADirectory",
+               {"sweep", "vac", "88", "90", "1", "--plot", "/"},
+               "cannot write /: Is a directory"},
         Misuse{
             "BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"},
         Misuse{
@@ -148,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
             "VaryMalformed", {"sweep", "--vary", "vac=88:90"}, "--vary 'vac=88:90' is not KEY=FROM:TO:STEP"},
         Misuse{"VaryWithoutKey", {"sweep", "--vary", "=88:90:1"}, "--vary '=88:90:1' is not"},
         Misuse{"VaryUnknownKey", {"sweep", "--vary", "volts=1:2:1"}, "--vary 'volts=1:2:1': unknown key"},
-        Misuse{"VaryBadStep", {"sweep", "--vary", "vac=88:90:0"}, "--vary 'vac=88:90:0': STEP must not be 0"},
+        Misuse{"VaryBadStep", {"sweep", "--vary", "vac=88:90:0"}, "--vary 'vac=88:90:0': vac (frmFB4 Text30(0)): STEP must not be 0"},
         Misuse{"VaryTwice",
                {"sweep", "--vary", "vac=88:90:1", "--vary", "vac=1:2:1"},
-               "--vary vac is varied twice"},
+               "--vary vac (frmFB4 Text30(0)) is varied twice"},
         Misuse{"VaryAlsoSet",
                {"sweep", "--vary", "vac=88:90:1", "--set", "vac=100"},
-               "--set vac is also given with --vary"},
+               "--set vac (frmFB4 Text30(0)) is also given with --vary"},
         Misuse{"VaryBesideRange", {"sweep", "vac", "88", "90", "1", "--vary", "n=2:3:1"}, "beside --vary"},
         Misuse{"GridOverTheLimit",
                {"sweep", "--vary", "vac=1:1000:1", "--vary", "n=1:2000:1"},
@@ -244,7 +237,7 @@ TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
   std::remove(csv.c_str());
   const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
   EXPECT_EQ(r.exit, 2);
-  EXPECT_NE(FirstLine(r.err).find("cannot write '" + kNoDir + ".svg'"), std::string::npos) << r.err;
+  EXPECT_NE(FirstLine(r.err).find("cannot write " + kNoDir + ".svg"), std::string::npos) << r.err;
   std::remove(csv.c_str());
 }
 

@@ -175,7 +175,7 @@ std::string SweepCsv(const std::vector<std::string>& args, int* exit = nullptr) 
 
 TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
   int exit = -1;
-  const auto rows = ParseCsv(SweepCsv({"vac", "88", "265", "1"}, &exit));
+  const auto rows = ParseCsv(SweepCsv({"vac", "88", "265", "1", "--columns", "exact"}, &exit));
   EXPECT_EQ(exit, 0);
   ASSERT_EQ(rows.size(), 179u);
   const auto& header = rows[0];
@@ -195,7 +195,7 @@ TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
 }
 
 TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
-  const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1"}));
+  const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1", "--columns=exact"}));
   ASSERT_EQ(rows.size(), 4u);
   const auto& header = rows[0];
   for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -216,7 +216,7 @@ TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
 
 TEST(SweepCsv, AStoppedPointHasEmptyCellsForThePagesItDidNotReach) {
   int exit = -1;
-  const auto rows = ParseCsv(SweepCsv({"bw", "3.9", "7.9", "4"}, &exit));
+  const auto rows = ParseCsv(SweepCsv({"bw", "3.9", "7.9", "4", "--columns", "exact"}, &exit));
   EXPECT_EQ(exit, 1);
   ASSERT_EQ(rows.size(), 3u);
   const auto& header = rows[0];
@@ -244,6 +244,36 @@ TEST(CsvField, QuotesWhatWouldBreakTheRecord) {
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
   EXPECT_EQ(CsvField("63\r\n"), "\"63\r\n\"");
 }
+
+struct CellCase {
+  const char* name;
+  std::string text;
+  std::string cell;
+};
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvCellOf : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CsvCellOf, IsOneLineThatNoSpreadsheetRunsAsAFormula) {
+  EXPECT_EQ(CsvCell(GetParam().text), GetParam().cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CsvCellOf,
+    ::testing::Values(CellCase{"Number", "3.13", "3.13"}, CellCase{"Empty", "", ""},
+                      CellCase{"TrailingCrLf", "7.8\r\n", "7.8"}, CellCase{"TrailingLf", "63\n", "63"},
+                      CellCase{"TrailingCr", "63\r", "63"}, CellCase{"InnerCrLf", "a\r\nb\r\n", "a\\nb"},
+                      CellCase{"InnerLf", "a\nb", "a\\nb"}, CellCase{"InnerCr", "a\rb", "a\\nb"},
+                      CellCase{"TwoLineEnds", "a\r\n\r\n", "a\\n"}, CellCase{"Comma", "a,b", "\"a,b\""},
+                      CellCase{"Quotes", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                      CellCase{"Formula", "=1+1", "'=1+1"}, CellCase{"At", "@SUM(A1)", "'@SUM(A1)"},
+                      CellCase{"NegativeNumber", "-5", "-5"}, CellCase{"NegativeExponent", "-2e-3", "-2e-3"},
+                      CellCase{"MinusText", "-x", "'-x"}, CellCase{"Minus", "-", "'-"},
+                      CellCase{"PlusNumber", "+3", "+3"}, CellCase{"PlusText", "+A1", "'+A1"},
+                      CellCase{"FormulaWithComma", "=A1,B1", "\"'=A1,B1\""},
+                      CellCase{"FormulaAfterLineEnd", "x\n=1", "x\\n=1"},
+                      CellCase{"NotUtf8", "\xff", "\xef\xbf\xbd"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- SVG --------------------------------------------------------------------
 
@@ -396,9 +426,11 @@ TEST(GridCsv, HasOneLeadingColumnPerVariedKeyAndEachRowIsThatPointsDesign) {
       ParseCsv(SweepCsv({"--vary", "vac=100:120:10", "--vary", "rds_on=1:2:1", "--set", "n=4"}, &exit));
   ASSERT_EQ(rows.size(), 1u + 3u * 2u);
   ASSERT_GE(rows[0].size(), 3u);
+  // The first key's own column, then the one-key header: the last key's
+  // value under "swept", then every key.
   EXPECT_EQ(rows[0][0], "vac");
-  EXPECT_EQ(rows[0][1], "rds_on");
-  EXPECT_EQ(rows[0][2], "frmFB.Text1(0)");
+  EXPECT_EQ(rows[0][1], "swept");
+  EXPECT_EQ(rows[0][2], "vac_min");
   // Each row is the one-key row of the same design with the first key in front.
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const std::string vac = std::to_string(100 + (r - 1) / 2 * 10);

@@ -20,60 +20,8 @@ namespace {
 // problem named is the first one in the file.
 using Json = nlohmann::ordered_json;
 
-constexpr std::size_t kMaxDepth = 64;  // a design file nests two levels
-constexpr std::size_t kShownCharacters = 60;
+constexpr std::size_t kMaxDepth = 64;   // a design file nests two levels
 constexpr std::size_t kShownRead = 16;  // of what the parser read last
-
-// The characters of a text; a byte that starts no UTF-8 sequence stands
-// alone.
-std::vector<std::string_view> Characters(std::string_view text) {
-  std::vector<std::string_view> characters;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = std::max<std::size_t>(1, Utf8SequenceLength(text, i));
-    characters.push_back(text.substr(i, n));
-    i += n;
-  }
-  return characters;
-}
-
-// Characters as they may stand in a one-line reason: line ends and tabs as
-// \n, \r and \t, other control characters and stray bytes as \xNN, and
-// when `quoting` quotes and backslashes after a backslash.
-std::string Visible(std::span<const std::string_view> characters, bool quoting) {
-  std::string out;
-  for (const std::string_view c : characters) {
-    const auto byte = static_cast<unsigned char>(c[0]);
-    if (c == "\n") {
-      out += "\\n";
-    } else if (c == "\r") {
-      out += "\\r";
-    } else if (c == "\t") {
-      out += "\\t";
-    } else if (quoting && (c == "\"" || c == "\\")) {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F || (c.size() == 1 && byte >= 0x80)) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// A text as it stands in a reason: in quotes, and a long one cut to its ends
-// and its length.
-std::string Quoted(std::string_view text) {
-  const std::vector<std::string_view> characters = Characters(text);
-  const std::span<const std::string_view> all(characters);
-  const std::size_t count = characters.size();
-  if (count <= kShownCharacters) return "\"" + Visible(all, true) + "\"";
-  const std::size_t end = kShownCharacters / 3;
-  return "\"" + Visible(all.first(end), true) + "…" + Visible(all.last(end), true) + "\" (" +
-         std::to_string(count) + " characters)";
-}
 
 // Line and column, both from 1, of the byte at `offset`; columns count
 // characters.
@@ -111,16 +59,16 @@ std::string SyntaxError(const char* what) {
     }
   }
   const std::size_t close = s.rfind('\'');
-  if (open == std::string_view::npos || close < open) return Visible(Characters(s), false);
+  if (open == std::string_view::npos || close < open) return EscapedForMessage(Utf8Characters(s), false);
   // The library quotes bytes, which may end inside a character.
-  const std::vector<std::string_view> quoted = Characters(s.substr(open, close - open));
+  const std::vector<std::string_view> quoted = Utf8Characters(s.substr(open, close - open));
   std::span<const std::string_view> shown(quoted);
-  std::string out = Visible(Characters(s.substr(0, open)), false);
+  std::string out = EscapedForMessage(Utf8Characters(s.substr(0, open)), false);
   if (shown.size() > kShownRead) {
     out += "…";
     shown = shown.last(kShownRead);
   }
-  return out + Visible(shown, false) + Visible(Characters(s.substr(close)), false);
+  return out + EscapedForMessage(shown, false) + EscapedForMessage(Utf8Characters(s.substr(close)), false);
 }
 
 // Refuses the file from inside the parser: a key given twice, or nesting no
@@ -154,8 +102,8 @@ class DuplicateKeys {
           Level& level = levels_.back();
           level.last = parsed.get<std::string>();
           if (!level.keys.insert(level.last).second) {
-            std::string reason = Quoted(level.last) + " stands twice";
-            if (levels_.size() == 2) reason += " in " + Quoted(level.name);
+            std::string reason = QuotedForMessage(level.last) + " stands twice";
+            if (levels_.size() == 2) reason += " in " + QuotedForMessage(level.name);
             if (levels_.size() > 2) reason += " in one object";
             throw Refusal{std::move(reason)};
           }
@@ -204,7 +152,7 @@ std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
   if (format == doc.end()) return "not a Corvane design: it has no \"format\"";
   if (!format->is_string() || format->get_ref<const std::string&>() != kDesignFormat) {
     const std::string given =
-        format->is_string() ? Quoted(format->get_ref<const std::string&>()) : Article(*format);
+        format->is_string() ? QuotedForMessage(format->get_ref<const std::string&>()) : Article(*format);
     return "not a Corvane design: \"format\" is " + given + ", not \"" + std::string(kDesignFormat) + "\"";
   }
   const auto version = doc.find("version");
@@ -220,7 +168,7 @@ std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
   }
   for (const auto& [key, value] : doc.items()) {
     if (std::find(std::begin(kMembers), std::end(kMembers), key) == std::end(kMembers)) {
-      return "unknown member " + Quoted(key);
+      return "unknown member " + QuotedForMessage(key);
     }
   }
   for (const char* member : {"name", "notes"}) {
@@ -235,11 +183,11 @@ std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
   for (const auto& [key, value] : given->items()) {
     const bool known = std::any_of(inputs.begin(), inputs.end(),
                                    [&key = key](const InputDefault& d) { return d.key == key; });
-    if (!known) return "unknown input key " + Quoted(key);
+    if (!known) return "unknown input key " + QuotedForMessage(key);
     if (!value.is_string()) {
       // A number or a truth value typed by hand is meant as its text.
       const bool bare = value.is_number() || value.is_boolean();
-      return "input " + Quoted(key) + " is " + Article(value) + ", not a text" +
+      return "input " + QuotedForMessage(key) + " is " + Article(value) + ", not a text" +
              (bare ? " (write it in quotes)" : "");
     }
   }
@@ -261,8 +209,8 @@ DesignFileText FormatDesignFile(const DesignFile& design) {
   for (const auto* list : {&design.inputs, &design.results}) {
     const char* kind = list == &design.inputs ? "input" : "result";
     for (const KeyText& kt : *list) {
-      if (bad(kt.key)) refuse(std::string(kind) + " key " + Quoted(kt.key));
-      if (bad(kt.text)) refuse("the text of " + std::string(kind) + " " + Quoted(kt.key));
+      if (bad(kt.key)) refuse(std::string(kind) + " key " + QuotedForMessage(kt.key));
+      if (bad(kt.text)) refuse("the text of " + std::string(kind) + " " + QuotedForMessage(kt.key));
     }
   }
   for (std::size_t i = 0; i < design.messages.size(); ++i) {

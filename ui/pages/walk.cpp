@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/numeric_text.h"
+#include "core/utf8.h"
 #include "flyback/electrical_fields.h"
 #include "flyback/loss_fields.h"
 #include "flyback/transformer_fields.h"
@@ -41,31 +42,9 @@ const char* NextButton(WindowId page) {
   }
 }
 
-// The text between double quotes, with quotes, backslashes and control
-// characters escaped.
-std::string Quoted(std::string_view text) {
-  static const char* hex = "0123456789abcdef";
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + '"';
-}
+// The text between double quotes as every one-line reason shows it, a long
+// one shortened.
+std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
 
 // "vac_min (frmFB Text1(0))": a field as the designer typed it, with its box.
 std::string Named(const fb::FieldDesc& f) {
@@ -259,6 +238,8 @@ std::string GateProblem(WindowId page, const WindowModel& w, const PageFlow& flo
 
 }  // namespace
 
+std::string NamedField(const fb::FieldDesc& field) { return Named(field); }
+
 WindowId WindowOf(fb::Page page) { return kWizardPages[static_cast<std::size_t>(page)]; }
 
 int PageNumber(WindowId page) { return static_cast<int>(PageIndex(page)) + 1; }
@@ -388,19 +369,24 @@ void Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log, const s
       d.mode = w.caption(fb::loss::Describe(fb::loss::Field::Mode).control).text();
     }
   }
-  d.messages.swap(messages.texts);
-  messages.texts.clear();
+  d.messages.assign(messages.texts.begin(), messages.texts.end());
 }
 
 }  // namespace
 
 Design RunDesign(const std::vector<Setting>& settings) {
-  Design d;
   RecordedMessages messages;
   PageFlow flow(messages, nullptr);
+  return RunDesign(flow, messages, settings);
+}
+
+Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings) {
+  Design d;
   LastOutcomes log;
   flow.setCalcLog(&log);
   Walk(flow, messages, log, settings, d);
+  // The flow may live on, without this walk's log.
+  flow.setCalcLog(nullptr);
   return d;
 }
 

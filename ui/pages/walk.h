@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "flyback/fields.h"
+#include "ui/pages/page_flow.h"
 #include "ui/pages/window_model.h"
 
 namespace corvane::ui {
@@ -62,9 +63,18 @@ struct Design {
   const std::string* text(const flyback::FieldDesc& field) const;
 };
 
+// "vac_min (frmFB Text1(0))": a field as the designer types its key, with its
+// window and box in brackets, as every message of a walk names it.
+std::string NamedField(const flyback::FieldDesc& field);
+
 // One first walk through the wizard with the given texts. A later setting
 // of the same field replaces an earlier one.
 Design RunDesign(const std::vector<Setting>& settings);
+
+// The same walk on a page flow that has not started yet and whose windows
+// tell their messages to `messages`: a window replaying a design file walks
+// its own flow this way, and the flow stays on the last page reached.
+Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings);
 
 // The same walk, design after design, on pages created once: each run resets
 // the pages to their first texts instead of creating them again, and the

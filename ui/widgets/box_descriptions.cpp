@@ -37,14 +37,17 @@ const fb::FieldDesc* FieldOf(WindowId window, std::string_view box) {
 
 // The winding or side a box of a primary or secondary group belongs to, or
 // nullptr for the other groups.
-// The groups are compared by their text: the same literal need not have
-// one address in every unit (it has not in a sanitizer build).
+// Groups are told apart by their texts, never by the addresses of the
+// literals, which a build may or may not merge.
 const char* SideOf(const fb::FieldDesc& f) {
   const std::string_view group = f.group;
-  if (group == fb::winding::kPrimaryGroup) return "primary winding";
-  if (group == fb::winding::kSecondaryGroup) return "secondary winding";
-  if (group == fb::loss::kPrimaryGroup) return "primary side";
-  if (group == fb::loss::kSecondaryGroup) return "secondary side";
+  if (f.page == fb::Page::Winding) {
+    if (group == fb::winding::kPrimaryGroup) return "primary winding";
+    if (group == fb::winding::kSecondaryGroup) return "secondary winding";
+  } else if (f.page == fb::Page::Loss) {
+    if (group == fb::loss::kPrimaryGroup) return "primary side";
+    if (group == fb::loss::kSecondaryGroup) return "secondary side";
+  }
   return nullptr;
 }
 

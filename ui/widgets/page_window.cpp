@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/widgets/box_descriptions.h"
+#include "ui/widgets/design_session.h"
 #include "ui/widgets/print_sheet.h"
 #include "ui/widgets/views.h"
 
@@ -27,6 +28,8 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   QObject::connect(copy, &QShortcut::activated, this,
                    [&model] { QGuiApplication::clipboard()->setText(PageAsTsv(model)); });
   AddPrintShortcut(this, flow_);
+  // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its file.
+  AddDesignShortcuts(this);
 }
 
 void PageWindow::closeEvent(QCloseEvent* event) {

@@ -58,6 +58,9 @@ def main():
     cases.append(["sweep", "bw", "3", "9", "1", "--set", "sec_awg=33"])
     # {plot} stands for a file the test writes and then reads back.
     cases.append(["sweep", "vac", "60", "300", "20", "--plot", "{plot}"])
+    # The control-name columns with exact texts, as every sweep gave them before.
+    cases.append(["sweep", "vac", "60", "300", "10", "--columns", "exact"])
+    cases.append(["sweep", "bw", "3", "9", "1", "--set", "sec_awg=33", "--columns", "exact"])
     with open("cases.txt", "w", newline="\n") as f:
         for c in cases:
             f.write("\t".join(escape(a) for a in c) + "\n")

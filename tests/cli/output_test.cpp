@@ -1,0 +1,376 @@
+// What corvane-cli leaves on disk and says, run as a user runs it: a table of
+// command lines (exit code, first line of standard error, the files left in
+// the folder), a sweep killed while it writes, a full disk (a file-size
+// limit), and the CSV read back by a strict reader.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/walk.h"
+#include "tests/cli/process_support.h"
+#include "tests/cli/sheet_checks.h"
+
+namespace corvane::cli {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDir;
+
+struct Finished {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Starts the program with its output going to `outPath` and `errPath`, with
+// a file-size limit when `fileSizeLimit` is not 0. Gives the process id.
+pid_t Start(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath,
+            rlim_t fileSizeLimit = 0) {
+  std::vector<std::string> all = {CORVANE_CLI};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (fileSizeLimit != 0) {
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The program's output goes to files outside the folder under test.
+class OutputFiles : public ::testing::Test {
+ protected:
+  Finished cli(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    Finished r;
+    r.exit = testing::Wait(Start(args, io.file("out"), io.file("err"), fileSizeLimit));
+    r.out = ReadFile(io.file("out"));
+    r.err = ReadFile(io.file("err"));
+    return r;
+  }
+  void put(const std::string& name, const std::string& text) { std::ofstream(dir.file(name)) << text; }
+  std::string at(const std::string& name) const { return dir.file(name); }
+
+  ScratchDir dir, io;
+};
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+  const std::string prefix = "." + target + ".corvane-tmp-";
+  return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// --- A table of command lines ----------------------------------------------
+
+// "{d}" in an argument stands for the folder under test.
+struct Line {
+  const char* name;
+  std::vector<std::string> args;
+  int exit;
+  const char* firstErrorLine;               // a part of it; "" for an empty standard error
+  std::vector<std::string> filesLeft = {};  // besides the old files, which keep their texts
+  std::vector<std::string> replaced = {};   // old files with new contents
+};
+void PrintTo(const Line& l, std::ostream* os) { *os << l.name; }
+
+class CommandLine : public OutputFiles, public ::testing::WithParamInterface<Line> {};
+
+TEST_P(CommandLine, GivesItsExitCodeItsReasonAndItsFiles) {
+  const Line& l = GetParam();
+  put("old.csv", "the old CSV\n");
+  put("old.svg", "the old plot\n");
+  std::filesystem::create_symlink(at("old.csv"), at("link.csv"));
+  std::vector<std::string> args;
+  for (std::string a : l.args) {
+    if (const auto at = a.find("{d}"); at != std::string::npos) a.replace(at, 3, dir.path());
+    args.push_back(a);
+  }
+  const Finished r = cli(args);
+  EXPECT_EQ(r.exit, l.exit) << r.err;
+  if (*l.firstErrorLine) {
+    EXPECT_EQ(r.err.rfind("corvane-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(FirstLine(r.err).find(l.firstErrorLine), std::string::npos) << FirstLine(r.err);
+    EXPECT_LT(FirstLine(r.err).size(), 400u);
+  } else {
+    EXPECT_EQ(r.err, "");
+  }
+  if (l.exit == 2) {
+    EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+  }
+  std::vector<std::string> expected = {"link.csv", "old.csv", "old.svg"};
+  expected.insert(expected.end(), l.filesLeft.begin(), l.filesLeft.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.names(), expected);
+  auto replaced = [&](const std::string& name) {
+    return std::find(l.replaced.begin(), l.replaced.end(), name) != l.replaced.end();
+  };
+  EXPECT_EQ(ReadFile(at("old.csv")) == "the old CSV\n", !replaced("old.csv"));
+  EXPECT_EQ(ReadFile(at("old.svg")) == "the old plot\n", !replaced("old.svg"));
+  EXPECT_TRUE(std::filesystem::is_symlink(at("link.csv")));
+}
+
+const std::string kLong(131000, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CommandLine,
+    ::testing::Values(
+        // Safe output files: every check before any file is touched.
+        Line{"SameFileByAnotherPath",
+             {"sweep", "vac", "88", "90", "1", "--out", "{d}/old.csv", "--plot", "{d}/./old.csv"},
+             2,
+             "--out and --plot name the same file"},
+        Line{"SameFileThroughALink",
+             {"sweep", "vac", "88", "90", "1", "-o", "{d}/old.csv", "--plot", "{d}/link.csv"},
+             2,
+             "--out and --plot name the same file"},
+        Line{"SameNewFileByTwoPaths",
+             {"sweep", "vac", "88", "90", "1", "-o", "{d}/new.csv", "--plot", "{d}/./new.csv"},
+             2,
+             "--out and --plot name the same file"},
+        Line{"PlotFolderMissing",
+             {"sweep", "vac", "88", "90", "1", "-o", "{d}/old.csv", "--plot", "{d}/none/x.svg"},
+             2,
+             "none/x.svg: No such file or directory"},
+        Line{"OutFolderMissing",
+             {"sweep", "vac", "88", "90", "1", "-o", "{d}/none/x.csv", "--plot", "{d}/old.svg"},
+             2,
+             "cannot write"},
+        Line{"OutIsAFolder", {"sweep", "vac", "88", "90", "1", "-o", "{d}"}, 2, "cannot write"},
+        Line{"BothToStandardOutput",
+             {"sweep", "vac", "88", "90", "1", "--out", "-", "--plot", "-"},
+             2,
+             "cannot both go to standard output"},
+        Line{"PlotToStandardOutput",
+             {"sweep", "vac", "88", "90", "1", "--out", "{d}/old.csv", "--plot", "-"},
+             0,
+             "",
+             {},
+             {"old.csv"}},
+        Line{"DashIsStandardOutput", {"sweep", "vac", "88", "90", "1", "-o", "-"}, 0, ""},
+        Line{"BothReplaced",
+             {"sweep", "vac", "88", "90", "1", "-o", "{d}/old.csv", "--plot", "{d}/old.svg"},
+             0,
+             "",
+             {},
+             {"old.csv", "old.svg"}},
+        Line{"NewFiles",
+             {"sweep", "vac", "88", "90", "1", "-o", "{d}/a.csv", "--plot", "{d}/a.svg"},
+             0,
+             "",
+             {"a.csv", "a.svg"}},
+        Line{"SweepErrorKeepsTheOldFile",
+             {"sweep", "vac", "88", "90", "0", "-o", "{d}/old.csv"},
+             2,
+             "vac (frmFB4 Text30(0)): STEP must not be 0"},
+        Line{"ReportToAMissingFolder", {"report", "-o", "{d}/none/sheet.html"}, 2, "cannot write"},
+        Line{"ReportOverAnOldFile", {"report", "-o", "{d}/old.svg.html"}, 0, "", {"old.svg.html"}},
+        // Clear, short errors.
+        Line{"ResultKeyIsNoInput",
+             {"design", "--set", "total_loss=1"},
+             2,
+             "total_loss (frmFB4 Text8) is a result: --set takes an input"},
+        Line{"SweptKeySetAgain",
+             {"sweep", "vac", "88", "90", "1", "-s", "vac=100"},
+             2,
+             "--set vac (frmFB4 Text30(0)) is the swept key"},
+        Line{"BoundNotANumber",
+             {"sweep", "vac_min", "abc", "90", "1"},
+             2,
+             "vac_min (frmFB Text1(0)): FROM 'abc' is not a number"},
+        Line{"LongTextShortened",
+             {"design", "--set", "vac_min=" + kLong},
+             1,
+             "vac_min (frmFB Text1(0)): \"77777777777777777777…77777777777777777777\" (131000 characters) is "
+             "not a number"},
+        Line{"LongUnknownKeyShortened",
+             {"design", "--set", kLong + "=1"},
+             2,
+             "unknown key '77777777777777777777…77777777777777777777' (131000 characters)"},
+        Line{"UnknownColumns",
+             {"sweep", "vac", "88", "90", "1", "--columns", "wide"},
+             2,
+             "unknown columns 'wide'"},
+        Line{"ColumnsGivenTwice",
+             {"sweep", "vac", "88", "90", "1", "--columns", "keys", "--columns=exact"},
+             2,
+             "--columns is given twice"},
+        // --strict: a message a window would have shown fails the run.
+        Line{"RefusedBoundCarriesOn", {"design", "-s", "efficiency=1"}, 0, ""},
+        Line{"RefusedBoundStrict",
+             {"design", "-s", "efficiency=1", "--strict"},
+             1,
+             "--strict: a window would have shown \"This value should be smaller than 1\""},
+        Line{"RangeHintStrict",
+             {"design", "-s", "k1=1.5", "--strict"},
+             1,
+             "--strict: a window would have shown \"Pls Type The Correct K1 Value between (0-1)\""},
+        Line{"StrictWithoutMessages", {"design", "--strict"}, 0, ""},
+        Line{"SweepStrict",
+             {"sweep", "vac", "88", "89", "1", "-s", "k1=1.5", "--strict", "-o", "{d}/old.csv"},
+             1,
+             "--strict: 2 of 2 points showed messages",
+             {},
+             {"old.csv"}},
+        Line{"ReportStrict",
+             {"report", "-s", "efficiency=1", "--strict", "-o", "{d}/s.html"},
+             1,
+             "--strict: a window would have shown",
+             {"s.html"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Killed and out of space -----------------------------------------------
+
+TEST_F(OutputFiles, AKilledSweepLeavesTheOldFileAndOnlyARecognisableTemporary) {
+  put("old.csv", "the old CSV\n");
+  const pid_t pid =
+      Start({"sweep", "vac", "88", "265", "0.0005", "-o", at("old.csv")}, io.file("out"), io.file("err"));
+  // Kill it once the new CSV has begun.
+  std::string temporary;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& n : dir.names()) {
+      if (IsTemporaryOf(n, "old.csv") && std::filesystem::file_size(at(n)) > 0) temporary = n;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(pid, SIGKILL);
+  EXPECT_EQ(testing::Wait(pid), 128 + SIGKILL);
+  ASSERT_FALSE(temporary.empty()) << "the sweep wrote nothing within 30 s";
+  EXPECT_EQ(ReadFile(at("old.csv")), "the old CSV\n");
+  for (const std::string& n : dir.names()) {
+    EXPECT_TRUE(n == "old.csv" || IsTemporaryOf(n, "old.csv")) << n;
+  }
+}
+
+TEST_F(OutputFiles, AFullDiskLeavesTheOldFileAndNoTemporary) {
+  put("old.csv", "the old CSV\n");
+  const Finished r = cli({"sweep", "vac", "88", "265", "0.01", "-o", at("old.csv")}, 64 * 1024);
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(FirstLine(r.err).find("cannot write " + at("old.csv")), std::string::npos) << r.err;
+  EXPECT_NE(FirstLine(r.err).find("File too large"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.csv"});
+  EXPECT_EQ(ReadFile(at("old.csv")), "the old CSV\n");
+}
+
+// --- The CSV read back -------------------------------------------------------
+
+// A strict RFC 4180 reader of a CSV whose every record is one line ending in
+// "\n": a quote only opens a field and closes it before "," or the line end,
+// a quote inside is doubled, and no CR or LF stands anywhere inside a record.
+std::vector<std::vector<std::string>> ReadLines(const std::string& csv) {
+  if (!csv.empty() && csv.back() != '\n') throw std::runtime_error("the last record has no line end");
+  std::vector<std::vector<std::string>> records;
+  std::size_t start = 0;
+  while (start < csv.size()) {
+    const std::size_t end = csv.find('\n', start);
+    const std::string line = csv.substr(start, end - start);
+    start = end + 1;
+    if (line.find('\r') != std::string::npos) throw std::runtime_error("a CR in line " + line);
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] == '"' && fields.back().empty()) {
+        for (++i;; ++i) {
+          if (i >= line.size()) throw std::runtime_error("an unclosed quote in " + line);
+          if (line[i] == '"') {
+            if (i + 1 < line.size() && line[i + 1] == '"') {
+              fields.back() += '"';
+              ++i;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          fields.back() += line[i];
+        }
+        if (i < line.size() && line[i] != ',') throw std::runtime_error("text after a quote in " + line);
+      } else if (line[i] == ',') {
+        fields.emplace_back();
+        ++i;
+      } else if (line[i] == '"') {
+        throw std::runtime_error("a quote inside a field in " + line);
+      } else {
+        fields.back() += line[i++];
+      }
+    }
+    records.push_back(std::move(fields));
+  }
+  return records;
+}
+
+TEST_F(OutputFiles, TheCsvHasOneRecordPerLineNamedByKey) {
+  const Finished r = cli({"sweep", "vac", "88", "265", "1", "-o", at("losses.csv")});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string csv = ReadFile(at("losses.csv"));
+  const auto records = ReadLines(csv);
+  ASSERT_EQ(records.size(), 178u + 1);
+  std::vector<std::string> header = {"swept"};
+  for (const Key* k : AllKeys()) header.push_back(k->key);
+  header.push_back("messages");
+  EXPECT_EQ(records[0], header);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    ASSERT_EQ(records[i].size(), header.size()) << i;
+    EXPECT_EQ(records[i][0], std::to_string(87 + i));
+  }
+  auto column = [&](const char* key) {
+    return std::find(header.begin(), header.end(), key) - header.begin();
+  };
+  EXPECT_EQ(records[1][column("vac")], "88");
+  EXPECT_EQ(records[1][column("bw")], "7.8");  // the box holds "7.8\r\n"
+  EXPECT_EQ(records[1][column("mode")], "CCM");
+  EXPECT_EQ(records[1][column("total_loss")], "7.56");
+}
+
+TEST_F(OutputFiles, TheCsvNeverHandsASpreadsheetAFormula) {
+  const Finished r = cli({"sweep", "vac", "88", "89", "1", "-s", "bobbin==HYPERLINK(\"x\")", "-s",
+                          "t_bridge=-3,5", "-s", "r_sense=@SUM(1)", "-s", "vd=-0.6"});
+  const auto records = ReadLines(r.out);
+  ASSERT_EQ(records.size(), 3u);
+  auto cell = [&](const char* key) {
+    return records[1][std::find(records[0].begin(), records[0].end(), key) - records[0].begin()];
+  };
+  EXPECT_EQ(cell("bobbin"), "'=HYPERLINK(\"x\")");
+  EXPECT_EQ(cell("t_bridge"), "'-3,5");
+  EXPECT_EQ(cell("r_sense"), "'@SUM(1)");
+  EXPECT_EQ(cell("vd"), "-0.6");
+}
+
+TEST_F(OutputFiles, APlotThatCannotBeWrittenAfterTheCsvWentToStandardOutputIsNamed) {
+  put("old.svg", "the old plot\n");
+  // The CSV of three points (about 2 KB) fits under the limit, the plot
+  // (about 5 KB) does not.
+  const Finished r = cli({"sweep", "vac", "88", "90", "1", "--plot", at("old.svg")}, 3000);
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_EQ(ReadLines(r.out).size(), 4u);
+  const std::string first = FirstLine(r.err);
+  EXPECT_NE(first.find("the plot was not written (cannot write " + at("old.svg")), std::string::npos)
+      << first;
+  EXPECT_NE(first.find("the CSV on standard output is complete"), std::string::npos) << first;
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.svg"});
+  EXPECT_EQ(ReadFile(at("old.svg")), "the old plot\n");
+}
+
+}  // namespace
+}  // namespace corvane::cli
