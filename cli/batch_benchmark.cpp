@@ -1,42 +1,97 @@
-// How fast the batch calculator walks the wizard: one design with the
-// default texts, and a sweep of 10,000 points on one thread and on all.
+// How fast the batch calculator walks the wizard: one design on a new page
+// flow (the plain walk) and on pages created once (ui::Walker), the latter
+// also with its CSV row; sweeps of 100,000 points with their CSV rows on one
+// thread and on every CPU the process may use; and the whole command, a
+// 1,000,000-point `sweep vac` writing its CSV to a file.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/formats.h"
 #include "cli/sweep.h"
 
 namespace {
 
-using corvane::cli::AllThreads;
-using corvane::cli::FindKey;
-using corvane::cli::RunDesign;
-using corvane::cli::RunSweep;
-using corvane::cli::SweepPlan;
+namespace cli = corvane::cli;
 
-void DefaultDesign(benchmark::State& state) {
+void PlainWalk(benchmark::State& state) {
   for (auto _ : state) {
-    auto design = RunDesign({});
+    auto design = cli::RunDesign({});
     benchmark::DoNotOptimize(design);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DefaultDesign)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainWalk)->Unit(benchmark::kMicrosecond);
 
-// vac from 88 V in steps of 0.0177 V: 10,000 designs up to 264.9823 V.
-void Sweep(benchmark::State& state) {
-  const SweepPlan plan{FindKey("vac"), 88, 0.0177, 10'000};
-  const unsigned threads = state.range(0) == 0 ? AllThreads() : static_cast<unsigned>(state.range(0));
+// vac from 88 V in steps of 0.00177 V, one design a point.
+std::vector<cli::Setting> VacPoint(std::int64_t i) {
+  return {{cli::FindKey("vac"), corvane::ShortText(88 + static_cast<double>(i % 100'000) * 0.00177)}};
+}
+
+void Walker(benchmark::State& state) {
+  corvane::ui::Walker walker;
+  std::int64_t i = 0;
   for (auto _ : state) {
-    std::size_t complete = 0;
-    RunSweep(plan, {}, threads, [&](std::size_t, const std::string&, const corvane::cli::Design& d) {
-      complete += d.complete();
-    });
-    benchmark::DoNotOptimize(complete);
+    const auto& design = walker.run(VacPoint(i++));
+    benchmark::DoNotOptimize(&design);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(plan.count));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Walker)->Unit(benchmark::kMicrosecond);
+
+void WalkerWithCsvRow(benchmark::State& state) {
+  corvane::ui::Walker walker;
+  std::ostringstream row;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const auto point = VacPoint(i++);
+    const auto& design = walker.run(point);
+    row.str(std::string());
+    cli::WriteCsvRow(row, point[0].text, design);
+    benchmark::DoNotOptimize(row);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(WalkerWithCsvRow)->Unit(benchmark::kMicrosecond);
+
+// A 100,000-point sweep of vac with its CSV rows, handed on in order.
+void Sweep(benchmark::State& state) {
+  const cli::GridPlan grid = cli::GridOf(cli::SweepPlan{cli::FindKey("vac"), 88, 0.00177, 100'000});
+  const unsigned threads = state.range(0) == 0 ? cli::AllThreads() : static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    cli::RunGridRows(
+        grid, 0, grid.count, {}, threads, false,
+        [](std::ostream& out, const std::vector<std::string>& values, const cli::Design& d) {
+          cli::WriteCsvRow(out, values.back(), d);
+        },
+        [&](std::size_t, const cli::PointRow& p) { bytes += p.row.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(grid.count));
   state.SetLabel(std::to_string(threads) + " threads");
 }
-// 1: one thread; 0: every core.
+// 1: one thread; 0: every CPU the process may use.
 BENCHMARK(Sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole command: a 1,000,000-point sweep of vac, its CSV to a file.
+void MillionPointSweepToFile(benchmark::State& state) {
+  const std::string path = "/tmp/corvane-benchmark-" + std::to_string(getpid()) + ".csv";
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    const int exit =
+        cli::RunCommandLine({"sweep", "vac", "88", "264.999823", "0.000177", "--out", path}, out, err);
+    if (exit != 0) state.SkipWithError(err.str().c_str());
+  }
+  std::remove(path.c_str());
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(MillionPointSweepToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -25,6 +25,8 @@ const char* Usage() {
          "                          [--design FILE.corvane] [--save FILE.corvane]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
+         "                         [--jobs N] [--shard K/N] [--max-points N]\n"
+         "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
          "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
@@ -81,8 +83,15 @@ struct Options {
 
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves;
+    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
+        jobs, shards, maxPoints;
   } raw;
+
+  // sweep's own.
+  std::vector<std::string> varies;
+  std::optional<unsigned> jobs;
+  std::optional<Shard> shard;
+  std::optional<std::size_t> maxPoints;
 };
 
 // A design file that cannot be opened or saved: exit status 2, the reason
@@ -151,6 +160,14 @@ void AddDesign(CLI::App& app, Options& o) {
 void AddSave(CLI::App& app, Options& o) {
   AddValues(app, "--save", o.raw.saves, "FILE.corvane", "writes the design file of the walk");
 }
+void AddSweepOptions(CLI::App& app, Options& o) {
+  AddValues(app, "--vary", o.raw.varies, "KEY=FROM:TO:STEP",
+            "varies KEY over a range; several give their grid, the last varying fastest (up to 6 keys)");
+  AddValues(app, "--jobs", o.raw.jobs, "N", "runs on N threads; by default on every CPU the process may use");
+  AddValues(app, "--shard", o.raw.shards, "K/N",
+            "runs only the K-th of N equal blocks of the points; only shard 1 writes the CSV header");
+  AddValues(app, "--max-points", o.raw.maxPoints, "N", "refuses more than N points (1,000,000 by default)");
+}
 void AddPositional(CLI::App& app, Options& o, const std::string& name, const std::string& help) {
   auto* p = app.add_option(name, o.raw.positional, help)->type_name("");
   if (help.empty()) p->group("");
@@ -184,6 +201,10 @@ void Check(Options& o) {
   }
   o.out = Once(o.raw.outs, "--out");
   o.plot = Once(o.raw.plots, "--plot");
+  o.varies = o.raw.varies;
+  if (const auto j = Once(o.raw.jobs, "--jobs")) o.jobs = ParseJobs(*j);
+  if (const auto k = Once(o.raw.shards, "--shard")) o.shard = ParseShard(*k);
+  if (const auto m = Once(o.raw.maxPoints, "--max-points")) o.maxPoints = ParseMaxPoints(*m);
   o.save = Once(o.raw.saves, "--save");
   // Standard output carries the walk's own output.
   if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
@@ -262,12 +283,31 @@ struct OutputFailure {
 };
 
 int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
-  if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
-  const SweepPlan plan = PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3]);
-  for (const Setting& s : o.settings) {
-    if (s.key == plan.key) throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
+  const std::size_t maxPoints = o.maxPoints.value_or(kMaxSweepPoints);
+  GridPlan grid;
+  if (!o.varies.empty()) {
+    if (!o.positional.empty())
+      throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
+    grid = PlanGrid(o.varies, maxPoints);
+    for (const Setting& s : o.settings) {
+      for (const SweepPlan& r : grid.ranges) {
+        if (s.key == r.key)
+          throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
+      }
+    }
+  } else {
+    if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
+    if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
+    grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
+    for (const Setting& s : o.settings) {
+      if (s.key == grid.ranges[0].key)
+        throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
+    }
   }
+  if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
+  const Shard shard = o.shard.value_or(Shard{});
+  const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
+  const SweepPlan& last = grid.ranges.back();
   // Every check comes before the first point runs and before any file is
   // touched: a file that cannot be written is a usage error, not the end of
   // a long sweep, and an old file is never lost to one.
@@ -284,32 +324,55 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const std::string csvName = csvFile ? "the CSV " + Shown(*o.out) : "the CSV on standard output";
 
   std::optional<LossPlot> plot;
-  if (o.plot) plot.emplace(*plan.key);
-  csv << CsvHeader(*plan.key, o.columns);
+  if (o.plot) plot.emplace(*last.key);
+  // The varied keys before the last have a column of their own in front.
+  const std::size_t leading = grid.ranges.size() - 1;
+  if (shard.first()) {
+    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
+    csv << CsvHeader(*last.key, o.columns);
+  }
   std::size_t incomplete = 0, withMessages = 0;
   std::vector<std::string> firstMessages;
   constexpr std::size_t kReported = 20;
   try {
-    RunSweep(plan, o.settings, AllThreads(),
-             [&](std::size_t i, const std::string& value, const cli::Design& d) {
-               csv << CsvRow(value, d, o.columns);
-               if (!csv)
-                 throw OutputFailure{csvFile ? csvFile->status().reason()
-                                             : "cannot write the CSV to standard output"};
-               if (plot) plot->add(plan.value(i), d);
-               if (!d.messages.empty() && withMessages++ == 0) firstMessages = d.messages;
-               if (d.complete()) return;
-               if (++incomplete <= kReported) {
-                 for (const std::string& p : d.problems) {
-                   err << "corvane-cli: " << plan.key->key << '=' << value << ": " << Visible(p) << '\n';
-                 }
-               }
-             });
+    // The rows are written by the threads that ran their points; here they
+    // go out in order, in blocks, so that a long sweep makes few large writes.
+    std::string block;
+    constexpr std::size_t kBlock = 1 << 20;
+    auto flush = [&] {
+      csv.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+      if (!csv)
+        throw OutputFailure{csvFile ? csvFile->status().reason() : "cannot write the CSV to standard output"};
+    };
+    RunGridRows(
+        grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
+        [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
+          for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
+          row << CsvRow(values.back(), d, o.columns);
+        },
+        [&](std::size_t i, const PointRow& p) {
+          block += p.row;
+          if (block.size() >= kBlock) flush();
+          if (plot) plot->add(last.value(i), p.design);
+          if (!p.messages.empty() && withMessages++ == 0) firstMessages = p.messages;
+          if (p.complete) return;
+          if (++incomplete <= kReported) {
+            std::string point;
+            for (std::size_t k = 0; k < p.values.size(); ++k) {
+              point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
+            }
+            for (const std::string& problem : p.problems) {
+              err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
+            }
+          }
+        });
+    flush();
     if (incomplete > kReported) {
       err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
     }
     if (incomplete > 0) {
-      err << "corvane-cli: " << incomplete << " of " << plan.count << " points incomplete\n";
+      err << "corvane-cli: " << incomplete << " of " << end - begin << " points incomplete\n";
     }
     std::ostream& svg = svgFile ? svgFile->stream() : out;
     if (plot) plot->write(svg);
@@ -327,7 +390,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     throw UsageError(f.reason);
   }
   const bool strictFails = StrictFails(o, firstMessages, err,
-                                       std::to_string(withMessages) + " of " + std::to_string(plan.count) +
+                                       std::to_string(withMessages) + " of " + std::to_string(end - begin) +
                                            " points showed messages; in the first, ");
   return incomplete == 0 && !strictFails ? 0 : 1;
 }
@@ -367,7 +430,9 @@ const Command kCommands[] = {
      "Runs one design for each value FROM + i*STEP up to TO on all cores and writes the rows as CSV (to "
      "FILE.csv, else to standard output) and page 4's loss budget as an SVG plot.",
      "  corvane-cli sweep vac 88 265 1 --out losses.csv --plot losses.svg\n"
-     "  corvane-cli sweep n 2 8 0.5 -s vac=110\n",
+     "  corvane-cli sweep n 2 8 0.5 -s vac=110\n"
+     "  corvane-cli sweep --vary vac=88:264:8 --vary n=2:8:0.5 --jobs 4 --out grid.csv\n"
+     "  corvane-cli sweep vac 88 264 0.001 --shard 2/8 --out part2.csv\n",
      [](CLI::App& app, Options& o) {
        AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
        AddDesign(app, o);
@@ -376,6 +441,7 @@ const Command kCommands[] = {
        AddPlot(app, o);
        AddColumns(app, o);
        AddStrict(app, o);
+       AddSweepOptions(app, o);
      },
      [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
     {"report",

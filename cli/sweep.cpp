@@ -1,12 +1,21 @@
 #include "cli/sweep.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
+#include <exception>
+#include <ostream>
+#include <streambuf>
 #include <thread>
 
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+
+#include <limits>
+#include <optional>
 
 namespace corvane::cli {
 
@@ -21,7 +30,7 @@ double SweepPlan::value(std::size_t i) const {
 std::string SweepPlan::valueText(std::size_t i) const { return ShortText(value(i)); }
 
 SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::string_view toText,
-                    std::string_view stepText) {
+                    std::string_view stepText, std::size_t maxPoints) {
   SweepPlan plan;
   plan.key = FindKey(keyName);
   if (!plan.key) throw UsageError("unknown key " + Shown(keyName) + " (corvane-cli keys lists them)");
@@ -35,7 +44,7 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
   const double to = number(toText, "TO");
   const double step = number(stepText, "STEP");
   if (step == 0) throw UsageError(named + "STEP must not be 0");
-  const std::string tooMany = named + "more than " + std::to_string(kMaxSweepPoints) + " points from " +
+  const std::string tooMany = named + "more than " + std::to_string(maxPoints) + " points from " +
                               Shown(fromText) + " to " + Shown(toText) + " by " + Shown(stepText);
   if (to != from && (to > from) != (step > 0)) {
     throw UsageError(named + "STEP " + Shown(stepText) + " leads away from TO " + Shown(toText));
@@ -43,53 +52,342 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
   double span = to - from;
   double steps = span / step;
   if (!std::isfinite(span)) steps = to / step - from / step;
-  if (!std::isfinite(steps) || steps >= static_cast<double>(kMaxSweepPoints)) throw UsageError(tooMany);
+  if (!std::isfinite(steps) || steps >= static_cast<double>(maxPoints)) throw UsageError(tooMany);
   // TO counts when it lies on the grid within the rounding of the bounds.
   const double nearest = std::nearbyint(steps);
   const double last = std::fabs(steps - nearest) <= 1e-9 + 1e-12 * steps ? nearest : std::floor(steps);
   plan.from = from;
   plan.step = step;
   plan.count = static_cast<std::size_t>(last) + 1;
-  if (plan.count > kMaxSweepPoints) throw UsageError(tooMany);
+  if (plan.count > maxPoints) throw UsageError(tooMany);
   if (!std::isfinite(plan.value(plan.count - 1))) {
     throw UsageError(named + "the sweep leaves the range of numbers");
   }
   return plan;
 }
 
-unsigned AllThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+std::vector<std::size_t> GridPlan::indices(std::size_t i) const {
+  std::vector<std::size_t> at(ranges.size());
+  for (std::size_t k = ranges.size(); k-- > 0;) {
+    at[k] = i % ranges[k].count;
+    i /= ranges[k].count;
+  }
+  return at;
+}
+
+std::vector<std::string> GridPlan::valueTexts(std::size_t i) const {
+  const std::vector<std::size_t> at = indices(i);
+  std::vector<std::string> texts;
+  texts.reserve(ranges.size());
+  for (std::size_t k = 0; k < ranges.size(); ++k) texts.push_back(ranges[k].valueText(at[k]));
+  return texts;
+}
+
+SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints) {
+  const std::string shown = "--vary " + Shown(spec);
+  const std::size_t equals = spec.find('=');
+  std::vector<std::string_view> parts;
+  if (equals != std::string_view::npos) {
+    std::string_view rest = spec.substr(equals + 1);
+    for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos;
+         rest.remove_prefix(colon + 1)) {
+      parts.push_back(rest.substr(0, colon));
+    }
+    parts.push_back(rest);
+  }
+  if (equals == std::string_view::npos || equals == 0 || parts.size() != 3) {
+    throw UsageError(shown + " is not KEY=FROM:TO:STEP");
+  }
+  try {
+    return PlanSweep(spec.substr(0, equals), parts[0], parts[1], parts[2], maxPoints);
+  } catch (const UsageError& e) {
+    throw UsageError(shown + ": " + e.what());
+  }
+}
+
+GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints) {
+  if (specs.empty()) throw UsageError("--vary: no range given");
+  if (specs.size() > kMaxGridKeys) {
+    throw UsageError("--vary: at most " + std::to_string(kMaxGridKeys) + " keys, not " +
+                     std::to_string(specs.size()));
+  }
+  GridPlan grid;
+  grid.count = 1;
+  for (const std::string& spec : specs) {
+    SweepPlan range = PlanRange(spec, maxPoints);
+    for (const SweepPlan& earlier : grid.ranges) {
+      if (earlier.key == range.key)
+        throw UsageError("--vary " + ui::NamedField(*range.key) + " is varied twice");
+    }
+    // Both counts are at most maxPoints, so the product is checked before
+    // it could leave the range of a size.
+    if (range.count > maxPoints / grid.count) {
+      throw UsageError("--vary: the grid has more than " + std::to_string(maxPoints) +
+                       " points (--max-points)");
+    }
+    grid.count *= range.count;
+    grid.ranges.push_back(range);
+  }
+  return grid;
+}
+
+GridPlan GridOf(const SweepPlan& plan) { return GridPlan{{plan}, plan.count}; }
+
+std::size_t Shard::begin(std::size_t points) const {
+  return static_cast<std::size_t>(static_cast<unsigned __int128>(points) * (index - 1) / count);
+}
+
+std::size_t Shard::end(std::size_t points) const {
+  return static_cast<std::size_t>(static_cast<unsigned __int128>(points) * index / count);
+}
+
+namespace {
+
+// A whole number of decimal digits only, or nothing.
+std::optional<std::size_t> Whole(std::string_view text) {
+  std::size_t value = 0;
+  const char* last = text.data() + text.size();
+  if (text.empty()) return std::nullopt;
+  auto [ptr, ec] = std::from_chars(text.data(), last, value);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Shard ParseShard(std::string_view text) {
+  const std::string shown = "--shard " + Shown(text);
+  const std::size_t slash = text.find('/');
+  const auto k = slash == std::string_view::npos ? std::nullopt : Whole(text.substr(0, slash));
+  const auto n = slash == std::string_view::npos ? std::nullopt : Whole(text.substr(slash + 1));
+  if (!k || !n) throw UsageError(shown + " is not K/N");
+  if (*n == 0) throw UsageError(shown + ": N must be at least 1");
+  if (*k == 0 || *k > *n) throw UsageError(shown + ": K must be from 1 to N");
+  return Shard{*k, *n};
+}
+
+unsigned ParseJobs(std::string_view text) {
+  const std::string shown = "--jobs " + Shown(text);
+  const auto n = Whole(text);
+  if (!n) throw UsageError(shown + " is not a number of threads");
+  if (*n == 0) throw UsageError(shown + ": at least one thread");
+  if (*n > 4096) throw UsageError(shown + ": at most 4096 threads");
+  return static_cast<unsigned>(*n);
+}
+
+std::size_t ParseMaxPoints(std::string_view text) {
+  const std::string shown = "--max-points " + Shown(text);
+  const auto n = Whole(text);
+  if (!n) throw UsageError(shown + " is not a number of points");
+  if (*n == 0 || *n > kMaxGridPoints) {
+    throw UsageError(shown + ": from 1 to " + std::to_string(kMaxGridPoints));
+  }
+  return *n;
+}
+
+unsigned AllThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// 256 points a thread, and never more than 16,384 points in all: a few MB
+// of rows whatever the number of threads.
+std::size_t WindowFor(unsigned threads) {
+  return std::min<std::size_t>(std::size_t{std::max(1u, threads)} * 256, 16'384);
+}
+
+void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
+               const std::function<void(std::size_t i, std::vector<Setting>& settings)>& settingsOf,
+               const PointWork& work, const PointDelivery& deliver) {
+  if (begin >= end) return;
+  const std::size_t points = end - begin;
+  threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, points));
+  window = std::max<std::size_t>(window, 1);
+  if (threads == 1) {
+    ui::Walker walker;
+    std::vector<Setting> settings;
+    for (std::size_t i = begin; i < end; ++i) {
+      settingsOf(i, settings);
+      const std::size_t slot = (i - begin) % window;
+      work(slot, i, walker.run(settings));
+      deliver(slot, i);
+    }
+    return;
+  }
+
+  // The points go in chunks of consecutive points, a chunk to a thread at a
+  // time, so that the threads meet rarely. Chunk c holds the points from
+  // begin + c × chunk; it uses the slots of its place among the `chunks`
+  // chunks the window holds. ready[c % chunks] is 1 + the chunk whose work
+  // it holds; delivered is the first chunk not yet delivered. A thread takes
+  // the next chunk and waits until its place has been delivered.
+  const std::size_t chunk =
+      std::clamp<std::size_t>(points / (std::size_t{threads} * 16), 1,
+                              std::max<std::size_t>(1, std::min<std::size_t>(64, window / 4)));
+  const std::size_t chunks = std::max<std::size_t>(1, window / chunk);
+  const std::size_t chunkCount = (points + chunk - 1) / chunk;
+  std::vector<std::atomic<std::size_t>> ready(chunks);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> delivered{0};
+  std::atomic<bool> abort{false};
+  std::exception_ptr failure;
+  std::atomic_flag failureTaken;
+  auto slotOf = [&](std::size_t i) { return (i - begin) % (chunks * chunk); };
+
+  auto worker = [&] {
+    ui::Walker walker;
+    std::vector<Setting> settings;
+    while (!abort.load(std::memory_order_relaxed)) {
+      const std::size_t c = next.fetch_add(1);
+      if (c >= chunkCount) break;
+      for (std::size_t d = delivered.load(std::memory_order_acquire); c >= d + chunks;
+           d = delivered.load(std::memory_order_acquire)) {
+        delivered.wait(d);
+      }
+      if (abort.load()) break;
+      try {
+        const std::size_t last = std::min(end, begin + (c + 1) * chunk);
+        for (std::size_t i = begin + c * chunk; i < last; ++i) {
+          settingsOf(i, settings);
+          work(slotOf(i), i, walker.run(settings));
+        }
+      } catch (...) {
+        if (!failureTaken.test_and_set()) failure = std::current_exception();
+        abort.store(true);
+      }
+      ready[c % chunks].store(c + 1, std::memory_order_release);
+      ready[c % chunks].notify_one();
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+
+  std::exception_ptr deliveryFailure;
+  for (std::size_t c = 0; c < chunkCount && !abort.load(); ++c) {
+    auto& place = ready[c % chunks];
+    for (std::size_t v = place.load(std::memory_order_acquire); v != c + 1;
+         v = place.load(std::memory_order_acquire)) {
+      place.wait(v);
+    }
+    if (abort.load()) break;
+    try {
+      const std::size_t last = std::min(end, begin + (c + 1) * chunk);
+      for (std::size_t i = begin + c * chunk; i < last; ++i) deliver(slotOf(i), i);
+    } catch (...) {
+      deliveryFailure = std::current_exception();
+      abort.store(true);
+      break;
+    }
+    delivered.store(c + 1, std::memory_order_release);
+    delivered.notify_all();
+  }
+  if (abort.load()) {
+    // Free every thread that waits for a place; each then sees the abort.
+    delivered.store(std::numeric_limits<std::size_t>::max() / 2);
+    delivered.notify_all();
+  }
+  for (auto& t : pool) t.join();
+  if (deliveryFailure) std::rethrow_exception(deliveryFailure);
+  if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// An output stream that appends to a string it is pointed at.
+class AppendingBuffer : public std::streambuf {
+ public:
+  void target(std::string* s) { s_ = s; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) s_->push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* p, std::streamsize n) override {
+    s_->append(p, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string* s_ = nullptr;
+};
+
+struct RowSlot {
+  PointRow point;
+  AppendingBuffer buffer;
+  std::ostream out{&buffer};
+};
+
+}  // namespace
+
+void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
+                 const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
+                 const RowWriter& writeRow, const RowSink& sink) {
+  const std::size_t window = WindowFor(threads);
+  std::vector<RowSlot> slots(std::min(window, end > begin ? end - begin : 0));
+  if (slots.empty()) return;
+  RunPoints(
+      begin, end, threads, slots.size(),
+      [&](std::size_t i, std::vector<Setting>& point) {
+        if (point.empty()) {
+          point = settings;
+          for (const SweepPlan& r : grid.ranges) point.push_back({r.key, std::string()});
+        }
+        const std::vector<std::size_t> at = grid.indices(i);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+          point[settings.size() + k].text = grid.ranges[k].valueText(at[k]);
+        }
+      },
+      [&](std::size_t s, std::size_t i, const Design& d) {
+        RowSlot& slot = slots[s];
+        PointRow& p = slot.point;
+        const std::vector<std::size_t> at = grid.indices(i);
+        p.values.resize(at.size());
+        for (std::size_t k = 0; k < at.size(); ++k) p.values[k] = grid.ranges[k].valueText(at[k]);
+        p.row.clear();
+        slot.buffer.target(&p.row);
+        writeRow(slot.out, p.values, d);
+        p.complete = d.complete();
+        p.problems = d.problems;
+        p.messages = d.messages;
+        if (keepDesigns) p.design = d;
+      },
+      [&](std::size_t s, std::size_t i) { sink(i, slots[s].point); });
+}
 
 void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads,
               const SweepSink& sink) {
   if (plan.count == 0) return;
-  threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, plan.count));
-  // Points run in blocks, so that a long sweep holds only one block of
-  // results while they go out in order.
-  const std::size_t block = std::max<std::size_t>(64, std::size_t{threads} * 256);
-  std::vector<std::string> values;
-  std::vector<Design> results;
-  for (std::size_t start = 0; start < plan.count; start += block) {
-    const std::size_t n = std::min(block, plan.count - start);
-    values.resize(n);
-    for (std::size_t j = 0; j < n; ++j) values[j] = plan.valueText(start + j);
-    results.assign(n, Design{});
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      std::vector<Setting> point = settings;
-      point.push_back({plan.key, std::string()});
-      for (std::size_t j = next++; j < n; j = next++) {
-        point.back().text = values[j];
-        results[j] = RunDesign(point);
-      }
-    };
-    std::vector<std::thread> helpers;
-    const unsigned helpersWanted = static_cast<unsigned>(std::min<std::size_t>(threads, n)) - 1;
-    helpers.reserve(helpersWanted);
-    for (unsigned t = 0; t < helpersWanted; ++t) helpers.emplace_back(work);
-    work();
-    for (auto& h : helpers) h.join();
-    for (std::size_t j = 0; j < n; ++j) sink(start + j, values[j], results[j]);
-  }
+  const std::size_t window = WindowFor(threads);
+  std::vector<Design> designs(threads > 1 ? window : 0);
+  std::vector<std::string> values(window);
+  const Design* single = nullptr;
+  RunPoints(
+      0, plan.count, threads, window,
+      [&](std::size_t i, std::vector<Setting>& point) {
+        if (point.empty()) {
+          point = settings;
+          point.push_back({plan.key, std::string()});
+        }
+        point.back().text = plan.valueText(i);
+      },
+      [&](std::size_t slot, std::size_t i, const Design& d) {
+        values[slot] = plan.valueText(i);
+        if (designs.empty()) {
+          single = &d;  // on the calling thread, delivered before the next walk
+        } else {
+          designs[slot] = d;
+        }
+      },
+      [&](std::size_t slot, std::size_t i) {
+        sink(i, values[slot], designs.empty() ? *single : designs[slot]);
+      });
 }
 
 std::vector<Design> RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads) {

@@ -65,4 +65,30 @@ struct DesignState {
   friend bool operator==(const DesignState&, const DesignState&) = default;
 };
 
+// Identical below lists every field; a new field belongs there too.
+static_assert(sizeof(void*) != 8 || sizeof(DesignState) == 552,
+              "a new field of DesignState belongs in Identical");
+
+// Whether two records hold the same values to the bit: a zero keeps its
+// sign, each MixedValue its kind. A calculation started from either record
+// runs alike; operator== would take 0 and -0 for the same.
+inline bool Identical(const DesignState& a, const DesignState& b) {
+  auto Same = [](const auto& x, const auto& y) { return Identical(x, y); };
+  return Same(a.VacMin, b.VacMin) && Same(a.VacMax, b.VacMax) && Same(a.FLine, b.FLine) &&
+         Same(a.VoRated, b.VoRated) && Same(a.PoRated, b.PoRated) && Same(a.PoSurge, b.PoSurge) &&
+         Same(a.TSurge, b.TSurge) && Same(a.TSurgePeriod, b.TSurgePeriod) && Same(a.Fsw, b.Fsw) &&
+         Same(a.Efficiency, b.Efficiency) && Same(a.TBridge, b.TBridge) && Same(a.CBulk, b.CBulk) &&
+         Same(a.Ts, b.Ts) && Same(a.VsMax, b.VsMax) && Same(a.VsMinRatedText, b.VsMinRatedText) &&
+         Same(a.VsMinSurge, b.VsMinSurge) && Same(a.IoRated, b.IoRated) && Same(a.IoSurge, b.IoSurge) &&
+         Same(a.Dm, b.Dm) && Same(a.N1, b.N1) && Same(a.N2, b.N2) && Same(a.N3, b.N3) &&
+         Same(a.NMin, b.NMin) && Same(a.NMax, b.NMax) && Same(a.N, b.N) &&
+         Same(a.VacCritical, b.VacCritical) && Same(a.Ae, b.Ae) && Same(a.Bmax, b.Bmax) &&
+         Same(a.VsCritical, b.VsCritical) && Same(a.DcText, b.DcText) && Same(a.Lpri, b.Lpri) &&
+         Same(a.KFactor, b.KFactor) && Same(a.DSurge, b.DSurge) && Same(a.IinSurge, b.IinSurge) &&
+         Same(a.ILAve, b.ILAve) && Same(a.NpriText, b.NpriText) && Same(a.DeltaB, b.DeltaB) &&
+         Same(a.Nsec, b.Nsec) && Same(a.AwgPriText, b.AwgPriText) && Same(a.AwgSec, b.AwgSec) &&
+         Same(a.RpriText, b.RpriText) && Same(a.Rsec, b.Rsec) && Same(a.VsMin, b.VsMin) &&
+         Same(a.DpriText, b.DpriText) && Same(a.DsecText, b.DsecText);
+}
+
 }  // namespace corvane

@@ -107,6 +107,18 @@ MixedValue MixedValue::Boolean(bool value) {
   return v;
 }
 
+bool Identical(const MixedValue& a, const MixedValue& b) {
+  if (a.value_.index() != b.value_.index()) return false;
+  switch (a.kind()) {
+    case MixedValue::Kind::Single:
+      return Identical(a.single(), b.single());
+    case MixedValue::Kind::Double:
+      return std::bit_cast<std::uint64_t>(a.dbl()) == std::bit_cast<std::uint64_t>(b.dbl());
+    default:
+      return a == b;
+  }
+}
+
 MixedValue::Kind MixedValue::kind() const { return static_cast<Kind>(value_.index()); }
 
 float MixedValue::toSingle() const {

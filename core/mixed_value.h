@@ -5,6 +5,7 @@
 // double, and empty counts as 0.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -46,10 +47,16 @@ class MixedValue {
   friend MixedValue operator*(const MixedValue& a, const MixedValue& b);
   friend MixedValue operator/(const MixedValue& a, const MixedValue& b);
   friend bool operator==(const MixedValue& a, const MixedValue& b) = default;
+  // The same kind and the same value to the bit: a zero keeps its sign.
+  friend bool Identical(const MixedValue& a, const MixedValue& b);
 
  private:
   std::variant<std::monostate, std::int16_t, float, double, std::string, bool> value_;
 };
+
+inline bool Identical(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // a ^ b: both taken as doubles, the result a double.
 MixedValue Power(const MixedValue& a, const MixedValue& b);

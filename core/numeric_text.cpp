@@ -1,5 +1,6 @@
 #include "core/numeric_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,9 +13,28 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsTrimmedBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Checks the strict number syntax and gives the text that std::from_chars
-// takes (it accepts no leading "+").
-std::optional<std::string> StrictNumberBody(std::string_view text) {
+// Room for the characters of one conversion: on the stack for the texts a
+// box holds, on the heap only for a longer one.
+class Scratch {
+ public:
+  explicit Scratch(std::size_t size) {
+    if (size > sizeof stack_) {
+      heap_.resize(size);
+      data_ = heap_.data();
+    }
+  }
+  char* data() { return data_; }
+
+ private:
+  char stack_[256];
+  std::string heap_;
+  char* data_ = stack_;
+};
+
+// Checks the strict number syntax and writes the text that std::from_chars
+// takes (it accepts no leading "+") into `body`, which has room for the
+// whole text. Gives its length, or nothing for a text that is not a number.
+std::optional<std::size_t> StrictNumberBody(std::string_view text, char* body) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && IsTrimmedBlank(text[begin])) ++begin;
@@ -22,9 +42,9 @@ std::optional<std::string> StrictNumberBody(std::string_view text) {
   std::string_view s = text.substr(begin, end - begin);
 
   std::size_t i = 0;
-  std::string body;
+  std::size_t n = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') body.push_back('-');
+    if (s[i] == '-') body[n++] = '-';
     ++i;
   }
   int digits = 0;
@@ -37,24 +57,24 @@ std::optional<std::string> StrictNumberBody(std::string_view text) {
     } else {
       break;
     }
-    body.push_back(s[i]);
+    body[n++] = s[i];
   }
   if (digits == 0) return std::nullopt;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    body.push_back('e');
+    body[n++] = 'e';
     ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) body.push_back(s[i++]);
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) body[n++] = s[i++];
     int exponentDigits = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) body.push_back(s[i]);
+    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) body[n++] = s[i];
     if (exponentDigits == 0) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
-  return body;
+  return n;
 }
 
 // The decimal exponent of the first significant digit of a checked number
 // body (value = d.ddd x 10^result), clamped far outside any floating range.
-long DecimalExponent(const std::string& body) {
+long DecimalExponent(std::string_view body) {
   long integerDigits = 0;
   long firstSignificant = -1;  // index among all mantissa digits
   long index = 0;
@@ -85,7 +105,7 @@ long DecimalExponent(const std::string& body) {
 // even. An overflow fails; an underflow gives the nearest value, zero or
 // subnormal, with its sign.
 template <typename T>
-std::optional<T> ConvertBody(const std::string& body) {
+std::optional<T> ConvertBody(std::string_view body) {
   T value{};
   const char* first = body.data();
   const char* last = body.data() + body.size();
@@ -102,20 +122,25 @@ std::optional<T> ConvertBody(const std::string& body) {
   return value;
 }
 
+template <typename T>
+std::optional<T> Strict(std::string_view text) {
+  Scratch body(text.size());
+  const auto n = StrictNumberBody(text, body.data());
+  if (!n) return std::nullopt;
+  return ConvertBody<T>(std::string_view(body.data(), *n));
+}
+
 // The digits of a value rounded to `precision` significant digits, and the
 // decimal exponent of the first of them (value = d.ddd x 10^exponent).
 struct DecimalForm {
   bool negative = false;
-  std::string digits;  // exactly `precision` digits, no point
+  char digits[24];        // exactly `precision` digits, no point
+  std::size_t count = 0;  // the number of digits
   int exponent = 0;
 };
 
-DecimalForm ToDecimalForm(double value, int precision) {
-  char buffer[64];
-  auto [ptr, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
-  (void)ec;
-  std::string_view s(buffer, static_cast<std::size_t>(ptr - buffer));
+// The digits and exponent of to_chars' scientific text "-d.ddde-XX".
+DecimalForm ReadScientific(std::string_view s) {
   DecimalForm form;
   std::size_t i = 0;
   if (s[i] == '-') {
@@ -123,7 +148,7 @@ DecimalForm ToDecimalForm(double value, int precision) {
     ++i;
   }
   for (; i < s.size() && s[i] != 'e'; ++i) {
-    if (s[i] != '.') form.digits.push_back(s[i]);
+    if (s[i] != '.') form.digits[form.count++] = s[i];
   }
   ++i;  // 'e'
   bool negativeExponent = s[i] == '-';
@@ -134,6 +159,14 @@ DecimalForm ToDecimalForm(double value, int precision) {
   return form;
 }
 
+DecimalForm ToDecimalForm(double value, int precision) {
+  char buffer[64];
+  auto [ptr, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+  (void)ec;
+  return ReadScientific(std::string_view(buffer, static_cast<std::size_t>(ptr - buffer)));
+}
+
 void RequireFinite(double value) {
   if (!std::isfinite(value)) throw CalculationFailure(FailureReason::OutOfRange);
 }
@@ -141,105 +174,114 @@ void RequireFinite(double value) {
 std::string ShortTextOf(double value, int precision, int fixedLimit) {
   RequireFinite(value);
   if (value == 0) return "0";
-  DecimalForm form = ToDecimalForm(value, precision);
-  std::string digits = form.digits;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out = form.negative ? "-" : "";
+  const DecimalForm form = ToDecimalForm(value, precision);
+  std::size_t count = form.count;
+  while (count > 1 && form.digits[count - 1] == '0') --count;
+  const std::string_view digits(form.digits, count);
+  // At most a sign, "0.", four zeros and the digits, or the digits, a point
+  // and an exponent of three digits.
+  char out[48];
+  std::size_t n = 0;
+  auto put = [&](std::string_view part) {
+    part.copy(out + n, part.size());
+    n += part.size();
+  };
+  auto fill = [&](std::size_t zeros) {
+    std::fill_n(out + n, zeros, '0');
+    n += zeros;
+  };
+  if (form.negative) out[n++] = '-';
   const int e = form.exponent;
   if (e >= -4 && e < fixedLimit) {
     if (e < 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-e - 1), '0');
-      out += digits;
+      put("0.");
+      fill(static_cast<std::size_t>(-e - 1));
+      put(digits);
     } else {
       const std::size_t integerDigits = static_cast<std::size_t>(e) + 1;
       if (digits.size() <= integerDigits) {
-        out += digits;
-        out.append(integerDigits - digits.size(), '0');
+        put(digits);
+        fill(integerDigits - digits.size());
       } else {
-        out += digits.substr(0, integerDigits);
-        out += '.';
-        out += digits.substr(integerDigits);
+        put(digits.substr(0, integerDigits));
+        out[n++] = '.';
+        put(digits.substr(integerDigits));
       }
     }
   } else {
-    out += digits[0];
+    out[n++] = digits[0];
     if (digits.size() > 1) {
-      out += '.';
-      out += digits.substr(1);
+      out[n++] = '.';
+      put(digits.substr(1));
     }
-    out += 'E';
-    out += e < 0 ? '-' : '+';
-    std::string exponentDigits = std::to_string(e < 0 ? -e : e);
-    if (exponentDigits.size() < 2) exponentDigits.insert(0, 1, '0');
-    out += exponentDigits;
+    out[n++] = 'E';
+    out[n++] = e < 0 ? '-' : '+';
+    const int magnitude = e < 0 ? -e : e;
+    if (magnitude < 10) out[n++] = '0';
+    n = static_cast<std::size_t>(std::to_chars(out + n, out + sizeof out, magnitude).ptr - out);
   }
-  return out;
+  return std::string(out, n);
 }
 
 std::string PatternTextOf(double value, int precision, Pattern pattern) {
   RequireFinite(value);
   const std::size_t decimals = pattern == Pattern::TwoDecimals ? 2 : 0;
-  std::string integerPart;
-  std::string fraction;
+  // The integer digits then the kept decimals, with one place in front for
+  // a carry: at most 309 integer digits for a double.
+  char all[352];
+  std::size_t n = 1;
+  all[0] = '0';
+  bool roundUp = false;
   if (value != 0) {
-    DecimalForm form = ToDecimalForm(value, precision);
+    const DecimalForm form = ToDecimalForm(value, precision);
+    const std::string_view digits(form.digits, form.count);
     const int e = form.exponent;
+    // The k-th decimal of the value's decimal form; '0' past its end.
+    auto decimal = [&](std::size_t k) {
+      if (e >= 0) {
+        const std::size_t at = static_cast<std::size_t>(e) + 1 + k;
+        return at < digits.size() ? digits[at] : '0';
+      }
+      const std::size_t zeros = static_cast<std::size_t>(-e - 1);
+      if (k < zeros) return '0';
+      return k - zeros < digits.size() ? digits[k - zeros] : '0';
+    };
     if (e >= 0) {
       const std::size_t integerDigits = static_cast<std::size_t>(e) + 1;
-      if (form.digits.size() <= integerDigits) {
-        integerPart = form.digits + std::string(integerDigits - form.digits.size(), '0');
-      } else {
-        integerPart = form.digits.substr(0, integerDigits);
-        fraction = form.digits.substr(integerDigits);
-      }
+      for (std::size_t k = 0; k < integerDigits; ++k) all[n++] = k < digits.size() ? digits[k] : '0';
     } else {
-      integerPart = "0";
-      fraction = std::string(static_cast<std::size_t>(-e - 1), '0') + form.digits;
+      all[n++] = '0';
     }
+    for (std::size_t k = 0; k < decimals; ++k) all[n++] = decimal(k);
+    // Round the decimal half away from zero at the wanted number of decimals.
+    roundUp = decimal(decimals) >= '5';
   } else {
-    integerPart = "0";
+    all[n++] = '0';
+    for (std::size_t k = 0; k < decimals; ++k) all[n++] = '0';
   }
-  // Round the decimal half away from zero at the wanted number of decimals.
-  bool roundUp = fraction.size() > decimals && fraction[decimals] >= '5';
-  fraction.resize(decimals, '0');
   if (roundUp) {
-    std::string all = integerPart + fraction;
-    int i = static_cast<int>(all.size()) - 1;
-    for (; i >= 0; --i) {
-      if (all[static_cast<std::size_t>(i)] == '9') {
-        all[static_cast<std::size_t>(i)] = '0';
-      } else {
-        ++all[static_cast<std::size_t>(i)];
-        break;
-      }
-    }
-    if (i < 0) all.insert(0, 1, '1');
-    integerPart = all.substr(0, all.size() - decimals);
-    fraction = all.substr(all.size() - decimals);
+    std::size_t i = n;
+    while (--i > 0 && all[i] == '9') all[i] = '0';
+    ++all[i];  // the place in front when every digit was a 9
   }
-  std::string out = value < 0 ? "-" : "";
-  out += integerPart;
+  const std::size_t first = all[0] == '0' ? 1 : 0;
+  const std::size_t integerEnd = n - decimals;
+  std::string out;
+  out.reserve(n - first + 2);
+  if (value < 0) out += '-';
+  out.append(all + first, integerEnd - first);
   if (decimals > 0) {
     out += '.';
-    out += fraction;
+    out.append(all + integerEnd, decimals);
   }
   return out;
 }
 
 }  // namespace
 
-std::optional<float> ToSingle(std::string_view text) {
-  auto body = StrictNumberBody(text);
-  if (!body) return std::nullopt;
-  return ConvertBody<float>(*body);
-}
+std::optional<float> ToSingle(std::string_view text) { return Strict<float>(text); }
 
-std::optional<double> ToDouble(std::string_view text) {
-  auto body = StrictNumberBody(text);
-  if (!body) return std::nullopt;
-  return ConvertBody<double>(*body);
-}
+std::optional<double> ToDouble(std::string_view text) { return Strict<double>(text); }
 
 const char* ReasonText(FailureReason reason) {
   switch (reason) {
@@ -270,11 +312,15 @@ double RequireDouble(std::string_view text) {
 }
 
 double LeadingValue(std::string_view text) {
-  std::string s;
-  s.reserve(text.size());
+  // The text without its blanks, then the number's body; neither is longer
+  // than the text.
+  Scratch room(2 * text.size());
+  char* const kept = room.data();
+  std::size_t keptSize = 0;
   for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n') s.push_back(c);
+    if (c != ' ' && c != '\t' && c != '\n') kept[keptSize++] = c;
   }
+  const std::string_view s(kept, keptSize);
   std::size_t i = 0;
   if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
     const bool hex = s[1] == 'H' || s[1] == 'h';
@@ -306,27 +352,31 @@ double LeadingValue(std::string_view text) {
     throw CalculationFailure(FailureReason::OutOfRange);
   }
 
-  std::string body;
+  char* const body = kept + keptSize;
+  std::size_t n = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') body.push_back('-');
+    if (s[i] == '-') body[n++] = '-';
     ++i;
   }
   int digits = 0;
-  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) body.push_back(s[i]);
+  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) body[n++] = s[i];
   if (i < s.size() && s[i] == '.') {
-    body.push_back('.');
-    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits) body.push_back(s[i]);
+    body[n++] = '.';
+    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits) body[n++] = s[i];
   }
   if (digits == 0) return 0.0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    // The exponent counts only with a digit; its letter takes the place of
+    // the character it stands for, so the body stays within the text's size.
     std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
+    std::size_t e = n;
+    body[e++] = 'e';
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) body[e++] = s[j++];
     std::size_t exponentDigits = 0;
-    for (; j < s.size() && IsDigit(s[j]); ++j, ++exponentDigits) exponent.push_back(s[j]);
-    if (exponentDigits > 0) body += exponent;
+    for (; j < s.size() && IsDigit(s[j]); ++j, ++exponentDigits) body[e++] = s[j];
+    if (exponentDigits > 0) n = e;
   }
-  auto value = ConvertBody<double>(body);
+  auto value = ConvertBody<double>(std::string_view(body, n));
   if (!value) throw CalculationFailure(FailureReason::OutOfRange);
   return *value;
 }

@@ -129,10 +129,19 @@ constexpr std::size_t Index(F f) {
 
 // The texts of a page's boxes indexed by field id, without owning them: the
 // page layer fills it from its boxes, the tests from OwnedTexts.
+//
+// A view may keep a note of the fields read through it: bit i of `*reads`
+// is set once field i's text has been read. A calculation reads its texts
+// only through operator[], so the note lists every text it depended on.
 template <class F>
 struct TextView {
+  static_assert(kFieldCount<F> <= 64, "the note of reads has one bit per field");
   std::array<std::string_view, kFieldCount<F>> texts{};
-  std::string_view operator[](F f) const { return texts[Index(f)]; }
+  std::uint64_t* reads = nullptr;
+  std::string_view operator[](F f) const {
+    if (reads) *reads |= std::uint64_t{1} << Index(f);
+    return texts[Index(f)];
+  }
 };
 
 // Box texts owned by field id: a page's defaults, or a test's inputs.

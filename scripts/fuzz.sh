@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVANE_FUZZ=ON -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target corvane_fuzzers
 
-targets=(parse short_text pattern_text pages batch design_file)
+targets=(parse short_text pattern_text pages batch design_file walk)
 runs="$build/fuzz-runs"
 rm -rf "$runs"
 mkdir -p "$runs"

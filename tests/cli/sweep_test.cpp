@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "cli/command_line.h"
@@ -400,6 +401,177 @@ TEST(SweepPlot, OfOnlyIncompletePointsIsStillAnAxedEmptyPlot) {
   }
   EXPECT_NE(ById(elements, "x-axis"), nullptr);
   EXPECT_EQ(ById(elements, "x-label")->text, "bw: bw, Bobbin width (mm)");
+}
+
+// --- Grids, shards, threads ---------------------------------------------------
+
+TEST(Grid, RunsTheProductOfItsRangesTheLastFastest) {
+  const GridPlan grid = PlanGrid({"vac=88:100:6", "n=3:4:0.5", "ae=20:21:1"});
+  ASSERT_EQ(grid.count, 3u * 3u * 2u);
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < grid.count; ++i) {
+    const auto t = grid.valueTexts(i);
+    joined.push_back(t[0] + " " + t[1] + " " + t[2]);
+  }
+  EXPECT_EQ(joined.front(), "88 3 20");
+  EXPECT_EQ(joined[1], "88 3 21");
+  EXPECT_EQ(joined[2], "88 3.5 20");
+  EXPECT_EQ(joined[6], "94 3 20");
+  EXPECT_EQ(joined.back(), "100 4 21");
+}
+
+TEST(GridCsv, HasOneLeadingColumnPerVariedKeyAndEachRowIsThatPointsDesign) {
+  int exit = -1;
+  const auto rows =
+      ParseCsv(SweepCsv({"--vary", "vac=100:120:10", "--vary", "rds_on=1:2:1", "--set", "n=4"}, &exit));
+  ASSERT_EQ(rows.size(), 1u + 3u * 2u);
+  ASSERT_GE(rows[0].size(), 3u);
+  // The first key's own column, then the one-key header: the last key's
+  // value under "swept", then every key.
+  EXPECT_EQ(rows[0][0], "vac");
+  EXPECT_EQ(rows[0][1], "swept");
+  EXPECT_EQ(rows[0][2], "vac_min");
+  // Each row is the one-key row of the same design with the first key in front.
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::string vac = std::to_string(100 + (r - 1) / 2 * 10);
+    const std::string rds = std::to_string(1 + (r - 1) % 2);
+    EXPECT_EQ(rows[r][0], vac);
+    const auto single = ParseCsv(SweepCsv({"rds_on", rds, rds, "1", "--set", "n=4", "--set", "vac=" + vac}));
+    ASSERT_EQ(single.size(), 2u);
+    std::vector<std::string> expected = {vac};
+    expected.insert(expected.end(), single[1].begin(), single[1].end());
+    EXPECT_EQ(rows[r], expected) << "row " << r;
+  }
+}
+
+struct ShardCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t shards;
+};
+void PrintTo(const ShardCase& p, std::ostream* os) { *os << p.name; }
+
+class Sharded : public ::testing::TestWithParam<ShardCase> {};
+
+// Shard outputs concatenated in order are the unsharded output, byte for
+// byte, for every number of shards, also more shards than points.
+TEST_P(Sharded, ConcatenateToTheWholeRun) {
+  const ShardCase& c = GetParam();
+  int wholeExit = -1;
+  const std::string whole = SweepCsv(c.args, &wholeExit);
+  std::string joined;
+  std::size_t empty = 0;
+  for (std::size_t k = 1; k <= c.shards; ++k) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--shard");
+    args.push_back(std::to_string(k) + "/" + std::to_string(c.shards));
+    args.push_back("--jobs");
+    args.push_back(std::to_string(1 + k % 3));
+    int exit = -1;
+    const std::string part = SweepCsv(args, &exit);
+    EXPECT_TRUE(exit == 0 || exit == 1) << k;
+    if (k == 1) {
+      EXPECT_EQ(part.substr(0, 4), whole.substr(0, 4));
+    } else if (!part.empty()) {
+      EXPECT_NE(part.substr(0, 4), whole.substr(0, 4)) << "shard " << k << " repeats the header";
+    }
+    empty += k > 1 && part.empty();
+    joined += part;
+  }
+  EXPECT_EQ(joined, whole);
+  const std::size_t points = ParseCsv(whole).size() - 1;
+  if (c.shards > points) {
+    // Shard 1 writes the header even when it has no point.
+    EXPECT_GE(empty, c.shards - points - 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, Sharded,
+    ::testing::Values(ShardCase{"OneShard", {"vac", "88", "100", "1"}, 1},
+                      ShardCase{"Three", {"vac", "88", "100", "1"}, 3},
+                      ShardCase{"Seven", {"vac", "88", "100", "1"}, 7},
+                      ShardCase{"MoreShardsThanPoints", {"vac", "88", "91", "1"}, 9},
+                      ShardCase{"AGridInFour", {"--vary", "vac=88:96:4", "--vary", "bw=3:12:3"}, 4},
+                      ShardCase{"IncompletePoints", {"bw", "3", "12", "1"}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shard, BlocksAreContiguousNearlyEqualAndCoverEveryPoint) {
+  for (std::size_t points : {0u, 1u, 5u, 17u, 1000u}) {
+    for (std::size_t n : {1u, 2u, 3u, 7u, 40u}) {
+      std::size_t at = 0;
+      for (std::size_t k = 1; k <= n; ++k) {
+        const Shard s{k, n};
+        EXPECT_EQ(s.begin(points), at) << points << " " << k << "/" << n;
+        const std::size_t size = s.end(points) - s.begin(points);
+        EXPECT_LE(size, points / n + 1);
+        EXPECT_GE(size, points / n);
+        at = s.end(points);
+      }
+      EXPECT_EQ(at, points);
+    }
+  }
+  EXPECT_EQ(ParseShard("3/8").index, 3u);
+  EXPECT_EQ(ParseShard("3/8").count, 8u);
+  for (const char* bad : {"0/3", "4/3", "1/0", "3", "/3", "1/", "-1/3", "1/3x", "a/b", ""}) {
+    EXPECT_THROW(ParseShard(bad), UsageError) << bad;
+  }
+}
+
+TEST(Jobs, TakeAWholeNumberAndDefaultToTheProcesssCpus) {
+  EXPECT_EQ(ParseJobs("1"), 1u);
+  EXPECT_EQ(ParseJobs("15"), 15u);
+  for (const char* bad : {"0", "-1", "1.5", "", "x", "99999"})
+    EXPECT_THROW(ParseJobs(bad), UsageError) << bad;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  EXPECT_EQ(AllThreads(), static_cast<unsigned>(CPU_COUNT(&set)));
+}
+
+// The threads take the points in chunks and wait for a free place in a
+// window of few slots: whatever the counts, the points come in order, each
+// once, and no slot is reused before its point was delivered.
+TEST(RunPoints, DeliversEveryPointOnceInOrderThroughABoundedWindow) {
+  for (unsigned threads : {1u, 2u, 5u}) {
+    for (std::size_t window : {1u, 3u, 64u}) {
+      const std::size_t begin = 7, end = 7 + 301;
+      std::vector<std::size_t> slotHolds(window, 0);
+      std::vector<std::size_t> order;
+      bool slotsOk = true;
+      RunPoints(
+          begin, end, threads, window,
+          [&](std::size_t i, std::vector<Setting>& s) {
+            if (s.empty()) s.push_back({FindKey("rds_on"), ""});
+            s[0].text = std::to_string(i);
+          },
+          [&](std::size_t slot, std::size_t i, const Design& d) {
+            slotsOk = slotsOk && slot < window && d.text(ui::WindowId::Loss, "Text18(1)") &&
+                      *d.text(ui::WindowId::Loss, "Text18(1)") == std::to_string(i);
+            slotHolds[slot] = i;
+          },
+          [&](std::size_t slot, std::size_t i) {
+            slotsOk = slotsOk && slotHolds[slot] == i;
+            order.push_back(i);
+          });
+      ASSERT_EQ(order.size(), end - begin) << threads << " threads, window " << window;
+      for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], begin + k);
+      EXPECT_TRUE(slotsOk) << threads << " threads, window " << window;
+    }
+  }
+}
+
+TEST(RunPoints, HandsOnAFailureOfTheDeliveryAfterStoppingEveryThread) {
+  std::size_t delivered = 0;
+  EXPECT_THROW(RunPoints(
+                   0, 500, 4, 16, [](std::size_t, std::vector<Setting>&) {},
+                   [](std::size_t, std::size_t, const Design&) {},
+                   [&](std::size_t, std::size_t i) {
+                     if (i == 40) throw std::runtime_error("disk full");
+                     ++delivered;
+                   }),
+               std::runtime_error);
+  EXPECT_EQ(delivered, 40u);
 }
 
 }  // namespace

@@ -34,14 +34,23 @@ void ElectricalPage::load() {
   if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
 }
 
+void ElectricalPage::reset() {
+  FieldPage::reset();
+  inputIncomplete_ = false;
+}
+
 void ElectricalPage::calculate() {
   if (inputIncomplete_) {
     // The run does nothing while a box is empty.
     record(CalcOutcome{Calculation::BulkVoltages, CalcOutcome::Status::Skipped, {}});
     return;
   }
-  auto r = fe::CalcBulkVoltages(texts(), flow_.state(), false);
-  if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
+  bulkVoltages_.run(
+      keepsRuns(), texts(), flow_.state(),
+      [](const Texts& t, const DesignState& s) { return fe::CalcBulkVoltages(t, s, false); },
+      [this](const auto& r) {
+        if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
+      });
 }
 
 void ElectricalPage::changed(const TextBox& box) {

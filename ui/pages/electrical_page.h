@@ -16,6 +16,7 @@ class ElectricalPage : public FieldPage<flyback::electrical::Field> {
   ElectricalPage(PageFlow& flow, Messages& messages);
 
   void load() override;
+  void reset() override;
 
   // Set by a change that empties a box, cleared by a change that accepts
   // its text; one value for the whole page.
@@ -35,6 +36,7 @@ class ElectricalPage : public FieldPage<flyback::electrical::Field> {
   void next();
 
   bool inputIncomplete_ = false;
+  CalcMemo<Field, flyback::Outcome<flyback::CalcResult<Field>>> bulkVoltages_;
 };
 
 }  // namespace corvane::ui

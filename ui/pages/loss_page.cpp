@@ -6,6 +6,7 @@
 
 namespace corvane::ui {
 
+namespace fb = flyback;
 namespace fl = flyback::loss;
 using F = fl::Field;
 
@@ -47,9 +48,22 @@ void LossPage::load() {
   calculateLosses();
 }
 
+void LossPage::reset() {
+  FieldPage::reset();
+  carry_ = {};
+}
+
 bool LossPage::operatingPoint() {
+  bool found = false;
+  operatingPoint_.run(
+      keepsRuns(), texts(), flow_.state(),
+      [](const Texts& t, const DesignState& s) { return fl::EvaluateOperatingPoint(t[F::Vac], s); },
+      [&](const fl::OperatingPoint& point) { found = applyOperatingPoint(point); });
+  return found;
+}
+
+bool LossPage::applyOperatingPoint(const fl::OperatingPoint& point) {
   DesignState& s = flow_.state();
-  const fl::OperatingPoint point = fl::EvaluateOperatingPoint(box(F::Vac).text(), s);
   CalcOutcome outcome{Calculation::OperatingPoint, CalcOutcome::Status::Done, {}};
   switch (point.status) {
     case fl::OperatingPoint::Status::Ok:
@@ -87,10 +101,14 @@ void LossPage::leaveVac() {
 }
 
 void LossPage::calculateLosses() {
-  auto losses = fl::CalcLosses(box(F::RdsOn).text(), box(F::Rsen).text(), flow_.state());
-  if (!record(Calculation::Losses, losses)) return;
-  carry_ = losses->carry;
-  apply(losses->calc, flow_.state());
+  losses_.run(
+      keepsRuns(), texts(), flow_.state(),
+      [](const Texts& t, const DesignState& s) { return fl::CalcLosses(t[F::RdsOn], t[F::Rsen], s); },
+      [this](const fb::Outcome<fl::LossResult>& losses) {
+        if (!record(Calculation::Losses, losses)) return;
+        carry_ = losses->carry;
+        apply(losses->calc, flow_.state());
+      });
 }
 
 }  // namespace corvane::ui

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "flyback/losses.h"
+#include "flyback/operating_point.h"
 #include "ui/pages/page_support.h"
 
 namespace corvane::ui {
@@ -19,6 +20,7 @@ class LossPage : public FieldPage<flyback::loss::Field> {
   LossPage(PageFlow& flow, Messages& messages);
 
   void load() override;
+  void reset() override;
 
   static constexpr const char* kPrevButton = "Command1";
   static constexpr const char* kMainButton = "Command2";
@@ -33,9 +35,12 @@ class LossPage : public FieldPage<flyback::loss::Field> {
   // The operating point at the Vac box's text; gives whether the AC input
   // has none (the page then shows the message).
   bool operatingPoint();
+  bool applyOperatingPoint(const flyback::loss::OperatingPoint& point);
   void calculateLosses();
 
   flyback::loss::PrimaryLossCarry carry_;
+  CalcMemo<Field, flyback::loss::OperatingPoint> operatingPoint_;
+  CalcMemo<Field, flyback::Outcome<flyback::loss::LossResult>> losses_;
 };
 
 }  // namespace corvane::ui

@@ -22,12 +22,29 @@ void PageFlow::start() {
   host_->showWindow(WindowId::Main);
 }
 
-WindowModel* PageFlow::window(WindowId id) { return windows_[static_cast<std::size_t>(id)].get(); }
+void PageFlow::reset() {
+  shown_ = {};
+  state_ = DesignState{};
+  visible_ = WindowId::Main;
+  aboutOpen_ = false;
+  ended_ = false;
+}
+
+WindowModel* PageFlow::window(WindowId id) {
+  const auto i = static_cast<std::size_t>(id);
+  return shown_[i] ? windows_[i].get() : nullptr;
+}
 
 WindowModel& PageFlow::created(WindowId id) {
-  auto& slot = windows_[static_cast<std::size_t>(id)];
-  if (!slot) {
-    slot = create(id);
+  const auto i = static_cast<std::size_t>(id);
+  auto& slot = windows_[i];
+  if (!shown_[i]) {
+    if (slot) {
+      slot->reset();
+    } else {
+      slot = create(id);
+    }
+    shown_[i] = true;
     slot->load();
   }
   return *slot;
@@ -63,6 +80,7 @@ void PageFlow::openAbout() {
   if (ended_ || aboutOpen_) return;
   // The About box is created afresh each time it is shown.
   windows_[static_cast<std::size_t>(WindowId::About)].reset();
+  shown_[static_cast<std::size_t>(WindowId::About)] = false;
   created(WindowId::About);
   aboutOpen_ = true;
   host_->showModal(WindowId::About);

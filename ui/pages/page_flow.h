@@ -52,12 +52,21 @@ class PageFlow {
   // The log the pages tell each calculation's outcome; nullptr for none.
   void setCalcLog(CalcLog* log) { log_ = log; }
   CalcLog* calcLog() const { return log_; }
+  // Whether the pages keep the last run of each calculation and hand it
+  // over again for a run that would give the same (the batch walk); the
+  // windows keep none.
+  void setKeepsRuns(bool keep) { keepsRuns_ = keep; }
+  bool keepsRuns() const { return keepsRuns_; }
 
   DesignState& state() { return state_; }
   const DesignState& state() const { return state_; }
 
   // The program's start: the main window, and nothing else.
   void start();
+  // Back to the state before start(), the windows kept for their next
+  // showing: each is then reset to its first texts instead of created
+  // again. A flow that is reset and started walks as a new one does.
+  void reset();
 
   WindowId visible() const { return visible_; }
   bool aboutOpen() const { return aboutOpen_; }
@@ -86,6 +95,8 @@ class PageFlow {
   CalcLog* log_ = nullptr;
   DesignState state_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
+  std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
+  bool keepsRuns_ = false;
   WindowId visible_ = WindowId::Main;
   bool aboutOpen_ = false;
   bool ended_ = false;

@@ -41,6 +41,86 @@ struct CalcOutcome {
   std::string text{};  // the text of the failure's field at the time of the run
 };
 
+// The last run of one calculation: the record it started from, the texts it
+// read and what it gave. A calculation is a pure function of the record and
+// of the texts it reads, so a run from an identical record whose texts read
+// the same gives the same outcome: `run` then hands over the one kept here
+// instead of running again. The windows keep nothing (PageFlow::keepsRuns).
+template <class F, class R>
+class CalcMemo {
+ public:
+  // Hands `use` the outcome of calc(texts, state), run or kept.
+  template <class Calc, class Use>
+  void run(bool keep, const flyback::TextView<F>& texts, const DesignState& state, Calc&& calc, Use&& use) {
+    if (!keep) {
+      use(calc(texts, state));
+      return;
+    }
+    for (Entry& e : entries_) {
+      if (e.valid && e.same(texts, state)) return useKept(e, use);
+    }
+    flyback::TextView<F> noted = texts;
+    std::uint64_t reads = 0;
+    noted.reads = &reads;
+    R outcome = calc(noted, state);
+    // The next free place; one that an outer handler is still applying
+    // stays as it is.
+    Entry* free = nullptr;
+    for (std::size_t k = 0; k < entries_.size() && !free; ++k) {
+      Entry& e = entries_[(next_ + k) % entries_.size()];
+      if (e.inUse == 0) free = &e;
+    }
+    if (!free) {
+      use(outcome);
+      return;
+    }
+    next_ = (static_cast<std::size_t>(free - entries_.data()) + 1) % entries_.size();
+    free->keep(texts, reads, state, std::move(outcome));
+    useKept(*free, use);
+  }
+
+ private:
+  struct Entry {
+    bool valid = false;
+    int inUse = 0;  // handlers applying `outcome` now, nested
+    std::uint64_t reads = 0;
+    std::array<std::string, flyback::kFieldCount<F>> read{};
+    DesignState state;
+    std::optional<R> outcome;
+
+    bool same(const flyback::TextView<F>& texts, const DesignState& s) const {
+      for (std::size_t i = 0; i < texts.texts.size(); ++i) {
+        if ((reads >> i & 1) && texts.texts[i] != read[i]) return false;
+      }
+      return Identical(s, state);
+    }
+    void keep(const flyback::TextView<F>& texts, std::uint64_t noted, const DesignState& s, R&& r) {
+      valid = false;
+      reads = noted;
+      for (std::size_t i = 0; i < texts.texts.size(); ++i) {
+        if (noted >> i & 1) read[i].assign(texts.texts[i]);
+      }
+      state = s;
+      outcome = std::move(r);
+      valid = true;
+    }
+  };
+
+  template <class Use>
+  static void useKept(Entry& e, Use& use) {
+    struct InUse {
+      int& n;
+      ~InUse() { --n; }
+    } inUse{++e.inUse};
+    use(*e.outcome);
+  }
+
+  // A run applies its writes while the writes' own handling runs the
+  // calculation again, nested: a few places keep the outer runs too.
+  std::array<Entry, 3> entries_;
+  std::size_t next_ = 0;
+};
+
 // A wizard page whose boxes are the fields of the enum F.
 template <class F>
 class FieldPage : public WindowModel {
@@ -52,6 +132,8 @@ class FieldPage : public WindowModel {
   TextBox& box(F f) { return *boxes_[flyback::Index(f)]; }
   const TextBox& box(F f) const { return *boxes_[flyback::Index(f)]; }
   bool declares(F f) const { return boxes_[flyback::Index(f)] != nullptr; }
+  // Whether the page keeps the last run of its calculations (CalcMemo).
+  bool keepsRuns() const { return flow_.keepsRuns(); }
 
   // The current texts of the page's boxes, by field id.
   Texts texts() const {

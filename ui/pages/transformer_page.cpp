@@ -107,13 +107,16 @@ void TransformerPage::load() {
 // denominator, a bulk voltage with no real value) changes nothing: the page
 // keeps its last good results.
 void TransformerPage::updateRatioLimits() {
-  auto r = ft::UpdateRatioLimits(texts(), flow_.state());
-  if (record(Calculation::RatioLimits, r)) apply(*r, flow_.state());
+  ratioLimits_.run(keepsRuns(), texts(), flow_.state(), ft::UpdateRatioLimits, [this](const Run& r) {
+    if (record(Calculation::RatioLimits, r)) apply(*r, flow_.state());
+  });
 }
 
 void TransformerPage::updateTransformerDesign() {
-  auto r = ft::UpdateTransformerDesign(texts(), flow_.state());
-  if (record(Calculation::TransformerDesign, r)) apply(*r, flow_.state());
+  transformerDesign_.run(keepsRuns(), texts(), flow_.state(), ft::UpdateTransformerDesign,
+                         [this](const Run& r) {
+                           if (record(Calculation::TransformerDesign, r)) apply(*r, flow_.state());
+                         });
 }
 
 void TransformerPage::refusedDesign(F field, FailureReason reason) {

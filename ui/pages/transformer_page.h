@@ -40,6 +40,10 @@ class TransformerPage : public FieldPage<flyback::transformer::Field> {
   void updateRatioLimits();
   void updateTransformerDesign();
 
+  using Run = flyback::Outcome<flyback::CalcResult<Field>>;
+  CalcMemo<Field, Run> ratioLimits_;
+  CalcMemo<Field, Run> transformerDesign_;
+
   // The design is not run because the field's text cannot be taken: its
   // boxes keep the results of earlier texts.
   void refusedDesign(Field field, FailureReason reason);

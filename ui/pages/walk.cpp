@@ -275,16 +275,17 @@ const std::string* Design::text(const fb::FieldDesc& field) const {
   return text(WindowOf(field.page), field.control);
 }
 
-Design RunDesign(const std::vector<Setting>& settings) {
-  RecordedMessages messages;
-  PageFlow flow(messages, nullptr);
-  return RunDesign(flow, messages, settings);
-}
+namespace {
 
-Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings) {
-  Design d;
-  LastOutcomes log;
-  flow.setCalcLog(&log);
+// The walk of one design through a started flow whose record and windows
+// are as a new flow has them; `d` is filled afresh.
+void Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log, const std::vector<Setting>& settings,
+          Design& d) {
+  d.reached = {};
+  d.mode.clear();
+  d.messages.clear();
+  d.problems.clear();
+  d.stopped = false;
   WindowId current = WindowId::Main;
   try {
     flow.start();
@@ -348,27 +349,67 @@ Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<S
   }
 
   for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
-    if (!d.reached[p]) continue;
+    auto& texts = d.texts[p];
+    if (!d.reached[p]) {
+      texts.clear();
+      continue;
+    }
     WindowModel& w = *flow.window(kWizardPages[p]);
     const auto& names = PageBoxes()[p];
-    auto& texts = d.texts[p];
-    texts.reserve(names.size());
+    texts.resize(names.size());
     const auto& boxes = w.boxes();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (i < boxes.size() && boxes[i]->name() == names[i]) {
-        texts.push_back(boxes[i]->text());
+        texts[i] = boxes[i]->text();
       } else {
-        texts.push_back(w.hasBox(names[i]) ? w.box(names[i]).text() : std::string());
+        texts[i] = w.hasBox(names[i]) ? w.box(names[i]).text() : std::string();
       }
     }
     if (kWizardPages[p] == WindowId::Loss) {
       d.mode = w.caption(fb::loss::Describe(fb::loss::Field::Mode).control).text();
     }
   }
+  d.messages.assign(messages.texts.begin(), messages.texts.end());
+}
+
+}  // namespace
+
+Design RunDesign(const std::vector<Setting>& settings) {
+  RecordedMessages messages;
+  PageFlow flow(messages, nullptr);
+  return RunDesign(flow, messages, settings);
+}
+
+Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings) {
+  Design d;
+  LastOutcomes log;
+  flow.setCalcLog(&log);
+  Walk(flow, messages, log, settings, d);
   // The flow may live on, without this walk's log.
   flow.setCalcLog(nullptr);
-  d.messages = messages.texts;
   return d;
+}
+
+struct Walker::Parts {
+  RecordedMessages messages;
+  PageFlow flow{messages, nullptr};
+  LastOutcomes log;
+};
+
+Walker::Walker() : parts_(std::make_unique<Parts>()) {
+  parts_->flow.setCalcLog(&parts_->log);
+  parts_->flow.setKeepsRuns(true);
+}
+
+Walker::~Walker() = default;
+
+const Design& Walker::run(const std::vector<Setting>& settings) {
+  Parts& p = *parts_;
+  p.flow.reset();
+  p.log.clear();
+  p.messages.texts.clear();
+  Walk(p.flow, p.messages, p.log, settings, design_);
+  return design_;
 }
 
 }  // namespace corvane::ui

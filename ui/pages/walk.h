@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,5 +75,26 @@ Design RunDesign(const std::vector<Setting>& settings);
 // tell their messages to `messages`: a window replaying a design file walks
 // its own flow this way, and the flow stays on the last page reached.
 Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings);
+
+// The same walk, design after design, on pages created once: each run resets
+// the pages to their first texts instead of creating them again, and the
+// pages hand over a calculation's last outcome for a run that would give the
+// same (the record identical to the bit, every text it reads unchanged). Its
+// designs are RunDesign's to the character; one walker serves one thread.
+class Walker {
+ public:
+  Walker();
+  ~Walker();
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
+
+  // The design of these settings, valid until the next run.
+  const Design& run(const std::vector<Setting>& settings);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  Design design_;
+};
 
 }  // namespace corvane::ui

@@ -109,13 +109,18 @@ void WindingPage::depthOrGaugeLeft() {
 }
 
 void WindingPage::primary() {
-  auto run = fw::CalcPrimaryWinding(texts(), flow_.state());
-  if (record(Calculation::PrimaryWinding, run)) apply(*run, flow_.state());
+  primary_.run(keepsRuns(), texts(), flow_.state(), fw::CalcPrimaryWinding, [this](const auto& run) {
+    if (record(Calculation::PrimaryWinding, run)) apply(*run, flow_.state());
+  });
 }
 
 void WindingPage::secondary() {
+  secondary_.run(keepsRuns(), texts(), flow_.state(), fw::CalcSecondaryWinding,
+                 [this](const auto& run) { applySecondary(run); });
+}
+
+void WindingPage::applySecondary(const fb::Outcome<fw::SecondaryWindingResult>& run) {
   const std::string gauge = box(F::SecGauge).text();
-  const auto run = fw::CalcSecondaryWinding(texts(), flow_.state());
   if (!record(Calculation::SecondaryWinding, run)) return;
   // A changed winding area runs both routines again, nested. When such a
   // nested run refuses the gauge, it replaces it and leaves the results of

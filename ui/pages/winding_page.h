@@ -4,6 +4,7 @@
 #pragma once
 
 #include "flyback/messages.h"
+#include "flyback/winding.h"
 #include "flyback/winding_fields.h"
 #include "ui/pages/page_support.h"
 
@@ -35,7 +36,10 @@ class WindingPage : public FieldPage<flyback::winding::Field> {
 
   void primary();
   void secondary();
+  void applySecondary(const flyback::Outcome<flyback::winding::SecondaryWindingResult>& run);
   void next();
+  CalcMemo<Field, flyback::Outcome<flyback::winding::Result>> primary_;
+  CalcMemo<Field, flyback::Outcome<flyback::winding::SecondaryWindingResult>> secondary_;
 };
 
 }  // namespace corvane::ui

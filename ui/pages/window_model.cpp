@@ -24,24 +24,30 @@ const char* WindowName(WindowId id) {
 }
 
 TextBox::TextBox(std::string name, std::string text, bool enabled)
-    : name_(std::move(name)), text_(std::move(text)), enabled_(enabled) {}
+    : name_(std::move(name)), text_(text), first_(std::move(text)), enabled_(enabled) {}
 
-void TextBox::setText(std::string text) {
+void TextBox::setText(std::string_view text) {
   if (text == text_) return;
-  text_ = std::move(text);
+  text_.assign(text);
   if (onShown) onShown();
   if (onChange) onChange();
 }
 
-void Caption::setText(std::string text) {
+void Caption::setText(std::string_view text) {
   if (text == text_) return;
-  text_ = std::move(text);
+  text_.assign(text);
   if (onShown) onShown();
 }
 
 WindowModel::WindowModel(WindowId id, Messages& messages) : id_(id), messages_(messages) {}
 
 WindowModel::~WindowModel() = default;
+
+void WindowModel::reset() {
+  for (auto& b : boxes_) b->restore();
+  for (auto& [name, c] : captions_) c->restore();
+  focused_ = tabOrder_.empty() ? std::string() : tabOrder_.front();
+}
 
 TextBox& WindowModel::box(std::string_view name) {
   return const_cast<TextBox&>(static_cast<const WindowModel&>(*this).box(name));
@@ -86,7 +92,7 @@ bool WindowModel::type(std::string_view name, std::string text) {
   TextBox& b = box(name);
   if (!b.enabled()) return false;
   focus(name);
-  b.setText(std::move(text));
+  b.setText(text);
   return true;
 }
 

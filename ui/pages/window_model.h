@@ -31,7 +31,9 @@ class TextBox {
   const std::string& text() const { return text_; }
   bool enabled() const { return enabled_; }
 
-  void setText(std::string text);
+  void setText(std::string_view text);
+  // Back to the text the box was created with, running no handler.
+  void restore() { text_ = first_; }
 
   std::function<void()> onChange;     // the page's change handler
   std::function<void()> onLostFocus;  // the page's focus-loss handler
@@ -40,19 +42,22 @@ class TextBox {
  private:
   std::string name_;
   std::string text_;
+  std::string first_;
   bool enabled_;
 };
 
 // A label whose caption the page changes while it runs.
 class Caption {
  public:
-  explicit Caption(std::string text) : text_(std::move(text)) {}
+  explicit Caption(std::string text) : text_(text), first_(std::move(text)) {}
   const std::string& text() const { return text_; }
-  void setText(std::string text);
+  void setText(std::string_view text);
+  void restore() { text_ = first_; }
   std::function<void()> onShown;
 
  private:
   std::string text_;
+  std::string first_;
 };
 
 class WindowModel {
@@ -93,6 +98,10 @@ class WindowModel {
 
   // The window's load step, run once at its first showing.
   virtual void load() {}
+  // Back to the window as it was created, before its load step: the texts
+  // and captions it started with, the focus on the first control of the tab
+  // order. No handler runs. A page resets what it holds besides.
+  virtual void reset();
 
   // The view's refresh after each move of the focus, before the focus-loss
   // handler of the box that had it runs.

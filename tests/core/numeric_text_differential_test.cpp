@@ -1,0 +1,131 @@
+// The allocation-free text rules against their first form
+// (numeric_text_reference.cpp) on many random values and texts: every
+// reading to the bit, every text to the character, every failure alike.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "core/numeric_text.h"
+#include "tests/core/numeric_text_reference.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kRounds = 200'000;
+
+// What a conversion gave: the bits of the value, or that it failed.
+template <class T>
+std::optional<std::uint64_t> Bits(const std::optional<T>& v) {
+  if (!v) return std::nullopt;
+  if constexpr (sizeof(T) == 4)
+    return std::bit_cast<std::uint32_t>(*v);
+  else
+    return std::bit_cast<std::uint64_t>(*v);
+}
+
+template <class Fn>
+std::string TextOrFailure(Fn fn) {
+  try {
+    return fn();
+  } catch (const CalculationFailure& e) {
+    return std::string("failure: ") + e.what();
+  }
+}
+
+std::optional<std::uint64_t> Leading(double (*fn)(std::string_view), std::string_view text) {
+  try {
+    return std::bit_cast<std::uint64_t>(fn(text));
+  } catch (const CalculationFailure&) {
+    return std::nullopt;
+  }
+}
+
+// Doubles of every kind: any bit pattern, decimals with few digits (the
+// figures of a design), and values that lie on a rounding half.
+double RandomDouble(std::mt19937_64& rng) {
+  switch (rng() % 4) {
+    case 0:
+      return std::bit_cast<double>(rng());
+    case 1: {
+      const double mantissa = static_cast<double>(static_cast<std::int64_t>(rng() % 2000001) - 1000000);
+      return mantissa * std::pow(10.0, static_cast<int>(rng() % 24) - 12);
+    }
+    case 2: {
+      // n + 0.005, n + 0.5, n + 0.995 and their neighbours.
+      const double base =
+          static_cast<double>(rng() % 100000) + std::array{0.005, 0.5, 0.995, 0.125}[rng() % 4];
+      const int ulps = static_cast<int>(rng() % 5) - 2;
+      double v = base;
+      for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps > 0 ? 1e300 : -1e300);
+      return rng() % 2 ? v : -v;
+    }
+    default:
+      return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+  }
+}
+
+// Texts of every kind: numbers as printf writes them, and strings from the
+// characters the readings look at.
+std::string RandomText(std::mt19937_64& rng) {
+  if (rng() % 2) {
+    char buffer[64];
+    const char* formats[] = {"%.*g", "%.*e", "%.*f", "%.*E"};
+    std::snprintf(buffer, sizeof buffer, formats[rng() % 4], static_cast<int>(rng() % 20), RandomDouble(rng));
+    std::string text = buffer;
+    if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), 1, " \t\r\n+"[rng() % 5]);
+    return text;
+  }
+  static const std::string alphabet = " \t\r\n+-.0123456789eEdD&HhOoAFf9x";
+  std::string text;
+  const std::size_t length = rng() % 24;
+  for (std::size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+  return text;
+}
+
+TEST(NumericTextDifferentialTest, ReadingsAgreeWithTheFirstForm) {
+  std::mt19937_64 rng(20261224);
+  for (int i = 0; i < kRounds; ++i) {
+    const std::string text = RandomText(rng);
+    SCOPED_TRACE("text \"" + text + "\"");
+    ASSERT_EQ(Bits(ToSingle(text)), Bits(reference::ToSingle(text)));
+    ASSERT_EQ(Bits(ToDouble(text)), Bits(reference::ToDouble(text)));
+    ASSERT_EQ(Leading(LeadingValue, text), Leading(reference::LeadingValue, text));
+  }
+  // Texts longer than the conversions' stack room.
+  for (int i = 0; i < 200; ++i) {
+    std::string text(300 + rng() % 300, '0');
+    text[rng() % text.size()] = "123456789.e "[rng() % 12];
+    ASSERT_EQ(Bits(ToDouble(text)), Bits(reference::ToDouble(text))) << text;
+    ASSERT_EQ(Leading(LeadingValue, text), Leading(reference::LeadingValue, text)) << text;
+  }
+}
+
+TEST(NumericTextDifferentialTest, TextsAgreeWithTheFirstForm) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < kRounds; ++i) {
+    const double d = RandomDouble(rng);
+    const float f = static_cast<float>(d);
+    char trace[64];
+    std::snprintf(trace, sizeof trace, "value %a", d);
+    SCOPED_TRACE(trace);
+    ASSERT_EQ(TextOrFailure([&] { return ShortText(d); }),
+              TextOrFailure([&] { return reference::ShortText(d); }));
+    ASSERT_EQ(TextOrFailure([&] { return ShortText(f); }),
+              TextOrFailure([&] { return reference::ShortText(f); }));
+    for (Pattern p : {Pattern::TwoDecimals, Pattern::Whole}) {
+      ASSERT_EQ(TextOrFailure([&] { return PatternText(d, p); }),
+                TextOrFailure([&] { return reference::PatternText(d, p); }));
+      ASSERT_EQ(TextOrFailure([&] { return PatternText(f, p); }),
+                TextOrFailure([&] { return reference::PatternText(f, p); }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
