@@ -310,34 +310,85 @@ std::string CsvHeader(const Key& key, Columns columns) {
   return out + ",messages\n";
 }
 
-std::string CsvRow(const std::string& value, const Design& design, Columns columns) {
+namespace {
+
+// True for a text that every cell form leaves as it is apart from the
+// formula guard: plain ASCII with no line end, comma or quote.
+bool PlainCell(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n' || c == ',' || c == '"') return false;
+  }
+  return true;
+}
+
+// CsvField(text) and CsvCell(text) appended to `out`, without a temporary
+// for the plain texts that nearly every box holds.
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (PlainCell(text)) {
+    out += text;
+  } else {
+    out += CsvField(text);
+  }
+}
+
+void AppendCsvCell(std::string& out, std::string_view text) {
+  if (!PlainCell(text)) {
+    out += CsvCell(text);
+    return;
+  }
+  if (!text.empty()) {
+    const char first = text.front();
+    if (first == '=' || first == '@' || ((first == '+' || first == '-') && !ToDouble(text))) out += '\'';
+  }
+  out += text;
+}
+
+// The messages a window showed, joined by " | ".
+std::string JoinedMessages(const Design& design) {
   std::string joined;
   for (std::size_t i = 0; i < design.messages.size(); ++i) {
     if (i > 0) joined += " | ";
     joined += design.messages[i];
   }
+  return joined;
+}
+
+}  // namespace
+
+std::string CsvRow(const std::string& value, const Design& design, Columns columns) {
   std::string out;
+  out.reserve(512);  // a default design's row is about 450 characters
   if (columns == Columns::Exact) {
-    out = CsvField(value);
+    AppendCsvField(out, value);
     for (std::size_t p = 0; p < kPages.size(); ++p) {
       const std::size_t n = PageBoxes()[p].size();
       for (std::size_t i = 0; i < n; ++i) {
         out += ',';
-        if (design.reached[p]) out += CsvField(design.texts[p][i]);
+        if (design.reached[p]) AppendCsvField(out, design.texts[p][i]);
       }
       if (kPages[p] == WindowId::Loss) {
         out += ',';
-        if (design.reached[p]) out += CsvField(design.mode);
+        if (design.reached[p]) AppendCsvField(out, design.mode);
       }
     }
-    return out + ',' + CsvField(joined) + '\n';
+    out += ',';
+    AppendCsvField(out, JoinedMessages(design));
+    out += '\n';
+    return out;
   }
-  out = CsvCell(value);
+  AppendCsvCell(out, value);
   for (const Place& at : KeyPlaces()) {
     out += ',';
-    if (const std::string* text = TextAt(design, at)) out += CsvCell(*text);
+    if (const std::string* text = TextAt(design, at)) AppendCsvCell(out, *text);
   }
-  return out + ',' + CsvCell(joined) + '\n';
+  out += ',';
+  if (design.messages.size() == 1) {
+    AppendCsvCell(out, design.messages[0]);
+  } else if (!design.messages.empty()) {
+    AppendCsvCell(out, JoinedMessages(design));
+  }
+  out += '\n';
+  return out;
 }
 
 void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns) { out << CsvHeader(key, columns); }

@@ -1,0 +1,108 @@
+// The CSV row against a straightforward reference built cell by cell from
+// CsvCell and CsvField: every character equal, for real walks over random
+// settings and for made-up designs whose texts hold every character that a
+// cell quotes, flattens, guards or mends.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/formats.h"
+#include "cli/walk.h"
+
+namespace corvane::cli {
+namespace {
+
+std::string JoinedMessages(const Design& design) {
+  std::string joined;
+  for (std::size_t i = 0; i < design.messages.size(); ++i) {
+    if (i > 0) joined += " | ";
+    joined += design.messages[i];
+  }
+  return joined;
+}
+
+std::string ReferenceRow(const std::string& value, const Design& design, Columns columns) {
+  std::string out;
+  if (columns == Columns::Exact) {
+    out = CsvField(value);
+    for (std::size_t p = 0; p < kPages.size(); ++p) {
+      for (std::size_t i = 0; i < PageBoxes()[p].size(); ++i) {
+        out += ',';
+        if (design.reached[p]) out += CsvField(design.texts[p][i]);
+      }
+      if (kPages[p] == ui::WindowId::Loss) {
+        out += ',';
+        if (design.reached[p]) out += CsvField(design.mode);
+      }
+    }
+    return out + ',' + CsvField(JoinedMessages(design)) + '\n';
+  }
+  out = CsvCell(value);
+  for (const Key* k : AllKeys()) {
+    out += ',';
+    if (const std::string* text = design.text(*k)) out += CsvCell(*text);
+  }
+  return out + ',' + CsvCell(JoinedMessages(design)) + '\n';
+}
+
+// Pieces a random text is made of: numbers, signs, formula starts, line
+// ends, commas, quotes, multibyte and broken UTF-8.
+const std::vector<std::string> kPieces = {"",  "0",  "3.13", "-5", "+3",   "-2e-3", "1E-05",    "-",  "+",
+                                          "=", "@",  "x",    "A1", ",",    "\"",    "\r",       "\n", "\r\n",
+                                          " ", "\t", "µ",    "Ω",  "\xff", "\xc3",  "\xe2\x82", "|",  "'"};
+
+std::string RandomText(std::mt19937& random) {
+  std::uniform_int_distribution<std::size_t> count(0, 4), piece(0, kPieces.size() - 1);
+  std::string text;
+  for (std::size_t n = count(random); n > 0; --n) text += kPieces[piece(random)];
+  return text;
+}
+
+void ExpectSameRows(const std::string& value, const Design& design) {
+  for (const Columns columns : {Columns::Keys, Columns::Exact}) {
+    ASSERT_EQ(CsvRow(value, design, columns), ReferenceRow(value, design, columns))
+        << "swept value '" << value << "'";
+  }
+}
+
+TEST(CsvRowDifferential, MadeUpDesignsGiveTheReferenceRow) {
+  std::mt19937 random(20261224);
+  std::bernoulli_distribution half(0.5);
+  std::uniform_int_distribution<int> messages(0, 3);
+  for (int n = 0; n < 20'000; ++n) {
+    Design design;
+    for (std::size_t p = 0; p < kPages.size(); ++p) {
+      design.reached[p] = half(random);
+      if (!design.reached[p]) continue;
+      for (std::size_t i = 0; i < PageBoxes()[p].size(); ++i) design.texts[p].push_back(RandomText(random));
+    }
+    if (design.reached[kPages.size() - 1]) design.mode = RandomText(random);
+    for (int m = messages(random); m > 0; --m) design.messages.push_back(RandomText(random));
+    ExpectSameRows(RandomText(random), design);
+  }
+}
+
+TEST(CsvRowDifferential, WalksOverRandomSettingsGiveTheReferenceRow) {
+  std::mt19937 random(1224);
+  const auto& keys = AllKeys();
+  std::vector<const Key*> inputs;
+  for (const Key* k : keys) {
+    if (k->role == flyback::Role::Input) inputs.push_back(k);
+  }
+  ASSERT_FALSE(inputs.empty());
+  std::uniform_int_distribution<std::size_t> which(0, inputs.size() - 1);
+  std::uniform_real_distribution<double> scale(-2.0, 4.0);
+  std::bernoulli_distribution odd(0.1);
+  ui::Walker walker;
+  for (int n = 0; n < 2'000; ++n) {
+    const Key* key = inputs[which(random)];
+    const double base = ValueOf(key->defaultText).value_or(1.0);
+    const std::string text = odd(random) ? RandomText(random) : ShortText(base * scale(random));
+    ExpectSameRows(text, walker.run({{key, text}}));
+  }
+}
+
+}  // namespace
+}  // namespace corvane::cli
