@@ -114,9 +114,16 @@ bool Identical(const MixedValue& a, const MixedValue& b) {
       return Identical(a.single(), b.single());
     case MixedValue::Kind::Double:
       return std::bit_cast<std::uint64_t>(a.dbl()) == std::bit_cast<std::uint64_t>(b.dbl());
-    default:
-      return a == b;
+    case MixedValue::Kind::Text:
+      return a.text() == b.text();
+    case MixedValue::Kind::Integer:
+      return a.integer() == b.integer();
+    case MixedValue::Kind::Boolean:
+      return a.boolean() == b.boolean();
+    case MixedValue::Kind::Empty:
+      return true;
   }
+  return false;
 }
 
 MixedValue::Kind MixedValue::kind() const { return static_cast<Kind>(value_.index()); }

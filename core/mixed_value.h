@@ -17,6 +17,37 @@ class MixedValue {
   enum class Kind { Empty, Integer, Single, Double, Text, Boolean };
 
   MixedValue() = default;
+  MixedValue(const MixedValue&) = default;
+  MixedValue(MixedValue&&) noexcept = default;
+  // The same as the variant's own assignments, without their general
+  // dispatch when both hold a text or neither does: the design record is
+  // copied whole many times a design.
+  MixedValue& operator=(const MixedValue& other) {
+    if (auto* to = std::get_if<std::string>(&value_)) {
+      if (const auto* from = std::get_if<std::string>(&other.value_)) {
+        *to = *from;
+        return *this;
+      }
+    } else if (!std::holds_alternative<std::string>(other.value_)) {
+      assignPlain(other);
+      return *this;
+    }
+    value_ = other.value_;
+    return *this;
+  }
+  MixedValue& operator=(MixedValue&& other) noexcept {
+    if (auto* to = std::get_if<std::string>(&value_)) {
+      if (auto* from = std::get_if<std::string>(&other.value_)) {
+        *to = std::move(*from);
+        return *this;
+      }
+    } else if (!std::holds_alternative<std::string>(other.value_)) {
+      assignPlain(other);
+      return *this;
+    }
+    value_ = std::move(other.value_);
+    return *this;
+  }
   static MixedValue Integer(std::int16_t value);
   static MixedValue Single(float value);
   static MixedValue Double(double value);
@@ -51,6 +82,26 @@ class MixedValue {
   friend bool Identical(const MixedValue& a, const MixedValue& b);
 
  private:
+  // Both hold anything but a text.
+  void assignPlain(const MixedValue& other) {
+    switch (other.value_.index()) {
+      case 1:
+        value_.emplace<1>(*std::get_if<1>(&other.value_));
+        break;
+      case 2:
+        value_.emplace<2>(*std::get_if<2>(&other.value_));
+        break;
+      case 3:
+        value_.emplace<3>(*std::get_if<3>(&other.value_));
+        break;
+      case 5:
+        value_.emplace<5>(*std::get_if<5>(&other.value_));
+        break;
+      default:
+        value_.emplace<0>();
+    }
+  }
+
   std::variant<std::monostate, std::int16_t, float, double, std::string, bool> value_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/numeric_text.h"
 
 namespace corvane {
@@ -97,6 +99,31 @@ TEST(MixedValueTest, DisplayTextAndJoin) {
   EXPECT_EQ(MixedValue::Integer(60).displayText(), "60");
   EXPECT_EQ(Join(MixedValue::Text("to  "), MixedValue::Single(4.69f)).text(), "to  4.69");
   EXPECT_EQ(Join(MixedValue(), MixedValue::Text("a")).text(), "a");
+}
+
+// Copying and moving between every pair of kinds leaves the source's kind
+// and value, and Identical tells each kind's values apart.
+TEST(MixedValueTest, AssignmentBetweenAllKindsKeepsKindAndValue) {
+  const std::vector<MixedValue> all = {MixedValue(),
+                                       MixedValue::Integer(-7),
+                                       MixedValue::Single(-0.0f),
+                                       MixedValue::Single(4.69f),
+                                       MixedValue::Double(1e300),
+                                       MixedValue::Text("a text longer than the small string buffer"),
+                                       MixedValue::Text("63"),
+                                       MixedValue::Boolean(true)};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t j = 0; j < all.size(); ++j) {
+      MixedValue copied = all[i];
+      copied = all[j];
+      EXPECT_TRUE(Identical(copied, all[j])) << i << " <- " << j;
+      MixedValue moved = all[i];
+      MixedValue source = all[j];
+      moved = std::move(source);
+      EXPECT_TRUE(Identical(moved, all[j])) << i << " <- moved " << j;
+      EXPECT_EQ(Identical(all[i], all[j]), i == j) << i << " and " << j;
+    }
+  }
 }
 
 TEST(MinOfThreeTest, SmallestAsSingle) {
