@@ -107,25 +107,6 @@ MixedValue MixedValue::Boolean(bool value) {
   return v;
 }
 
-bool Identical(const MixedValue& a, const MixedValue& b) {
-  if (a.value_.index() != b.value_.index()) return false;
-  switch (a.kind()) {
-    case MixedValue::Kind::Single:
-      return Identical(a.single(), b.single());
-    case MixedValue::Kind::Double:
-      return std::bit_cast<std::uint64_t>(a.dbl()) == std::bit_cast<std::uint64_t>(b.dbl());
-    case MixedValue::Kind::Text:
-      return a.text() == b.text();
-    case MixedValue::Kind::Integer:
-      return a.integer() == b.integer();
-    case MixedValue::Kind::Boolean:
-      return a.boolean() == b.boolean();
-    case MixedValue::Kind::Empty:
-      return true;
-  }
-  return false;
-}
-
 MixedValue::Kind MixedValue::kind() const { return static_cast<Kind>(value_.index()); }
 
 float MixedValue::toSingle() const {

@@ -79,7 +79,28 @@ class MixedValue {
   friend MixedValue operator/(const MixedValue& a, const MixedValue& b);
   friend bool operator==(const MixedValue& a, const MixedValue& b) = default;
   // The same kind and the same value to the bit: a zero keeps its sign.
-  friend bool Identical(const MixedValue& a, const MixedValue& b);
+  // Inline: the kept runs of the pages compare whole records with it.
+  friend bool Identical(const MixedValue& a, const MixedValue& b) {
+    if (a.value_.index() != b.value_.index()) return false;
+    switch (a.value_.index()) {
+      case 0:
+        return true;
+      case 1:
+        return *std::get_if<1>(&a.value_) == *std::get_if<1>(&b.value_);
+      case 2:
+        return std::bit_cast<std::uint32_t>(*std::get_if<2>(&a.value_)) ==
+               std::bit_cast<std::uint32_t>(*std::get_if<2>(&b.value_));
+      case 3:
+        return std::bit_cast<std::uint64_t>(*std::get_if<3>(&a.value_)) ==
+               std::bit_cast<std::uint64_t>(*std::get_if<3>(&b.value_));
+      case 4:
+        return *std::get_if<4>(&a.value_) == *std::get_if<4>(&b.value_);
+      case 5:
+        return *std::get_if<5>(&a.value_) == *std::get_if<5>(&b.value_);
+      default:
+        return false;
+    }
+  }
 
  private:
   // Both hold anything but a text.

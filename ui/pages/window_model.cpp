@@ -26,13 +26,6 @@ const char* WindowName(WindowId id) {
 TextBox::TextBox(std::string name, std::string text, bool enabled)
     : name_(std::move(name)), text_(text), first_(std::move(text)), enabled_(enabled) {}
 
-void TextBox::setText(std::string_view text) {
-  if (text == text_) return;
-  text_.assign(text);
-  if (onShown) onShown();
-  if (onChange) onChange();
-}
-
 void Caption::setText(std::string_view text) {
   if (text == text_) return;
   text_.assign(text);
@@ -100,7 +93,7 @@ void WindowModel::focus(std::string_view control) {
   if (control == focused_) return;
   if (std::find(tabOrder_.begin(), tabOrder_.end(), control) == tabOrder_.end()) return;
   const std::string previous = focused_;
-  focused_ = std::string(control);
+  focused_.assign(control);
   if (onFocusShown) onFocusShown();
   // The handler sees the focus already on the new control, as it is once
   // the designer has left the box.

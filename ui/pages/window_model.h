@@ -31,7 +31,13 @@ class TextBox {
   const std::string& text() const { return text_; }
   bool enabled() const { return enabled_; }
 
-  void setText(std::string_view text);
+  // A text the box already shows changes nothing and runs no handler.
+  void setText(std::string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    if (onShown) onShown();
+    if (onChange) onChange();
+  }
   // Back to the text the box was created with, running no handler.
   void restore() { text_ = first_; }
 
