@@ -1,14 +1,10 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <string>
 
+#include "core/atomic_file.h"
 #include "flyback/electrical_fields.h"
 #include "ui/pages/electrical_page.h"
 #include "ui/widgets/views.h"
@@ -30,21 +26,15 @@ QImage FswPicture() {
   return picture;
 }
 
-// The picture in a regular file, or a null image. The file is opened without
-// blocking and read only when it is a regular file, so that a FIFO, a device
-// or any file that never answers cannot hold up the page.
+// The picture in a regular file, or a null image. The file is read without
+// blocking and only when it is a regular file, so that a FIFO, a device or
+// any file that never answers cannot hold up the page.
 QImage RegularFilePicture(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
-  QImage picture;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    QFile file;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-      picture = QImageReader(&file).read();
-  }
-  ::close(fd);
-  return picture;
+  constexpr std::size_t kPictureLimit = std::size_t{64} << 20;
+  const FileContents file = ReadRegularFile(QFile::encodeName(path).toStdString(), kPictureLimit);
+  if (!file.ok()) return {};
+  return QImage::fromData(reinterpret_cast<const uchar*>(file.bytes.data()),
+                          static_cast<int>(file.bytes.size()));
 }
 
 }  // namespace
