@@ -1,5 +1,7 @@
 #include "cli/text_support.h"
 
+#include "core/atomic_file.h"
+
 #include <cstdint>
 
 namespace corvane::cli {
@@ -12,33 +14,8 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-std::string Visible(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  const std::string valid = ValidUtf8(text);
-  for (unsigned char c : valid) {
-    switch (c) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
+// Escaped as a path in a message is, after bytes that are not UTF-8 are replaced.
+std::string Visible(std::string_view text) { return PrintablePath(ValidUtf8(text)); }
 
 std::string Shown(std::string_view text) { return QuotedForMessage(text, '\''); }
 
