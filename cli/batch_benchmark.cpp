@@ -1,8 +1,8 @@
 // How fast the batch calculator walks the wizard: one design on a new page
 // flow (the plain walk) and on pages created once (ui::Walker), the latter
-// also with its CSV row; sweeps of 100,000 points with their CSV rows on one
-// thread and on every CPU the process may use; and the whole command, a
-// 1,000,000-point `sweep vac` writing its CSV to a file.
+// also with its CSV row and with a key of the first page varied; sweeps of 100,000 points with their CSV rows
+// on one thread and on every CPU the process may use; and the whole command, a 1,000,000-point `sweep vac`
+// writing its CSV to a file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -58,6 +58,23 @@ void WalkerWithCsvRow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(WalkerWithCsvRow)->Unit(benchmark::kMicrosecond);
+
+// vac_min, an input of the first page, from 85 V in steps of 0.00003 V:
+// every page is calculated again for each design.
+std::vector<cli::Setting> VacMinPoint(std::int64_t i) {
+  return {{cli::FindKey("vac_min"), corvane::ShortText(85 + static_cast<double>(i % 100'000) * 0.00003)}};
+}
+
+void WalkerFirstPageKey(benchmark::State& state) {
+  corvane::ui::Walker walker;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const auto& design = walker.run(VacMinPoint(i++));
+    benchmark::DoNotOptimize(&design);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(WalkerFirstPageKey)->Unit(benchmark::kMicrosecond);
 
 // A 100,000-point sweep of vac with its CSV rows, handed on in order.
 void Sweep(benchmark::State& state) {
