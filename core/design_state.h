@@ -4,6 +4,10 @@
 // single, or a MixedValue holding the text of a box or a single.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "core/mixed_value.h"
 
 namespace corvane {
@@ -65,9 +69,10 @@ struct DesignState {
   friend bool operator==(const DesignState&, const DesignState&) = default;
 };
 
-// Identical below lists every field; a new field belongs there too.
+// Identical below and the field tables after it list every field; a new
+// field belongs there too.
 static_assert(sizeof(void*) != 8 || sizeof(DesignState) == 552,
-              "a new field of DesignState belongs in Identical");
+              "a new field of DesignState belongs in Identical and in the field tables");
 
 // Whether two records hold the same values to the bit: a zero keeps its
 // sign, each MixedValue its kind. A calculation started from either record
@@ -89,6 +94,98 @@ inline bool Identical(const DesignState& a, const DesignState& b) {
          Same(a.Nsec, b.Nsec) && Same(a.AwgPriText, b.AwgPriText) && Same(a.AwgSec, b.AwgSec) &&
          Same(a.RpriText, b.RpriText) && Same(a.Rsec, b.Rsec) && Same(a.VsMin, b.VsMin) &&
          Same(a.DpriText, b.DpriText) && Same(a.DsecText, b.DsecText);
+}
+
+// The record's fields by number, so that a set of them fits one mask: the
+// singles are fields 0 to 34 in the order of kSingleFields, the MixedValues
+// fields 35 to 44 in the order of kMixedFields.
+inline constexpr std::array<float DesignState::*, 35> kSingleFields = {
+    &DesignState::VacMin,  &DesignState::VacMax,     &DesignState::FLine,      &DesignState::VoRated,
+    &DesignState::PoRated, &DesignState::PoSurge,    &DesignState::TSurge,     &DesignState::TSurgePeriod,
+    &DesignState::Fsw,     &DesignState::Efficiency, &DesignState::TBridge,    &DesignState::CBulk,
+    &DesignState::Ts,      &DesignState::VsMax,      &DesignState::VsMinSurge, &DesignState::IoRated,
+    &DesignState::IoSurge, &DesignState::Dm,         &DesignState::N1,         &DesignState::N2,
+    &DesignState::N3,      &DesignState::NMin,       &DesignState::N,          &DesignState::VacCritical,
+    &DesignState::Ae,      &DesignState::Bmax,       &DesignState::VsCritical, &DesignState::Lpri,
+    &DesignState::KFactor, &DesignState::IinSurge,   &DesignState::DeltaB,     &DesignState::Nsec,
+    &DesignState::AwgSec,  &DesignState::Rsec,       &DesignState::VsMin};
+inline constexpr std::array<MixedValue DesignState::*, 10> kMixedFields = {
+    &DesignState::VsMinRatedText, &DesignState::NMax,     &DesignState::DcText,     &DesignState::DSurge,
+    &DesignState::ILAve,          &DesignState::NpriText, &DesignState::AwgPriText, &DesignState::RpriText,
+    &DesignState::DpriText,       &DesignState::DsecText};
+
+consteval bool EachFieldOnce() {
+  for (std::size_t i = 0; i < kSingleFields.size(); ++i) {
+    for (std::size_t j = i + 1; j < kSingleFields.size(); ++j) {
+      if (kSingleFields[i] == kSingleFields[j]) return false;
+    }
+  }
+  for (std::size_t i = 0; i < kMixedFields.size(); ++i) {
+    for (std::size_t j = i + 1; j < kMixedFields.size(); ++j) {
+      if (kMixedFields[i] == kMixedFields[j]) return false;
+    }
+  }
+  return true;
+}
+// With the size above, 45 different fields are all of them.
+static_assert(EachFieldOnce(), "each field of DesignState is listed once");
+
+// A set of the record's fields: bit i stands for field i.
+using RecordFields = std::uint64_t;
+inline constexpr RecordFields kEveryField =
+    (RecordFields{1} << (kSingleFields.size() + kMixedFields.size())) - 1;
+
+consteval RecordFields FieldBit(float DesignState::*member) {
+  for (std::size_t i = 0; i < kSingleFields.size(); ++i) {
+    if (kSingleFields[i] == member) return RecordFields{1} << i;
+  }
+  throw "a field missing from kSingleFields";
+}
+consteval RecordFields FieldBit(MixedValue DesignState::*member) {
+  for (std::size_t i = 0; i < kMixedFields.size(); ++i) {
+    if (kMixedFields[i] == member) return RecordFields{1} << (kSingleFields.size() + i);
+  }
+  throw "a field missing from kMixedFields";
+}
+
+// The set of the given fields: Fields(&DesignState::VsMax, &DesignState::NMax).
+template <class... Members>
+consteval RecordFields Fields(Members... members) {
+  return (RecordFields{0} | ... | FieldBit(members));
+}
+
+// Calls single(member) or mixed(member) for each field of the set, in field order.
+template <class Single, class Mixed>
+void ForEachField(RecordFields fields, Single&& single, Mixed&& mixed) {
+  for (; fields != 0; fields &= fields - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(fields));
+    if (i < kSingleFields.size()) {
+      single(kSingleFields[i]);
+    } else {
+      mixed(kMixedFields[i - kSingleFields.size()]);
+    }
+  }
+}
+
+// Whether the two records hold the same values to the bit in the fields of the set.
+inline bool Identical(const DesignState& a, const DesignState& b, RecordFields fields) {
+  for (; fields != 0; fields &= fields - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(fields));
+    if (i < kSingleFields.size()) {
+      if (!Identical(a.*kSingleFields[i], b.*kSingleFields[i])) return false;
+    } else if (!Identical(a.*kMixedFields[i - kSingleFields.size()],
+                          b.*kMixedFields[i - kSingleFields.size()])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Copies the fields of the set from one record into another.
+inline void CopyFields(DesignState& to, const DesignState& from, RecordFields fields) {
+  ForEachField(
+      fields, [&](float DesignState::*m) { to.*m = from.*m; },
+      [&](MixedValue DesignState::*m) { to.*m = from.*m; });
 }
 
 }  // namespace corvane
