@@ -32,6 +32,17 @@ double ValleySquare(double vac, double power, const DesignState& state);
 // real value (its square is not above 0) the inputs and the switching period
 // still go into the record, and the five results keep what they held.
 Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, bool inputIncomplete);
+// What CalcBulkVoltages of a complete page uses of the record: the last
+// switching period, and the five results it leaves when the valley has no
+// real value.
+inline constexpr RecordUse kBulkVoltagesUse{
+    Fields(&DesignState::Ts, &DesignState::VsMax, &DesignState::VsMinRatedText, &DesignState::VsMinSurge,
+           &DesignState::IoRated, &DesignState::IoSurge),
+    Fields(&DesignState::VacMin, &DesignState::VacMax, &DesignState::FLine, &DesignState::VoRated,
+           &DesignState::PoRated, &DesignState::PoSurge, &DesignState::TSurge, &DesignState::TSurgePeriod,
+           &DesignState::Fsw, &DesignState::Efficiency, &DesignState::TBridge, &DesignState::CBulk,
+           &DesignState::Ts, &DesignState::VsMax, &DesignState::VsMinRatedText, &DesignState::VsMinSurge,
+           &DesignState::IoRated, &DesignState::IoSurge)};
 
 // The page's load computation: the inputs in the load step's order, the
 // switching period, then CalcBulkVoltages.

@@ -199,6 +199,16 @@ struct CalcResult {
   }
 };
 
+// The record fields a calculation reads, and those it may write. Its
+// outcome depends on the record only through `reads`; a field it writes only
+// on some paths counts as read, so that every record it gives is the one it
+// started from with the fields of `writes` replaced by values that depend on
+// the texts and `reads` alone.
+struct RecordUse {
+  RecordFields reads = kEveryField;
+  RecordFields writes = kEveryField;
+};
+
 // Why a calculation did not complete: the field whose text it could not use
 // (nullptr when no single text is at fault, such as a zero divisor formed
 // from several inputs) and the reason.
@@ -229,6 +239,12 @@ class Outcome {
  private:
   std::variant<T, CalcFailure> v_;
 };
+
+// The record a completed calculation leaves; nullptr for a failure.
+template <class F>
+DesignState* RecordOf(Outcome<CalcResult<F>>& outcome) {
+  return outcome ? &outcome->state : nullptr;
+}
 
 // A conversion or an operation that failed on the text of one field.
 class FieldFailure : public CalculationFailure {

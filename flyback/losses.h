@@ -44,6 +44,15 @@ struct LossResult {
 // The primary run and then the secondary one. When either fails the pair
 // fails as a whole, and the page keeps its texts and working values.
 Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText, const DesignState& state);
+inline constexpr RecordUse kLossesUse{
+    Fields(&DesignState::DpriText, &DesignState::PoRated, &DesignState::Efficiency, &DesignState::VsMin,
+           &DesignState::Ts, &DesignState::Lpri, &DesignState::RpriText, &DesignState::N,
+           &DesignState::DsecText, &DesignState::IoRated, &DesignState::Rsec),
+    0};
+
+inline DesignState* RecordOf(Outcome<LossResult>& outcome) {
+  return outcome ? &outcome->calc.state : nullptr;
+}
 
 // The texts the page starts with.
 inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }

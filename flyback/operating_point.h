@@ -36,6 +36,16 @@ struct OperatingPoint {
 // the texts into their boxes but leaves the mode label alone: the label
 // follows only the changes of the input text.
 OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignState& state);
+// The three fields it writes count as read: an outcome other than Ok leaves
+// them as they were.
+inline constexpr RecordUse kOperatingPointUse{
+    Fields(&DesignState::PoRated, &DesignState::CBulk, &DesignState::Efficiency, &DesignState::FLine,
+           &DesignState::TBridge, &DesignState::VacCritical, &DesignState::N, &DesignState::VoRated,
+           &DesignState::Lpri, &DesignState::Fsw, &DesignState::VsMin, &DesignState::DpriText,
+           &DesignState::DsecText),
+    Fields(&DesignState::VsMin, &DesignState::DpriText, &DesignState::DsecText)};
+
+inline DesignState* RecordOf(OperatingPoint& point) { return &point.calc.state; }
 
 // The record with the operating point the three boxes start with, for the
 // load step when the AC input gives none: VsMin when its text is a number,

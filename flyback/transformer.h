@@ -23,6 +23,10 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 // sign-checked. Fails on an input that is not a number, a zero denominator
 // or an overflow.
 Outcome<Result> UpdateRatioLimits(const Texts& texts, const DesignState& state);
+inline constexpr RecordUse kRatioLimitsUse{
+    Fields(&DesignState::VsMax, &DesignState::VoRated, &DesignState::VsMinSurge),
+    Fields(&DesignState::Dm, &DesignState::N1, &DesignState::N2, &DesignState::N3, &DesignState::NMin,
+           &DesignState::NMax)};
 
 // The square of the bulk voltage at the critical point for an AC input of
 // `vacCritical` volts rms: twice the squared line peak less the charge the
@@ -40,6 +44,14 @@ Outcome<double> CriticalBulkSquare(double vacCritical, const DesignState& state)
 // DeltaB and Nsec. Fails on an input that is not a number, a zero
 // denominator, a negative bulk-voltage square or an overflow.
 Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& state);
+inline constexpr RecordUse kTransformerDesignUse{
+    Fields(&DesignState::PoRated, &DesignState::CBulk, &DesignState::Efficiency, &DesignState::FLine,
+           &DesignState::TBridge, &DesignState::VoRated, &DesignState::Fsw, &DesignState::VsMinSurge,
+           &DesignState::PoSurge, &DesignState::Ts),
+    Fields(&DesignState::N, &DesignState::VacCritical, &DesignState::Ae, &DesignState::Bmax,
+           &DesignState::VsCritical, &DesignState::DcText, &DesignState::Lpri, &DesignState::KFactor,
+           &DesignState::DSurge, &DesignState::IinSurge, &DesignState::ILAve, &DesignState::NpriText,
+           &DesignState::DeltaB, &DesignState::Nsec)};
 
 // The checks on leaving a box, as RangeCheck rows.
 using LeaveCheck = RangeCheck<Field>;

@@ -26,6 +26,8 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 // AwgPriText and the resistance text into RpriText. Every step works on the
 // texts the steps before it wrote.
 Outcome<Result> CalcPrimaryWinding(const Texts& texts, const DesignState& state);
+inline constexpr RecordUse kPrimaryWindingUse{Fields(&DesignState::NpriText),
+                                              Fields(&DesignState::AwgPriText, &DesignState::RpriText)};
 
 struct SecondaryWindingResult {
   Result calc;
@@ -40,6 +42,12 @@ struct SecondaryWindingResult {
 // the triple-insulated wire; takes the gauge into AwgSec and the resistance
 // as read back into Rsec.
 Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const DesignState& state);
+inline constexpr RecordUse kSecondaryWindingUse{Fields(&DesignState::Nsec),
+                                                Fields(&DesignState::AwgSec, &DesignState::Rsec)};
+
+inline DesignState* RecordOf(Outcome<SecondaryWindingResult>& outcome) {
+  return outcome ? &outcome->calc.state : nullptr;
+}
 
 // A test that the windings fit the bobbin before page 4: the room in
 // `available` (read leniently) must not be less than `used`, plus `alsoUsed`
