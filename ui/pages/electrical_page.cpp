@@ -46,7 +46,7 @@ void ElectricalPage::calculate() {
     return;
   }
   bulkVoltages_.run(
-      keepsRuns(), texts(), flow_.state(),
+      keepsRuns(), fe::kBulkVoltagesUse, texts(), flow_.state(),
       [](const Texts& t, const DesignState& s) { return fe::CalcBulkVoltages(t, s, false); },
       [this](const auto& r) {
         if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());

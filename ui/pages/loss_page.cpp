@@ -56,7 +56,7 @@ void LossPage::reset() {
 bool LossPage::operatingPoint() {
   bool found = false;
   operatingPoint_.run(
-      keepsRuns(), texts(), flow_.state(),
+      keepsRuns(), fl::kOperatingPointUse, texts(), flow_.state(),
       [](const Texts& t, const DesignState& s) { return fl::EvaluateOperatingPoint(t[F::Vac], s); },
       [&](const fl::OperatingPoint& point) { found = applyOperatingPoint(point); });
   return found;
@@ -102,7 +102,7 @@ void LossPage::leaveVac() {
 
 void LossPage::calculateLosses() {
   losses_.run(
-      keepsRuns(), texts(), flow_.state(),
+      keepsRuns(), fl::kLossesUse, texts(), flow_.state(),
       [](const Texts& t, const DesignState& s) { return fl::CalcLosses(t[F::RdsOn], t[F::Rsen], s); },
       [this](const fb::Outcome<fl::LossResult>& losses) {
         if (!record(Calculation::Losses, losses)) return;

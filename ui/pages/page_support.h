@@ -42,22 +42,32 @@ struct CalcOutcome {
 };
 
 // The last run of one calculation: the record it started from, the texts it
-// read and what it gave. A calculation is a pure function of the record and
-// of the texts it reads, so a run from an identical record whose texts read
-// the same gives the same outcome: `run` then hands over the one kept here
-// instead of running again. The windows keep nothing (PageFlow::keepsRuns).
+// read and what it gave. A calculation is a pure function of the record
+// fields it reads (its RecordUse) and of the texts it reads, so a run from a
+// record identical in those fields whose texts read the same gives the same
+// outcome, but for the fields it does not write, which it leaves as it found
+// them: `run` then hands over the one kept here, its record made the one the
+// run would give, instead of running again. Every handler takes the record of
+// an outcome before it writes a box, so a nested run that hands over the
+// same outcome again does not change a record still to be taken. The windows
+// keep nothing (PageFlow::keepsRuns).
 template <class F, class R>
 class CalcMemo {
  public:
   // Hands `use` the outcome of calc(texts, state), run or kept.
   template <class Calc, class Use>
-  void run(bool keep, const flyback::TextView<F>& texts, const DesignState& state, Calc&& calc, Use&& use) {
+  void run(bool keep, const flyback::RecordUse& fields, const flyback::TextView<F>& texts,
+           const DesignState& state, Calc&& calc, Use&& use) {
     if (!keep) {
       use(calc(texts, state));
       return;
     }
     for (Entry& e : entries_) {
-      if (e.valid && e.same(texts, state)) return useKept(e, use);
+      if (e.valid && e.same(texts, state, fields.reads)) {
+        if (DesignState* record = RecordOf(*e.outcome))
+          CopyFields(*record, state, kEveryField & ~fields.writes);
+        return useKept(e, use);
+      }
     }
     flyback::TextView<F> noted = texts;
     std::uint64_t reads = 0;
@@ -88,11 +98,11 @@ class CalcMemo {
     DesignState state;
     std::optional<R> outcome;
 
-    bool same(const flyback::TextView<F>& texts, const DesignState& s) const {
+    bool same(const flyback::TextView<F>& texts, const DesignState& s, RecordFields fields) const {
       for (std::size_t i = 0; i < texts.texts.size(); ++i) {
         if ((reads >> i & 1) && texts.texts[i] != read[i]) return false;
       }
-      return Identical(s, state);
+      return Identical(s, state, fields);
     }
     void keep(const flyback::TextView<F>& texts, std::uint64_t noted, const DesignState& s, R&& r) {
       valid = false;

@@ -107,14 +107,15 @@ void TransformerPage::load() {
 // denominator, a bulk voltage with no real value) changes nothing: the page
 // keeps its last good results.
 void TransformerPage::updateRatioLimits() {
-  ratioLimits_.run(keepsRuns(), texts(), flow_.state(), ft::UpdateRatioLimits, [this](const Run& r) {
-    if (record(Calculation::RatioLimits, r)) apply(*r, flow_.state());
-  });
+  ratioLimits_.run(keepsRuns(), ft::kRatioLimitsUse, texts(), flow_.state(), ft::UpdateRatioLimits,
+                   [this](const Run& r) {
+                     if (record(Calculation::RatioLimits, r)) apply(*r, flow_.state());
+                   });
 }
 
 void TransformerPage::updateTransformerDesign() {
-  transformerDesign_.run(keepsRuns(), texts(), flow_.state(), ft::UpdateTransformerDesign,
-                         [this](const Run& r) {
+  transformerDesign_.run(keepsRuns(), ft::kTransformerDesignUse, texts(), flow_.state(),
+                         ft::UpdateTransformerDesign, [this](const Run& r) {
                            if (record(Calculation::TransformerDesign, r)) apply(*r, flow_.state());
                          });
 }

@@ -109,13 +109,14 @@ void WindingPage::depthOrGaugeLeft() {
 }
 
 void WindingPage::primary() {
-  primary_.run(keepsRuns(), texts(), flow_.state(), fw::CalcPrimaryWinding, [this](const auto& run) {
-    if (record(Calculation::PrimaryWinding, run)) apply(*run, flow_.state());
-  });
+  primary_.run(keepsRuns(), fw::kPrimaryWindingUse, texts(), flow_.state(), fw::CalcPrimaryWinding,
+               [this](const auto& run) {
+                 if (record(Calculation::PrimaryWinding, run)) apply(*run, flow_.state());
+               });
 }
 
 void WindingPage::secondary() {
-  secondary_.run(keepsRuns(), texts(), flow_.state(), fw::CalcSecondaryWinding,
+  secondary_.run(keepsRuns(), fw::kSecondaryWindingUse, texts(), flow_.state(), fw::CalcSecondaryWinding,
                  [this](const auto& run) { applySecondary(run); });
 }
 
