@@ -60,7 +60,7 @@ void WalkerWithCsvRow(benchmark::State& state) {
 BENCHMARK(WalkerWithCsvRow)->Unit(benchmark::kMicrosecond);
 
 // vac_min, an input of the first page, from 85 V in steps of 0.00003 V:
-// every page is calculated again for each design.
+// the record that reaches the pages after it changes with each design.
 std::vector<cli::Setting> VacMinPoint(std::int64_t i) {
   return {{cli::FindKey("vac_min"), corvane::ShortText(85 + static_cast<double>(i % 100'000) * 0.00003)}};
 }

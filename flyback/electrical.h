@@ -47,6 +47,9 @@ inline constexpr RecordUse kBulkVoltagesUse{
 // The page's load computation: the inputs in the load step's order, the
 // switching period, then CalcBulkVoltages.
 Outcome<Result> LoadElectricalParameters(const Texts& texts, const DesignState& state);
+// The same fields: when the bulk voltages do not complete, the inputs and
+// the period still go into the record.
+inline constexpr RecordUse kLoadElectricalParametersUse = kBulkVoltagesUse;
 
 // The inputs whose change first tests their number against an upper bound:
 // at or above it (above it, when not refused on the bound) the page shows

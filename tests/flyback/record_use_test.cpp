@@ -105,7 +105,7 @@ Seen SeenOf(R outcome) {
 }
 
 struct UseCase {
-  const char* name;
+  std::string name;
   RecordUse use;
   std::function<Seen(const DesignState&)> run;
   DesignState start;
@@ -129,6 +129,17 @@ std::vector<UseCase> Cases() {
   cases.push_back({"BulkVoltagesWithoutValley", electrical::kBulkVoltagesUse, bulk(noValley), t.afterPage1});
   cases.push_back({"BulkVoltagesNotANumber", electrical::kBulkVoltagesUse, bulk(notANumber), t.afterPage1});
   cases.push_back({"BulkVoltagesWithoutPeriod", electrical::kBulkVoltagesUse, bulk(noPeriod), t.afterPage4});
+  auto load = [](OwnedTexts<E> texts) {
+    return [texts](const DesignState& s) { return SeenOf(electrical::LoadElectricalParameters(texts, s)); };
+  };
+  for (const auto& [name, texts] : {std::pair{"LoadElectricalParameters", t.page1},
+                                    std::pair{"LoadElectricalParametersWithoutValley", noValley},
+                                    std::pair{"LoadElectricalParametersWithoutPeriod", noPeriod}}) {
+    // At a first showing, and again after a whole design.
+    cases.push_back({std::string(name) + "First", electrical::kLoadElectricalParametersUse, load(texts), {}});
+    cases.push_back(
+        {std::string(name) + "Again", electrical::kLoadElectricalParametersUse, load(texts), t.afterPage4});
+  }
 
   auto limits = [texts = t.page2](const DesignState& s) {
     return SeenOf(transformer::UpdateRatioLimits(texts, s));
@@ -223,7 +234,7 @@ TEST_P(RecordUseTest, FieldsItDoesNotReadChangeNothingItGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calculations, RecordUseTest, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 TEST(RecordFieldsTest, EachFieldHasItsOwnBit) {
   const Typical& t = TypicalDesign();

@@ -30,8 +30,10 @@ ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
 }
 
 void ElectricalPage::load() {
-  auto r = fe::LoadElectricalParameters(texts(), flow_.state());
-  if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
+  load_.run(keepsRuns(), fe::kLoadElectricalParametersUse, texts(), flow_.state(),
+            fe::LoadElectricalParameters, [this](const auto& r) {
+              if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
+            });
 }
 
 void ElectricalPage::reset() {

@@ -36,6 +36,7 @@ class ElectricalPage : public FieldPage<flyback::electrical::Field> {
   void next();
 
   bool inputIncomplete_ = false;
+  CalcMemo<Field, flyback::Outcome<flyback::CalcResult<Field>>> load_;
   CalcMemo<Field, flyback::Outcome<flyback::CalcResult<Field>>> bulkVoltages_;
 };
 
