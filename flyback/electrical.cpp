@@ -1,5 +1,7 @@
 #include "flyback/electrical.h"
 
+#include <utility>
+
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
 
@@ -59,7 +61,7 @@ Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, b
 
     const double xRated = ValleySquare(s.VacMin, s.PoRated, s);
     const double xSurge = ValleySquare(s.VacMin, s.PoSurge, s);
-    if (!(xRated > 0 && xSurge > 0)) return Result{{}, s};
+    if (!(xRated > 0 && xSurge > 0)) return Result{{}, std::move(s)};
 
     Result r;
     const std::string vsMax = PatternText(Pow(2, 0.5) * s.VacMax, Pattern::TwoDecimals);
@@ -78,7 +80,7 @@ Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, b
                 {Field::VsMinSurge, vsMinSurge},
                 {Field::IoRated, ioRated},
                 {Field::IoSurge, ioSurge}};
-    r.state = s;
+    r.state = std::move(s);
     return r;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);
@@ -90,7 +92,7 @@ Outcome<Result> LoadElectricalParameters(const Texts& texts, const DesignState& 
     DesignState s = state;
     ReadInputs(Reader(texts, kFields), s);
     auto calc = CalcBulkVoltages(texts, s, false);
-    if (!calc) return Result{{}, s};
+    if (!calc) return Result{{}, std::move(s)};
     return calc;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);

@@ -1,6 +1,8 @@
 #include "flyback/losses.h"
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
@@ -65,8 +67,12 @@ Outcome<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string
   }
 }
 
-Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
-                                             const DesignState& state) {
+namespace {
+
+// The eight secondary writes of CalcSecondaryLoss.
+Outcome<std::vector<FieldWrite<Field>>> SecondaryLossWrites(std::string_view totalPrimaryText,
+                                                            const PrimaryLossCarry& carry,
+                                                            const DesignState& state) {
   try {
     const DesignState& s = state;
     const double n = s.N;
@@ -95,20 +101,26 @@ Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, 
     const std::string total =
         ShortText(Finite(LeadingValue(totalSecondary) + LeadingValue(totalPrimaryText)));
 
-    CalcResult<Field> r;
-    r.writes = {{Field::SecAverage, average},
-                {Field::SecRipple, ripple},
-                {Field::SecPeak, peak},
-                {Field::SecRms, rms},
-                {Field::SecWindingLoss, winding},
-                {Field::SecWireLoss, wire},
-                {Field::TotalSecLoss, totalSecondary},
-                {Field::TotalLoss, total}};
-    r.state = state;
-    return r;
+    return std::vector<FieldWrite<Field>>{{Field::SecAverage, average},
+                                          {Field::SecRipple, ripple},
+                                          {Field::SecPeak, peak},
+                                          {Field::SecRms, rms},
+                                          {Field::SecWindingLoss, winding},
+                                          {Field::SecWireLoss, wire},
+                                          {Field::TotalSecLoss, totalSecondary},
+                                          {Field::TotalLoss, total}};
   } catch (const CalculationFailure& e) {
     return FailureOf(e);
   }
+}
+
+}  // namespace
+
+Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
+                                             const DesignState& state) {
+  auto writes = SecondaryLossWrites(totalPrimaryText, carry, state);
+  if (!writes) return writes.failure();
+  return CalcResult<Field>{std::move(*writes), state};
 }
 
 Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText,
@@ -116,13 +128,15 @@ Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenTe
   Outcome<PrimaryLossResult> primary = CalcPrimaryLoss(rdsText, rsenText, state);
   if (!primary) return primary.failure();
   const std::string* totalPrimary = primary->calc.textOf(Field::TotalPriLoss);
-  Outcome<CalcResult<Field>> secondary = CalcSecondaryLoss(*totalPrimary, primary->carry, state);
+  auto secondary = SecondaryLossWrites(*totalPrimary, primary->carry, state);
   if (!secondary) return secondary.failure();
 
   LossResult r;
   r.calc.writes = std::move(primary->calc.writes);
-  r.calc.writes.insert(r.calc.writes.end(), secondary->writes.begin(), secondary->writes.end());
-  r.calc.state = state;
+  r.calc.writes.insert(r.calc.writes.end(), std::make_move_iterator(secondary->begin()),
+                       std::make_move_iterator(secondary->end()));
+  // The primary run's record: the one the pair started from.
+  r.calc.state = std::move(primary->calc.state);
   r.carry = std::move(primary->carry);
   return r;
 }

@@ -1,5 +1,7 @@
 #include "flyback/operating_point.h"
 
+#include <utility>
+
 #include "flyback/electrical.h"
 
 #include "core/checked_math.h"
@@ -21,15 +23,17 @@ std::optional<std::string> ConductionMode(std::string_view vacText, const Design
 }
 
 OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignState& state) {
-  OperatingPoint unchanged;
-  unchanged.calc.state = state;
+  auto unchanged = [&](OperatingPoint::Status status, CalcFailure failure) {
+    OperatingPoint point;
+    point.status = status;
+    point.failure = failure;
+    point.calc.state = state;
+    return point;
+  };
   try {
     DesignState s = state;
     const double q = electrical::ValleySquare(FieldNumber(vacText, Describe(Field::Vac)), s.PoRated, s);
-    if (q < 0) {
-      unchanged.status = OperatingPoint::Status::RetypeVac;
-      return unchanged;
-    }
+    if (q < 0) return unchanged(OperatingPoint::Status::RetypeVac, {});
     const std::string vsMin = PatternText(Pow(q, 0.5), Pattern::TwoDecimals);
     s.VsMin = RequireSingle(vsMin);
     const std::string mode = ModeOf(FieldSingle(vacText, Describe(Field::Vac)), s);
@@ -59,13 +63,11 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
     OperatingPoint result;
     result.status = OperatingPoint::Status::Ok;
     result.calc.writes = {{Field::VsMin, vsMin}, {Field::Dpri, dpri}, {Field::Dsec, dsec}};
-    result.calc.state = s;
+    result.calc.state = std::move(s);
     result.mode = mode;
     return result;
   } catch (const CalculationFailure& e) {
-    unchanged.status = OperatingPoint::Status::Failed;
-    unchanged.failure = FailureOf(e);
-    return unchanged;
+    return unchanged(OperatingPoint::Status::Failed, FailureOf(e));
   }
 }
 

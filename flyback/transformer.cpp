@@ -1,6 +1,7 @@
 #include "flyback/transformer.h"
 
 #include <string>
+#include <utility>
 
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
@@ -55,7 +56,7 @@ Outcome<Result> UpdateRatioLimits(const Texts& texts, const DesignState& state) 
                 {Field::N3, n3Text},
                 {Field::NMin, ShortText(s.NMin)},
                 {Field::NMax, s.NMax.displayText()}};
-    r.state = s;
+    r.state = std::move(s);
     return r;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);
@@ -156,7 +157,7 @@ Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& s
         {Field::PrimaryTurns, npriText},       {Field::AirGap, gapText},      {Field::FluxSwing, deltaBText},
         {Field::InductorCurrent, ilAveText},   {Field::AuxTurns, auxText},    {Field::KFactor, kText},
         {Field::SecondaryTurns, nsecText}};
-    r.state = s;
+    r.state = std::move(s);
     return r;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);

@@ -1,6 +1,7 @@
 #include "flyback/winding.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "core/checked_math.h"
 #include "core/numeric_text.h"
@@ -111,7 +112,7 @@ Outcome<Result> CalcPrimaryWinding(const Texts& texts, const DesignState& state)
     const std::size_t row = Row(in, Field::PriGauge, [&] { return PrimaryWireRow(s.AwgPriText); });
     s.RpriText = MixedValue::Text(SizeWinding(kPrimary, in, turnsPerLayer, row, write));
 
-    r.state = s;
+    r.state = std::move(s);
     return r;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);
@@ -135,7 +136,7 @@ Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const D
     // 34 have a bare diameter and a resistance and are still refused.
     const bool unavailable = Number(*r.textOf(Field::SecOuterDiameter)) == 0;
 
-    r.state = s;
+    r.state = std::move(s);
     return SecondaryWindingResult{std::move(r), unavailable};
   } catch (const CalculationFailure& e) {
     return FailureOf(e);

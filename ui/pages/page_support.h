@@ -64,8 +64,10 @@ class CalcMemo {
     }
     for (Entry& e : entries_) {
       if (e.valid && e.same(texts, state, fields.reads)) {
-        if (DesignState* record = RecordOf(*e.outcome))
-          CopyFields(*record, state, kEveryField & ~fields.writes);
+        // The fields read are identical already.
+        if (DesignState* record = RecordOf(*e.outcome)) {
+          CopyFields(*record, state, kEveryField & ~fields.writes & ~fields.reads);
+        }
         return useKept(e, use);
       }
     }

@@ -98,7 +98,8 @@ TransformerPage::TransformerPage(PageFlow& flow, Messages& messages)
 }
 
 void TransformerPage::load() {
-  if (auto s = fb::TakeSingle(flow_.state(), &DesignState::Dm, box(F::Dm).text())) flow_.state() = *s;
+  if (auto s = fb::TakeSingle(flow_.state(), &DesignState::Dm, box(F::Dm).text()))
+    flow_.state() = std::move(*s);
   updateRatioLimits();
   updateTransformerDesign();
 }
@@ -128,7 +129,7 @@ void TransformerPage::refusedDesign(F field, FailureReason reason) {
 void TransformerPage::changedAe() {
   auto s = fb::TakeSingle(flow_.state(), &DesignState::Ae, box(F::Ae).text());
   if (!s) return refusedDesign(F::Ae, FailureReason::NotANumber);
-  flow_.state() = *s;
+  flow_.state() = std::move(*s);
   updateTransformerDesign();
 }
 
@@ -136,7 +137,7 @@ void TransformerPage::changedFluxOrAux() {
   // Either member takes the flux density, also when only Vaux changed.
   auto s = fb::TakeSingle(flow_.state(), &DesignState::Bmax, box(F::Bmax).text());
   if (!s) return refusedDesign(F::Bmax, FailureReason::NotANumber);
-  flow_.state() = *s;
+  flow_.state() = std::move(*s);
   updateTransformerDesign();
 }
 
@@ -152,7 +153,7 @@ void TransformerPage::left(F leftBox) {
   }
   // A Dm of 1 leaves the limits at their last good values, but is kept.
   if (leftBox == F::Dm) {
-    if (auto s = fb::TakeSingle(flow_.state(), &DesignState::Dm, tested)) flow_.state() = *s;
+    if (auto s = fb::TakeSingle(flow_.state(), &DesignState::Dm, tested)) flow_.state() = std::move(*s);
   }
 }
 
@@ -164,10 +165,10 @@ void TransformerPage::leftVdo() {
 }
 
 void TransformerPage::leftTurnsRatio() {
-  const fb::TurnsRatioCheck check = fb::CheckTurnsRatio(flow_.state(), box(F::TurnsRatio).text());
+  fb::TurnsRatioCheck check = fb::CheckTurnsRatio(flow_.state(), box(F::TurnsRatio).text());
   using Outcome = fb::TurnsRatioCheck::Outcome;
   if (check.outcome == Outcome::NotANumber) return;
-  flow_.state() = check.state;
+  flow_.state() = std::move(check.state);
   if (check.outcome == Outcome::OutOfRange) {
     message(check.message);
     // The middle of the range; the write recalculates.
@@ -193,7 +194,7 @@ void TransformerPage::leftVacCritical() {
   }
   updateTransformerDesign();
   if (auto s = fb::TakeSingle(flow_.state(), &DesignState::VacCritical, box(F::VacCritical).text())) {
-    flow_.state() = *s;
+    flow_.state() = std::move(*s);
   }
 }
 

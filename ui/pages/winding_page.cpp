@@ -79,7 +79,7 @@ void WindingPage::secondaryTurnsChanged() {
   // as they are.
   auto s = fb::TakeSecondaryTurns(flow_.state(), box(F::SecTurns).text());
   if (!s) return;
-  flow_.state() = *s;
+  flow_.state() = std::move(*s);
   secondary();
 }
 
