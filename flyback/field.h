@@ -240,12 +240,6 @@ class Outcome {
   std::variant<T, CalcFailure> v_;
 };
 
-// The record a completed calculation leaves; nullptr for a failure.
-template <class F>
-DesignState* RecordOf(Outcome<CalcResult<F>>& outcome) {
-  return outcome ? &outcome->state : nullptr;
-}
-
 // A conversion or an operation that failed on the text of one field.
 class FieldFailure : public CalculationFailure {
  public:

@@ -50,10 +50,6 @@ inline constexpr RecordUse kLossesUse{
            &DesignState::DsecText, &DesignState::IoRated, &DesignState::Rsec),
     0};
 
-inline DesignState* RecordOf(Outcome<LossResult>& outcome) {
-  return outcome ? &outcome->calc.state : nullptr;
-}
-
 // The texts the page starts with.
 inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 

@@ -45,8 +45,6 @@ inline constexpr RecordUse kOperatingPointUse{
            &DesignState::DsecText),
     Fields(&DesignState::VsMin, &DesignState::DpriText, &DesignState::DsecText)};
 
-inline DesignState* RecordOf(OperatingPoint& point) { return &point.calc.state; }
-
 // The record with the operating point the three boxes start with, for the
 // load step when the AC input gives none: VsMin when its text is a number,
 // and both duty texts.

@@ -45,10 +45,6 @@ Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const D
 inline constexpr RecordUse kSecondaryWindingUse{Fields(&DesignState::Nsec),
                                                 Fields(&DesignState::AwgSec, &DesignState::Rsec)};
 
-inline DesignState* RecordOf(Outcome<SecondaryWindingResult>& outcome) {
-  return outcome ? &outcome->calc.state : nullptr;
-}
-
 // A test that the windings fit the bobbin before page 4: the room in
 // `available` (read leniently) must not be less than `used`, plus `alsoUsed`
 // unless that is Field::Count. A winding width is read strictly, a build

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,21 +85,24 @@ void AddWrites(Seen& seen, const CalcResult<F>& r) {
 template <class R>
 Seen SeenOf(R outcome) {
   Seen seen;
-  if (DesignState* record = RecordOf(outcome)) seen.record = *record;
   if constexpr (std::is_same_v<R, loss::OperatingPoint>) {
+    seen.record = outcome.calc.state;
     AddWrites(seen, outcome.calc);
     seen.besides = std::to_string(static_cast<int>(outcome.status)) + " " + outcome.mode;
     if (outcome.status == loss::OperatingPoint::Status::Failed) seen.failure = outcome.failure;
   } else if (!outcome) {
     seen.failure = outcome.failure();
   } else if constexpr (std::is_same_v<R, Outcome<winding::SecondaryWindingResult>>) {
+    seen.record = outcome->calc.state;
     AddWrites(seen, outcome->calc);
     seen.besides = outcome->gaugeUnavailable ? "unavailable" : "";
   } else if constexpr (std::is_same_v<R, Outcome<loss::LossResult>>) {
+    seen.record = outcome->calc.state;
     AddWrites(seen, outcome->calc);
     seen.besides = outcome->carry.DeltaIlText + " " + ShortText(outcome->carry.IlmaxValue) + " " +
                    ShortText(outcome->carry.IlminValue);
   } else {
+    seen.record = outcome->state;
     AddWrites(seen, *outcome);
   }
   return seen;

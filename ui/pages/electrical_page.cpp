@@ -32,7 +32,7 @@ ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
 void ElectricalPage::load() {
   load_.run(keepsRuns(), fe::kLoadElectricalParametersUse, texts(), flow_.state(),
             fe::LoadElectricalParameters, [this](const auto& r) {
-              if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
+              if (record(Calculation::BulkVoltages, r)) apply(*r, fe::kLoadElectricalParametersUse);
             });
 }
 
@@ -51,7 +51,7 @@ void ElectricalPage::calculate() {
       keepsRuns(), fe::kBulkVoltagesUse, texts(), flow_.state(),
       [](const Texts& t, const DesignState& s) { return fe::CalcBulkVoltages(t, s, false); },
       [this](const auto& r) {
-        if (record(Calculation::BulkVoltages, r)) apply(*r, flow_.state());
+        if (record(Calculation::BulkVoltages, r)) apply(*r, fe::kBulkVoltagesUse);
       });
 }
 

@@ -63,12 +63,11 @@ bool LossPage::operatingPoint() {
 }
 
 bool LossPage::applyOperatingPoint(const fl::OperatingPoint& point) {
-  DesignState& s = flow_.state();
   CalcOutcome outcome{Calculation::OperatingPoint, CalcOutcome::Status::Done, {}};
   switch (point.status) {
     case fl::OperatingPoint::Status::Ok:
       record(outcome);
-      apply(point.calc, s);
+      apply(point.calc, fl::kOperatingPointUse);
       return true;
     case fl::OperatingPoint::Status::RetypeVac:
       outcome.status = CalcOutcome::Status::Failed;
@@ -107,7 +106,7 @@ void LossPage::calculateLosses() {
       [this](const fb::Outcome<fl::LossResult>& losses) {
         if (!record(Calculation::Losses, losses)) return;
         carry_ = losses->carry;
-        apply(losses->calc, flow_.state());
+        apply(losses->calc, fl::kLossesUse);
       });
 }
 

@@ -41,16 +41,15 @@ struct CalcOutcome {
   std::string text{};  // the text of the failure's field at the time of the run
 };
 
-// The last run of one calculation: the record it started from, the texts it
+// The last run of one calculation: the record fields it read, the texts it
 // read and what it gave. A calculation is a pure function of the record
 // fields it reads (its RecordUse) and of the texts it reads, so a run from a
 // record identical in those fields whose texts read the same gives the same
-// outcome, but for the fields it does not write, which it leaves as it found
-// them: `run` then hands over the one kept here, its record made the one the
-// run would give, instead of running again. Every handler takes the record of
-// an outcome before it writes a box, so a nested run that hands over the
-// same outcome again does not change a record still to be taken. The windows
-// keep nothing (PageFlow::keepsRuns).
+// texts and the same fields written: `run` then hands over the outcome kept
+// here instead of running again. The fields its record does not write are
+// those of the record the kept run started from, so a handler takes only
+// the written fields (FieldPage::apply), into the record the run started
+// from. The windows keep nothing (PageFlow::keepsRuns).
 template <class F, class R>
 class CalcMemo {
  public:
@@ -63,13 +62,7 @@ class CalcMemo {
       return;
     }
     for (Entry& e : entries_) {
-      if (e.valid && e.same(texts, state, fields.reads)) {
-        // The fields read are identical already.
-        if (DesignState* record = RecordOf(*e.outcome)) {
-          CopyFields(*record, state, kEveryField & ~fields.writes & ~fields.reads);
-        }
-        return useKept(e, use);
-      }
+      if (e.valid && e.same(texts, state, fields.reads)) return useKept(e, use);
     }
     flyback::TextView<F> noted = texts;
     std::uint64_t reads = 0;
@@ -87,7 +80,7 @@ class CalcMemo {
       return;
     }
     next_ = (static_cast<std::size_t>(free - entries_.data()) + 1) % entries_.size();
-    free->keep(texts, reads, state, std::move(outcome));
+    free->keep(texts, reads, state, fields.reads, std::move(outcome));
     useKept(*free, use);
   }
 
@@ -97,7 +90,7 @@ class CalcMemo {
     int inUse = 0;  // handlers applying `outcome` now, nested
     std::uint64_t reads = 0;
     std::array<std::string, flyback::kFieldCount<F>> read{};
-    DesignState state;
+    DesignState state;  // the fields the calculation reads
     std::optional<R> outcome;
 
     bool same(const flyback::TextView<F>& texts, const DesignState& s, RecordFields fields) const {
@@ -106,13 +99,14 @@ class CalcMemo {
       }
       return Identical(s, state, fields);
     }
-    void keep(const flyback::TextView<F>& texts, std::uint64_t noted, const DesignState& s, R&& r) {
+    void keep(const flyback::TextView<F>& texts, std::uint64_t noted, const DesignState& s,
+              RecordFields fields, R&& r) {
       valid = false;
       reads = noted;
       for (std::size_t i = 0; i < texts.texts.size(); ++i) {
         if (noted >> i & 1) read[i].assign(texts.texts[i]);
       }
-      state = s;
+      CopyFields(state, s, fields);
       outcome = std::move(r);
       valid = true;
     }
@@ -177,10 +171,12 @@ class FieldPage : public WindowModel {
   Caption& caption(F f) { return WindowModel::caption(table_[flyback::Index(f)].control); }
   const flyback::FieldDesc& describe(F f) const { return table_[flyback::Index(f)]; }
 
-  // Takes the result's record, then writes its texts into their boxes in
-  // order; each write that changes a text raises that box's change handling.
-  void apply(const flyback::CalcResult<F>& result, DesignState& state) {
-    state = result.state;
+  // Takes the fields its calculation writes from the result's record into
+  // the design record, which is the record the run started from, then
+  // writes its texts into their boxes in order; each write that changes a
+  // text raises that box's change handling.
+  void apply(const flyback::CalcResult<F>& result, const flyback::RecordUse& fields) {
+    CopyFields(flow_.state(), result.state, fields.writes);
     for (const auto& write : result.writes) box(write.field).setText(write.text);
   }
 

@@ -110,14 +110,15 @@ void TransformerPage::load() {
 void TransformerPage::updateRatioLimits() {
   ratioLimits_.run(keepsRuns(), ft::kRatioLimitsUse, texts(), flow_.state(), ft::UpdateRatioLimits,
                    [this](const Run& r) {
-                     if (record(Calculation::RatioLimits, r)) apply(*r, flow_.state());
+                     if (record(Calculation::RatioLimits, r)) apply(*r, ft::kRatioLimitsUse);
                    });
 }
 
 void TransformerPage::updateTransformerDesign() {
   transformerDesign_.run(keepsRuns(), ft::kTransformerDesignUse, texts(), flow_.state(),
                          ft::UpdateTransformerDesign, [this](const Run& r) {
-                           if (record(Calculation::TransformerDesign, r)) apply(*r, flow_.state());
+                           if (record(Calculation::TransformerDesign, r))
+                             apply(*r, ft::kTransformerDesignUse);
                          });
 }
 

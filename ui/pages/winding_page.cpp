@@ -111,7 +111,7 @@ void WindingPage::depthOrGaugeLeft() {
 void WindingPage::primary() {
   primary_.run(keepsRuns(), fw::kPrimaryWindingUse, texts(), flow_.state(), fw::CalcPrimaryWinding,
                [this](const auto& run) {
-                 if (record(Calculation::PrimaryWinding, run)) apply(*run, flow_.state());
+                 if (record(Calculation::PrimaryWinding, run)) apply(*run, fw::kPrimaryWindingUse);
                });
 }
 
@@ -128,7 +128,7 @@ void WindingPage::applySecondary(const fb::Outcome<fw::SecondaryWindingResult>& 
   // the replacement; the rest of this run belongs to the refused gauge and
   // is dropped, together with its message.
   auto replacedUnderneath = [&] { return box(F::SecGauge).text() != gauge; };
-  flow_.state() = run->calc.state;
+  CopyFields(flow_.state(), run->calc.state, fw::kSecondaryWindingUse.writes);
   for (const auto& write : run->calc.writes) {
     if (replacedUnderneath()) return;
     box(write.field).setText(write.text);
