@@ -95,7 +95,7 @@ class CalcMemo {
 
     bool same(const flyback::TextView<F>& texts, const DesignState& s, RecordFields fields) const {
       for (std::size_t i = 0; i < texts.texts.size(); ++i) {
-        if ((reads >> i & 1) && texts.texts[i] != read[i]) return false;
+        if ((reads >> i & 1) && !SameText(texts.texts[i], read[i])) return false;
       }
       return Identical(s, state, fields);
     }

@@ -27,7 +27,7 @@ TextBox::TextBox(std::string name, std::string text, bool enabled)
     : name_(std::move(name)), text_(text), first_(std::move(text)), enabled_(enabled) {}
 
 void Caption::setText(std::string_view text) {
-  if (text == text_) return;
+  if (SameText(text, text_)) return;
   text_.assign(text);
   if (onShown) onShown();
 }
@@ -39,7 +39,12 @@ WindowModel::~WindowModel() = default;
 void WindowModel::reset() {
   for (auto& b : boxes_) b->restore();
   for (auto& [name, c] : captions_) c->restore();
-  focused_ = tabOrder_.empty() ? std::string() : tabOrder_.front();
+  focused_ = 0;
+}
+
+const std::string& WindowModel::focused() const {
+  static const std::string none;
+  return tabOrder_.empty() ? none : tabOrder_[focused_];
 }
 
 TextBox& WindowModel::box(std::string_view name) {
@@ -48,13 +53,13 @@ TextBox& WindowModel::box(std::string_view name) {
 
 const TextBox& WindowModel::box(std::string_view name) const {
   for (const auto& b : boxes_) {
-    if (b->name() == name) return *b;
+    if (SameText(b->name(), name)) return *b;
   }
   throw std::out_of_range("no box named " + std::string(name) + " on " + WindowName(id_));
 }
 
 bool WindowModel::hasBox(std::string_view name) const {
-  return std::any_of(boxes_.begin(), boxes_.end(), [&](const auto& b) { return b->name() == name; });
+  return std::any_of(boxes_.begin(), boxes_.end(), [&](const auto& b) { return SameText(b->name(), name); });
 }
 
 Caption& WindowModel::caption(std::string_view name) {
@@ -89,36 +94,44 @@ bool WindowModel::type(std::string_view name, std::string text) {
   return true;
 }
 
+std::size_t WindowModel::place(std::string_view control) const {
+  for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
+    if (SameText(tabOrder_[i], control)) return i;
+  }
+  return tabOrder_.size();
+}
+
 void WindowModel::focus(std::string_view control) {
-  if (control == focused_) return;
-  if (std::find(tabOrder_.begin(), tabOrder_.end(), control) == tabOrder_.end()) return;
-  const std::string previous = focused_;
-  focused_.assign(control);
+  if (tabOrder_.empty() || SameText(control, tabOrder_[focused_])) return;
+  const std::size_t i = place(control);
+  if (i == tabOrder_.size()) return;
+  focusAt(i);
+}
+
+void WindowModel::focusAt(std::size_t index) {
+  const std::size_t to = firstPlace_[index];
+  if (to == focused_) return;
+  TextBox* left = tabBoxes_[focused_];
+  focused_ = to;
   if (onFocusShown) onFocusShown();
   // The handler sees the focus already on the new control, as it is once
   // the designer has left the box.
-  if (hasBox(previous)) {
-    TextBox& left = box(previous);
-    if (left.onLostFocus) left.onLostFocus();
-  }
+  if (left && left->onLostFocus) left->onLostFocus();
 }
 
 void WindowModel::tab() {
   if (tabOrder_.empty()) return;
-  auto it = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
-  if (it == tabOrder_.end() || ++it == tabOrder_.end()) it = tabOrder_.begin();
-  focus(*it);
+  focusAt(focused_ + 1 == tabOrder_.size() ? 0 : focused_ + 1);
 }
 
 void WindowModel::backTab() {
   if (tabOrder_.empty()) return;
-  auto it = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
-  if (it == tabOrder_.end() || it == tabOrder_.begin()) it = tabOrder_.end();
-  focus(*--it);
+  focusAt(focused_ == 0 ? tabOrder_.size() - 1 : focused_ - 1);
 }
 
 void WindowModel::click(std::string_view button) {
-  auto it = std::find_if(buttons_.begin(), buttons_.end(), [&](const auto& b) { return b.first == button; });
+  auto it = std::find_if(buttons_.begin(), buttons_.end(),
+                         [&](const auto& b) { return SameText(b.first, button); });
   if (it == buttons_.end()) throw std::out_of_range("no button named " + std::string(button));
   focus(button);
   // Copy the handler: a move may hide this window but never destroys it.
@@ -133,7 +146,11 @@ void WindowModel::clickLabel(std::string_view label) {
 
 TextBox& WindowModel::addBox(std::string name, std::string text, bool enabled) {
   boxes_.push_back(std::make_unique<TextBox>(std::move(name), std::move(text), enabled));
-  return *boxes_.back();
+  TextBox& added = *boxes_.back();
+  for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
+    if (!tabBoxes_[i] && tabOrder_[i] == added.name()) tabBoxes_[i] = &added;
+  }
+  return added;
 }
 
 void WindowModel::addCaption(std::string name, std::string text) {
@@ -150,7 +167,18 @@ void WindowModel::addLabelClick(std::string name, std::function<void()> onClick)
 
 void WindowModel::setTabOrder(std::vector<std::string> order) {
   tabOrder_ = std::move(order);
-  focused_ = tabOrder_.empty() ? std::string() : tabOrder_.front();
+  firstPlace_.assign(tabOrder_.size(), 0);
+  tabBoxes_.assign(tabOrder_.size(), nullptr);
+  for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
+    firstPlace_[i] = place(tabOrder_[i]);
+    for (const auto& b : boxes_) {
+      if (b->name() == tabOrder_[i]) {
+        tabBoxes_[i] = b.get();
+        break;
+      }
+    }
+  }
+  focused_ = 0;
 }
 
 }  // namespace corvane::ui

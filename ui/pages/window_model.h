@@ -4,6 +4,8 @@
 // the batch calculator and the tests drive the same model directly.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,37 @@ enum class WindowId { Main, About, Electrical, Transformer, Winding, Loss };
 // The control name of a window (frmMAIN, frmFB …).
 const char* WindowName(WindowId id);
 
+// Whether two texts are the same; inline, without a library call, for the
+// short texts of boxes and control names that the pages compare all the time.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  if (n >= 8) {
+    // The first and the last eight characters, overlapping when fewer than 16.
+    std::uint64_t p0, q0, p1, q1;
+    std::memcpy(&p0, p, 8);
+    std::memcpy(&q0, q, 8);
+    std::memcpy(&p1, p + n - 8, 8);
+    std::memcpy(&q1, q + n - 8, 8);
+    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t p0, q0, p1, q1;
+    std::memcpy(&p0, p, 4);
+    std::memcpy(&q0, q, 4);
+    std::memcpy(&p1, p + n - 4, 4);
+    std::memcpy(&q1, q + n - 4, 4);
+    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 // A single-line text box. A write that changes the text runs the change
 // handler at once, nested inside the write; a write of the same text runs
 // none. Handlers read the box's current text, never a copy taken earlier.
@@ -33,7 +66,7 @@ class TextBox {
 
   // A text the box already shows changes nothing and runs no handler.
   void setText(std::string_view text) {
-    if (text == text_) return;
+    if (SameText(text, text_)) return;
     text_.assign(text);
     if (onShown) onShown();
     if (onChange) onChange();
@@ -87,7 +120,7 @@ class WindowModel {
 
   // The controls that take the focus, in tab order.
   const std::vector<std::string>& tabOrder() const { return tabOrder_; }
-  const std::string& focused() const { return focused_; }
+  const std::string& focused() const;
   std::vector<std::string> buttons() const;
   std::vector<std::string> clickableLabels() const;
 
@@ -129,8 +162,17 @@ class WindowModel {
   std::map<std::string, std::unique_ptr<Caption>, std::less<>> captions_;
   std::vector<std::pair<std::string, std::function<void()>>> buttons_;
   std::map<std::string, std::function<void()>, std::less<>> labelClicks_;
+  // Moves the focus to the control at `index` of the tab order, the first
+  // place of its name.
+  void focusAt(std::size_t index);
+  std::size_t place(std::string_view control) const;
+
   std::vector<std::string> tabOrder_;
-  std::string focused_;
+  // Per place of the tab order: the first place of the same name, and the
+  // first box of that name (nullptr for a button).
+  std::vector<std::size_t> firstPlace_;
+  std::vector<TextBox*> tabBoxes_;
+  std::size_t focused_ = 0;  // the first place of the focused control's name
 };
 
 }  // namespace corvane::ui
