@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -94,10 +95,13 @@ class CalcMemo {
     std::optional<R> outcome;
 
     bool same(const flyback::TextView<F>& texts, const DesignState& s, RecordFields fields) const {
-      for (std::size_t i = 0; i < texts.texts.size(); ++i) {
-        if ((reads >> i & 1) && !SameText(texts.texts[i], read[i])) return false;
+      // The record's fields first: fewer, and what a new design changes.
+      if (!Identical(s, state, fields)) return false;
+      for (std::uint64_t left = reads; left != 0; left &= left - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(left));
+        if (!SameText(texts.texts[i], read[i])) return false;
       }
-      return Identical(s, state, fields);
+      return true;
     }
     void keep(const flyback::TextView<F>& texts, std::uint64_t noted, const DesignState& s,
               RecordFields fields, R&& r) {
