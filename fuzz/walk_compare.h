@@ -63,6 +63,22 @@ inline std::vector<ui::Setting> DesignSettings(Choices& c) {
   return settings;
 }
 
+// A design that gives the first `keep` pages (1 to 4) the texts `previous`
+// gives them and the later pages those of `fresh`: a walker that walked
+// `previous` last goes back to its pages instead of walking them again.
+inline std::vector<ui::Setting> SameFirstPages(const std::vector<ui::Setting>& previous,
+                                               const std::vector<ui::Setting>& fresh, std::size_t keep) {
+  auto kept = [keep](const ui::Setting& s) { return static_cast<std::size_t>(s.key->page) < keep; };
+  std::vector<ui::Setting> settings;
+  for (const ui::Setting& s : previous) {
+    if (kept(s)) settings.push_back(s);
+  }
+  for (const ui::Setting& s : fresh) {
+    if (!kept(s)) settings.push_back(s);
+  }
+  return settings;
+}
+
 // The settings as a command line gives them, for a failure's message.
 inline std::string Described(const std::vector<ui::Setting>& settings) {
   std::string out;

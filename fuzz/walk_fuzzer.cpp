@@ -2,8 +2,9 @@
 // on a new flow (ui::RunDesign) on arbitrary bytes: each input gives a few
 // designs walked one after another by the same walker, each either drawn
 // as a designer would give it (fuzz/walk_compare.h) or any texts for any
-// input fields. Every box text, the mode, every message and problem must be
-// the plain walk's, byte for byte.
+// input fields, and now and then with the first pages of the design before
+// (which the walker goes back to instead of walking). Every box text, the mode, every message and problem
+// must be the plain walk's, byte for byte.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +32,13 @@ std::vector<Setting> AnySettings(ByteChoices& choices) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteChoices choices(data, size);
   corvane::ui::Walker walker;
+  std::vector<Setting> settings;
   for (int design = 0; design < 4 && !choices.exhausted(); ++design) {
-    const std::vector<Setting> settings =
+    std::vector<Setting> fresh =
         choices.pick(2) ? corvane::session::DesignSettings(choices) : AnySettings(choices);
+    settings = design > 0 && choices.pick(2)
+                   ? corvane::session::SameFirstPages(settings, fresh, 1 + choices.pick(4))
+                   : std::move(fresh);
     const corvane::ui::Design plain = corvane::ui::RunDesign(settings);
     const std::string difference = corvane::session::FirstDifference(walker.run(settings), plain);
     corvane::fuzz::Require(difference.empty(), [&] {

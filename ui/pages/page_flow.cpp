@@ -30,6 +30,12 @@ void PageFlow::reset() {
   ended_ = false;
 }
 
+void PageFlow::resume(WindowId page, const DesignState& state, std::span<const WindowId> later) {
+  for (WindowId id : later) shown_[static_cast<std::size_t>(id)] = false;
+  state_ = state;
+  visible_ = page;
+}
+
 WindowModel* PageFlow::window(WindowId id) {
   const auto i = static_cast<std::size_t>(id);
   return shown_[i] ? windows_[i].get() : nullptr;

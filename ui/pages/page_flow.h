@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/design_state.h"
@@ -67,6 +68,13 @@ class PageFlow {
   // showing: each is then reset to its first texts instead of created
   // again. A flow that is reset and started walks as a new one does.
   void reset();
+
+  // Back to a moment of an earlier walk from the start: `page` visible with
+  // the record `state`, as it was then. The windows in `later` are not
+  // shown since the start any more, so that each is reset and loaded at its
+  // next showing; every other window stays as it is. Only a walk that knows
+  // the windows it keeps are those of that moment may go back (ui::Walker).
+  void resume(WindowId page, const DesignState& state, std::span<const WindowId> later);
 
   WindowId visible() const { return visible_; }
   bool aboutOpen() const { return aboutOpen_; }

@@ -88,13 +88,19 @@ class Walker {
   Walker(const Walker&) = delete;
   Walker& operator=(const Walker&) = delete;
 
-  // The design of these settings, valid until the next run.
+  // The design of these settings, valid until the next run. When the first
+  // pages are given the texts the last run gave them, the run goes back to
+  // the last of these pages as its Next was clicked instead of walking them
+  // again (nothing after a page's Next changes that page or those before).
   const Design& run(const std::vector<Setting>& settings);
+  // How many pages the last run went back over instead of walking them.
+  std::size_t pagesReused() const { return pagesReused_; }
 
  private:
   struct Parts;
   std::unique_ptr<Parts> parts_;
   Design design_;
+  std::size_t pagesReused_ = 0;
 };
 
 }  // namespace corvane::ui

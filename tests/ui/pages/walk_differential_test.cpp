@@ -48,23 +48,16 @@ class RandomChoices : public Choices {
   std::mt19937_64 random_;
 };
 
-TEST(WalkDifferentialTest, ReusedPagesGiveThePlainWalksDesigns) {
-  const std::uint64_t designs = FromEnvironment("CORVANE_WALK_DESIGNS", kDesigns);
-  const std::uint64_t seed = FromEnvironment("CORVANE_WALK_SEED", 20261224);
-  RandomChoices choices(seed);
-  ui::Walker walker;
-  // How many designs met each outcome, so that the designs are known to
-  // reach every kind of end.
-  std::uint64_t complete = 0, stopped = 0, failed = 0, withMessages = 0;
+// How many of the walked designs met each outcome, so that the designs are
+// known to reach every kind of end.
+struct Tally {
+  std::uint64_t designs = 0, complete = 0, stopped = 0, failed = 0, withMessages = 0;
   std::uint64_t stoppedOn[4] = {};
-  for (std::uint64_t n = 0; n < designs; ++n) {
-    const std::vector<ui::Setting> settings = DesignSettings(choices);
-    const ui::Design plain = ui::RunDesign(settings);
-    const ui::Design& fast = walker.run(settings);
-    const std::string difference = FirstDifference(fast, plain);
-    ASSERT_TRUE(difference.empty()) << "design " << n << " of seed " << seed << ":" << Described(settings)
-                                    << "\n"
-                                    << difference;
+  std::uint64_t reused[4] = {};  // by the number of pages the walker went back over
+
+  void add(const ui::Design& plain, std::size_t pagesReused) {
+    ++designs;
+    ++reused[pagesReused];
     complete += plain.complete();
     stopped += plain.stopped;
     failed += !plain.stopped && !plain.problems.empty();
@@ -78,19 +71,70 @@ TEST(WalkDifferentialTest, ReusedPagesGiveThePlainWalksDesigns) {
       }
     }
   }
-  std::printf(
-      "%llu designs: %llu complete, %llu stopped (pages 1-3: %llu, %llu, %llu), %llu with failed "
-      "calculations, %llu with messages\n",
-      static_cast<unsigned long long>(designs), static_cast<unsigned long long>(complete),
-      static_cast<unsigned long long>(stopped), static_cast<unsigned long long>(stoppedOn[0]),
-      static_cast<unsigned long long>(stoppedOn[1]), static_cast<unsigned long long>(stoppedOn[2]),
-      static_cast<unsigned long long>(failed), static_cast<unsigned long long>(withMessages));
-  if (designs >= 1000) {
+  void print() const {
+    auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    std::printf(
+        "%llu designs: %llu complete, %llu stopped (pages 1-3: %llu, %llu, %llu), %llu with failed "
+        "calculations, %llu with messages; %llu walked whole, %llu, %llu and %llu from pages 1, 2 and 3\n",
+        n(designs), n(complete), n(stopped), n(stoppedOn[0]), n(stoppedOn[1]), n(stoppedOn[2]), n(failed),
+        n(withMessages), n(reused[0]), n(reused[1]), n(reused[2]), n(reused[3]));
+  }
+  void expectEveryEnd() const {
+    if (designs < 1000) return;
     EXPECT_GT(complete, designs / 20);
     EXPECT_GT(stoppedOn[0], 0u);
     EXPECT_GT(stoppedOn[2], 0u);
     EXPECT_GT(failed, designs / 100);
     EXPECT_GT(withMessages, designs / 20);
+  }
+};
+
+// Walks `designs` designs, each from next(previous settings), on one walker
+// and each on a new flow, and compares them.
+template <class Next>
+Tally Compare(std::uint64_t designs, std::uint64_t seed, Next&& next) {
+  ui::Walker walker;
+  Tally tally;
+  std::vector<ui::Setting> settings;
+  for (std::uint64_t n = 0; n < designs; ++n) {
+    settings = next(settings);
+    const ui::Design plain = ui::RunDesign(settings);
+    const ui::Design& fast = walker.run(settings);
+    const std::string difference = FirstDifference(fast, plain);
+    EXPECT_TRUE(difference.empty()) << "design " << n << " of seed " << seed << ":" << Described(settings)
+                                    << "\n"
+                                    << difference;
+    if (!difference.empty()) break;
+    tally.add(plain, walker.pagesReused());
+  }
+  tally.print();
+  return tally;
+}
+
+TEST(WalkDifferentialTest, ReusedPagesGiveThePlainWalksDesigns) {
+  const std::uint64_t designs = FromEnvironment("CORVANE_WALK_DESIGNS", kDesigns);
+  const std::uint64_t seed = FromEnvironment("CORVANE_WALK_SEED", 20261224);
+  RandomChoices choices(seed);
+  Compare(designs, seed, [&](const std::vector<ui::Setting>&) {
+    return DesignSettings(choices);
+  }).expectEveryEnd();
+}
+
+// Designs in runs that give their first pages the texts of the design
+// before, as a sweep or grid of a later page's inputs does: the walker goes
+// back to those pages instead of walking them, and must still give every
+// character of the plain walk, whatever the earlier design met.
+TEST(WalkDifferentialTest, DesignsSharingTheirFirstPagesGiveThePlainWalksDesigns) {
+  const std::uint64_t designs = FromEnvironment("CORVANE_WALK_DESIGNS", kDesigns);
+  const std::uint64_t seed = FromEnvironment("CORVANE_WALK_SEED", 20261224) + 1;
+  RandomChoices choices(seed);
+  const Tally tally = Compare(designs, seed, [&](const std::vector<ui::Setting>& previous) {
+    if (choices.pick(8) == 0) return DesignSettings(choices);
+    return SameFirstPages(previous, DesignSettings(choices), 1 + choices.pick(4));
+  });
+  tally.expectEveryEnd();
+  if (designs >= 1000) {
+    for (std::size_t pages = 1; pages <= 3; ++pages) EXPECT_GT(tally.reused[pages], designs / 20) << pages;
   }
 }
 
