@@ -223,7 +223,8 @@ struct CalcFailure {
 template <class T>
 class Outcome {
  public:
-  Outcome(T value) : v_(std::move(value)) {}     // NOLINT: a result is an outcome
+  Outcome(const T& value) : v_(value) {}         // NOLINT: a result is an outcome
+  Outcome(T&& value) : v_(std::move(value)) {}   // NOLINT: a result is an outcome
   Outcome(CalcFailure failure) : v_(failure) {}  // NOLINT: so is a failure
 
   bool has_value() const { return v_.index() == 0; }

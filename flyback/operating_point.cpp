@@ -31,7 +31,9 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
     return point;
   };
   try {
-    DesignState s = state;
+    // The result's record is built in place, from the record given.
+    OperatingPoint result{OperatingPoint::Status::Ok, CalcResult<Field>{{}, state}, {}, {}};
+    DesignState& s = result.calc.state;
     const double q = electrical::ValleySquare(FieldNumber(vacText, Describe(Field::Vac)), s.PoRated, s);
     if (q < 0) return unchanged(OperatingPoint::Status::RetypeVac, {});
     const std::string vsMin = PatternText(Pow(q, 0.5), Pattern::TwoDecimals);
@@ -60,10 +62,7 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
     s.DpriText = MixedValue::Text(dpri);
     s.DsecText = MixedValue::Text(dsec);
 
-    OperatingPoint result;
-    result.status = OperatingPoint::Status::Ok;
     result.calc.writes = {{Field::VsMin, vsMin}, {Field::Dpri, dpri}, {Field::Dsec, dsec}};
-    result.calc.state = std::move(s);
     result.mode = mode;
     return result;
   } catch (const CalculationFailure& e) {

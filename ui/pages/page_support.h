@@ -8,7 +8,7 @@
 
 #include <array>
 #include <bit>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "core/design_state.h"
@@ -68,7 +68,8 @@ class CalcMemo {
     flyback::TextView<F> noted = texts;
     std::uint64_t reads = 0;
     noted.reads = &reads;
-    R outcome = calc(noted, state);
+    // On the heap from the start: keeping it moves no record.
+    std::unique_ptr<R> outcome(new R(calc(noted, state)));
     // The next free place; one that an outer handler is still applying
     // stays as it is.
     Entry* free = nullptr;
@@ -77,7 +78,7 @@ class CalcMemo {
       if (e.inUse == 0) free = &e;
     }
     if (!free) {
-      use(outcome);
+      use(*outcome);
       return;
     }
     next_ = (static_cast<std::size_t>(free - entries_.data()) + 1) % entries_.size();
@@ -92,7 +93,7 @@ class CalcMemo {
     std::uint64_t reads = 0;
     std::array<std::string, flyback::kFieldCount<F>> read{};
     DesignState state;  // the fields the calculation reads
-    std::optional<R> outcome;
+    std::unique_ptr<R> outcome;
 
     bool same(const flyback::TextView<F>& texts, const DesignState& s, RecordFields fields) const {
       // The record's fields first: fewer, and what a new design changes.
@@ -104,7 +105,7 @@ class CalcMemo {
       return true;
     }
     void keep(const flyback::TextView<F>& texts, std::uint64_t noted, const DesignState& s,
-              RecordFields fields, R&& r) {
+              RecordFields fields, std::unique_ptr<R> r) {
       valid = false;
       reads = noted;
       for (std::size_t i = 0; i < texts.texts.size(); ++i) {
