@@ -1,7 +1,5 @@
 #include "flyback/operating_point.h"
 
-#include <utility>
-
 #include "flyback/electrical.h"
 
 #include "core/checked_math.h"
