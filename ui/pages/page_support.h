@@ -176,13 +176,26 @@ class FieldPage : public WindowModel {
   Caption& caption(F f) { return WindowModel::caption(table_[flyback::Index(f)].control); }
   const flyback::FieldDesc& describe(F f) const { return table_[flyback::Index(f)]; }
 
-  // Takes the fields its calculation writes from the result's record into
-  // the design record, which is the record the run started from, then
-  // writes its texts into their boxes in order; each write that changes a
-  // text raises that box's change handling.
+  // Takes the result's record, then writes its texts into their boxes in
+  // order; each write that changes a text raises that box's change handling.
   void apply(const flyback::CalcResult<F>& result, const flyback::RecordUse& fields) {
-    CopyFields(flow_.state(), result.state, fields.writes);
+    takeRecord(result.state, fields);
     for (const auto& write : result.writes) box(write.field).setText(write.text);
+  }
+  // Takes the record a run of a calculation gave. The windows take it whole,
+  // as the calculation gave it from the design record. A page that keeps
+  // its runs may be handed a kept one, whose record holds the fields the
+  // calculation neither reads nor writes as they were when it ran: it takes
+  // only the fields the calculation writes, into the design record, which
+  // holds the fields read as they were then. So the windows' walk does not
+  // rest on the declared fields, and the differential test of the two walks
+  // holds the declarations to what the calculations do.
+  void takeRecord(const DesignState& record, const flyback::RecordUse& fields) {
+    if (keepsRuns()) {
+      CopyFields(flow_.state(), record, fields.writes);
+    } else {
+      flow_.state() = record;
+    }
   }
 
   // Tells the log how a run came out, and gives whether it completed.

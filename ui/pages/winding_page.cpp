@@ -128,7 +128,7 @@ void WindingPage::applySecondary(const fb::Outcome<fw::SecondaryWindingResult>& 
   // the replacement; the rest of this run belongs to the refused gauge and
   // is dropped, together with its message.
   auto replacedUnderneath = [&] { return box(F::SecGauge).text() != gauge; };
-  CopyFields(flow_.state(), run->calc.state, fw::kSecondaryWindingUse.writes);
+  takeRecord(run->calc.state, fw::kSecondaryWindingUse);
   for (const auto& write : run->calc.writes) {
     if (replacedUnderneath()) return;
     box(write.field).setText(write.text);
