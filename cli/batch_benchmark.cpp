@@ -59,22 +59,26 @@ void WalkerWithCsvRow(benchmark::State& state) {
 }
 BENCHMARK(WalkerWithCsvRow)->Unit(benchmark::kMicrosecond);
 
-// vac_min, an input of the first page, from 85 V in steps of 0.00003 V:
-// the record that reaches the pages after it changes with each design.
-std::vector<cli::Setting> VacMinPoint(std::int64_t i) {
-  return {{cli::FindKey("vac_min"), corvane::ShortText(85 + static_cast<double>(i % 100'000) * 0.00003)}};
+// vac_min, an input of the first page, from 85 V in steps of the
+// benchmark's argument in µV: 1,800 µV is a 100,000-point sweep from 85 to
+// 265 V, where every page after the first is calculated again at nearly
+// every point; at 30 µV the results of the first page read back the same
+// for runs of points, so that the later pages' calculations are handed over.
+std::vector<cli::Setting> VacMinPoint(std::int64_t i, double step) {
+  return {{cli::FindKey("vac_min"), corvane::ShortText(85 + static_cast<double>(i % 100'000) * step)}};
 }
 
 void WalkerFirstPageKey(benchmark::State& state) {
   corvane::ui::Walker walker;
+  const double step = static_cast<double>(state.range(0)) * 1e-6;
   std::int64_t i = 0;
   for (auto _ : state) {
-    const auto& design = walker.run(VacMinPoint(i++));
+    const auto& design = walker.run(VacMinPoint(i++, step));
     benchmark::DoNotOptimize(&design);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(WalkerFirstPageKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WalkerFirstPageKey)->Arg(1800)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // A 100,000-point sweep of vac with its CSV rows, handed on in order.
 void Sweep(benchmark::State& state) {
