@@ -239,6 +239,22 @@ void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t
   std::atomic_flag failureTaken;
   auto slotOf = [&](std::size_t i) { return (i - begin) % (chunks * chunk); };
 
+  // Walks chunk c on the walker of the thread that took it, then marks its
+  // place ready.
+  auto walkChunk = [&](std::size_t c, ui::Walker& walker, std::vector<Setting>& settings) {
+    try {
+      const std::size_t last = std::min(end, begin + (c + 1) * chunk);
+      for (std::size_t i = begin + c * chunk; i < last; ++i) {
+        settingsOf(i, settings);
+        work(slotOf(i), i, walker.run(settings));
+      }
+    } catch (...) {
+      if (!failureTaken.test_and_set()) failure = std::current_exception();
+      abort.store(true);
+    }
+    ready[c % chunks].store(c + 1, std::memory_order_release);
+    ready[c % chunks].notify_one();
+  };
   auto worker = [&] {
     ui::Walker walker;
     std::vector<Setting> settings;
@@ -250,30 +266,43 @@ void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t
         delivered.wait(d);
       }
       if (abort.load()) break;
-      try {
-        const std::size_t last = std::min(end, begin + (c + 1) * chunk);
-        for (std::size_t i = begin + c * chunk; i < last; ++i) {
-          settingsOf(i, settings);
-          work(slotOf(i), i, walker.run(settings));
-        }
-      } catch (...) {
-        if (!failureTaken.test_and_set()) failure = std::current_exception();
-        abort.store(true);
-      }
-      ready[c % chunks].store(c + 1, std::memory_order_release);
-      ready[c % chunks].notify_one();
+      walkChunk(c, walker, settings);
     }
   };
+  // The calling thread is one of the threads: it delivers the chunks in
+  // order, and walks a chunk itself while the next one to deliver is not
+  // ready, so that `threads` threads in all share the CPUs.
   std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  pool.reserve(threads - 1);
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
 
+  ui::Walker walker;
+  std::vector<Setting> settings;
+  constexpr std::size_t kNoChunk = std::numeric_limits<std::size_t>::max();
+  std::size_t taken = kNoChunk;  // a chunk this thread took and has not walked yet
+  bool left = true;              // whether chunks may be left to take
   std::exception_ptr deliveryFailure;
   for (std::size_t c = 0; c < chunkCount && !abort.load(); ++c) {
     auto& place = ready[c % chunks];
-    for (std::size_t v = place.load(std::memory_order_acquire); v != c + 1;
-         v = place.load(std::memory_order_acquire)) {
-      place.wait(v);
+    while (place.load(std::memory_order_acquire) != c + 1 && !abort.load()) {
+      if (taken == kNoChunk && left) {
+        taken = next.fetch_add(1);
+        if (taken >= chunkCount) {
+          taken = kNoChunk;
+          left = false;
+        }
+      }
+      // Its place is free while it lies within the window from chunk c,
+      // the first one not delivered.
+      if (taken != kNoChunk && taken < c + chunks) {
+        walkChunk(taken, walker, settings);
+        taken = kNoChunk;
+        continue;
+      }
+      // Chunk c is a worker's: every chunk before the one taken was taken,
+      // and this thread walks its own at once.
+      const std::size_t v = place.load(std::memory_order_acquire);
+      if (v != c + 1) place.wait(v);
     }
     if (abort.load()) break;
     try {

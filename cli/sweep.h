@@ -90,8 +90,8 @@ std::size_t ParseMaxPoints(std::string_view text);
 unsigned AllThreads();
 
 // Runs the points [begin, end) on `threads` threads that live for the whole
-// run, each walking its designs on pages of its own (ui::Walker); one thread
-// runs them on the calling thread. `work(slot, i, design)` runs on the
+// run, the calling thread one of them, each walking its designs on pages of
+// its own (ui::Walker); one thread runs them all on the calling thread. `work(slot, i, design)` runs on the
 // point's thread right after its walk; `deliver(slot, i)` runs on the
 // calling thread, in order of i. A slot (below `window`, at least 1) holds
 // one point between the two: at most `window` points are in flight, so the
