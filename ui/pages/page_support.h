@@ -49,8 +49,8 @@ struct CalcOutcome {
 // texts and the same fields written: `run` then hands over the outcome kept
 // here instead of running again. The fields its record does not write are
 // those of the record the kept run started from, so a handler takes only
-// the written fields (FieldPage::apply), into the record the run started
-// from. The windows keep nothing (PageFlow::keepsRuns).
+// the written fields (FieldPage::takeRecord), into the record the run
+// started from. The windows keep nothing (PageFlow::keepsRuns).
 template <class F, class R>
 class CalcMemo {
  public:
@@ -69,7 +69,7 @@ class CalcMemo {
     std::uint64_t reads = 0;
     noted.reads = &reads;
     // On the heap from the start: keeping it moves no record.
-    std::unique_ptr<R> outcome(new R(calc(noted, state)));
+    auto outcome = std::make_unique<R>(calc(noted, state));
     // The next free place; one that an outer handler is still applying
     // stays as it is.
     Entry* free = nullptr;

@@ -285,7 +285,7 @@ using PageSettings = std::array<std::vector<const Setting*>, fb::kPageCount>;
 PageSettings ByPage(const std::vector<Setting>& settings) {
   PageSettings own;
   for (const Setting& s : settings) {
-    auto& page = own[PageIndex(WindowOf(s.key->page))];
+    auto& page = own[static_cast<std::size_t>(s.key->page)];
     auto same = std::find_if(page.begin(), page.end(), [&](const Setting* o) { return o->key == s.key; });
     if (same != page.end()) {
       *same = &s;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flyback/fields.h"
+#include "tests/ui/page_boxes.h"
 
 namespace corvane::ui {
 namespace {
@@ -45,18 +46,6 @@ void ExpectSameWalk(const Design& a, const Design& b) {
   EXPECT_EQ(a.messages, b.messages);
   EXPECT_EQ(a.problems, b.problems);
   EXPECT_EQ(a.stopped, b.stopped);
-}
-
-// Every box text of every window the flow has created, window by window.
-std::vector<std::vector<std::string>> Boxes(PageFlow& flow) {
-  std::vector<std::vector<std::string>> all;
-  for (WindowId id : kWizardPages) {
-    auto& texts = all.emplace_back();
-    if (WindowModel* w = flow.window(id)) {
-      for (const auto& b : w->boxes()) texts.push_back(b->text());
-    }
-  }
-  return all;
 }
 
 // The designer's next step on the page the flow shows: a new text in its

@@ -12,34 +12,23 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 
 #include "fuzz/batch_checks.h"
 #include "fuzz/session_driver.h"
+#include "tests/ui/pages/seeded_choices.h"
 
 namespace corvane::session {
 namespace {
 
-std::uint64_t Setting(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  if (!value || !*value) return fallback;
-  return std::strtoull(value, nullptr, 10);
-}
-
 // A designer's choices from a seeded generator. Texts are mostly numbers in
 // every state of being typed: signs, points, exponents, blanks around them,
 // magnitudes beyond the single and the double range, and the edge texts.
-class RandomChoices : public Choices {
+class RandomChoices : public SeededChoices {
  public:
-  explicit RandomChoices(std::uint64_t seed) : random_(seed) {}
-
-  std::size_t pick(std::size_t count) override {
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
-  }
+  using SeededChoices::SeededChoices;
 
   std::string text() override {
     if (pick(3) == 0) return EdgeTexts()[pick(EdgeTexts().size())];
@@ -80,13 +69,11 @@ class RandomChoices : public Choices {
   void digits(std::string& t, std::size_t count) {
     for (; count > 0; --count) t += static_cast<char>('0' + pick(10));
   }
-
-  std::mt19937_64 random_;
 };
 
 TEST(RandomSessionTest, EveryActionLeavesTheWizardConsistent) {
-  const std::uint64_t seed = Setting("CORVANE_RANDOM_SEED", 20261222);
-  const std::uint64_t actions = Setting("CORVANE_RANDOM_EVENTS", 100000);
+  const std::uint64_t seed = FromEnvironment("CORVANE_RANDOM_SEED", 20261222);
+  const std::uint64_t actions = FromEnvironment("CORVANE_RANDOM_EVENTS", 100000);
   const std::string replay = "replay with CORVANE_RANDOM_SEED=" + std::to_string(seed) +
                              " CORVANE_RANDOM_EVENTS=" + std::to_string(actions);
   SCOPED_TRACE(replay);
@@ -129,8 +116,8 @@ TEST(RandomSessionTest, EveryActionLeavesTheWizardConsistent) {
 // The batch calculator walks the same pages with pasted texts: random
 // settings for random keys must leave a design that keeps the same rules.
 TEST(RandomSessionTest, EveryBatchWalkKeepsTheRules) {
-  const std::uint64_t seed = Setting("CORVANE_RANDOM_SEED", 20261222);
-  const std::uint64_t walks = Setting("CORVANE_RANDOM_EVENTS", 100000) / 50;
+  const std::uint64_t seed = FromEnvironment("CORVANE_RANDOM_SEED", 20261222);
+  const std::uint64_t walks = FromEnvironment("CORVANE_RANDOM_EVENTS", 100000) / 50;
   const std::string replay = "replay with CORVANE_RANDOM_SEED=" + std::to_string(seed);
   SCOPED_TRACE(replay);
   RandomChoices choices(seed);

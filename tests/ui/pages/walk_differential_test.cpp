@@ -9,20 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <random>
 #include <string>
 
 #include "fuzz/walk_compare.h"
+#include "tests/ui/pages/seeded_choices.h"
 
 namespace corvane::session {
 namespace {
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  if (!value || !*value) return fallback;
-  return std::strtoull(value, nullptr, 10);
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::uint64_t kDesigns = 10'000;
@@ -30,12 +23,9 @@ constexpr std::uint64_t kDesigns = 10'000;
 constexpr std::uint64_t kDesigns = 20'000;
 #endif
 
-class RandomChoices : public Choices {
+class RandomChoices : public SeededChoices {
  public:
-  explicit RandomChoices(std::uint64_t seed) : random_(seed) {}
-  std::size_t pick(std::size_t count) override {
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
-  }
+  using SeededChoices::SeededChoices;
   std::string text() override {
     if (pick(2) == 0) return EdgeTexts()[pick(EdgeTexts().size())];
     static const std::string alphabet = "0123456789.-+eE &H\t";
@@ -43,9 +33,6 @@ class RandomChoices : public Choices {
     for (std::size_t n = pick(9); n > 0; --n) t += alphabet[pick(alphabet.size())];
     return t;
   }
-
- private:
-  std::mt19937_64 random_;
 };
 
 // How many of the walked designs met each outcome, so that the designs are

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "flyback/fields.h"
+#include "tests/ui/page_boxes.h"
 #include "tests/ui/sheet/sheet_checks.h"
 #include "ui/pages/design_io.h"
 #include "ui/widgets/design_session.h"
@@ -53,18 +54,6 @@ std::string Slurp(const std::string& path) {
 
 void Spill(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Every box text of the pages created so far.
-std::vector<std::vector<std::string>> Boxes(PageFlow& flow) {
-  std::vector<std::vector<std::string>> all;
-  for (WindowId id : kWizardPages) {
-    auto& texts = all.emplace_back();
-    if (WindowModel* w = flow.window(id)) {
-      for (const auto& b : w->boxes()) texts.push_back(b->text());
-    }
-  }
-  return all;
 }
 
 std::vector<std::string> Texts(const std::vector<Setting>& settings) {

@@ -22,22 +22,6 @@ class PrintSheetTest : public QObject {
   Q_OBJECT
 
  private:
-  static bool walkTo(WidgetHarness& h, int page) {
-    h.triggerMenu("FB");
-    const struct {
-      WindowId window;
-      const char* next;
-    } pages[] = {{WindowId::Electrical, "Command2"},
-                 {WindowId::Transformer, "Command3"},
-                 {WindowId::Winding, "Command2"}};
-    if (!h.activeWindow(WindowId::Electrical)) return false;
-    for (int i = 0; i < page - 1; ++i) {
-      QTest::mouseClick(h.button(pages[i].window, pages[i].next), Qt::LeftButton);
-      if (!h.activeWindow(i == 2 ? WindowId::Loss : pages[i + 1].window)) return false;
-    }
-    return true;
-  }
-
   // The sheet of the wizard printed to a PDF file, as text.
   static QString printedText(WidgetHarness& h, const QTemporaryDir& dir, const char* name) {
     QPrinter printer(QPrinter::HighResolution);
@@ -52,7 +36,7 @@ class PrintSheetTest : public QObject {
  private slots:
   void everyPageHasCtrlP() {
     WidgetHarness h;
-    QVERIFY(walkTo(h, 4));
+    QVERIFY(h.walkTo(4));
     for (WindowId id : {WindowId::Electrical, WindowId::Transformer, WindowId::Winding, WindowId::Loss}) {
       QWidget* window = h.shell().view(id);
       auto* shortcut = window->findChild<QShortcut*>(kPrintShortcutName);
@@ -66,7 +50,7 @@ class PrintSheetTest : public QObject {
 
   void sheetOfTheTypicalRunHasEveryBox() {
     WidgetHarness h;
-    QVERIFY(walkTo(h, 4));
+    QVERIFY(h.walkTo(4));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString text = printedText(h, dir, "typical.pdf");
@@ -84,7 +68,7 @@ class PrintSheetTest : public QObject {
 
   void sheetFollowsTheWindowsAsTheyStand() {
     WidgetHarness h;
-    QVERIFY(walkTo(h, 2));
+    QVERIFY(h.walkTo(2));
     h.replaceText(h.box(WindowId::Transformer, C(T::TurnsRatio)), "3.5");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -102,7 +86,7 @@ class PrintSheetTest : public QObject {
   // nothing and the page stays as it was.
   void ctrlPOpensThePrintDialogAndCancelPrintsNothing() {
     WidgetHarness h;
-    QVERIFY(walkTo(h, 1));
+    QVERIFY(h.walkTo(1));
     QWidget* page = h.activeWindow(WindowId::Electrical);
     QVERIFY(page);
     QString title;
