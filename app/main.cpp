@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/pages/page_flow.h"
-#include "ui/widgets/design_session.h"
-#include "ui/widgets/qt_shell.h"
+#include "qt/design_session.h"
+#include "qt/qt_shell.h"
+#include "wizard/page_flow.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/atomic_file.h"
 #include "core/numeric_text.h"
 #include "core/utf8.h"
-#include "ui/pages/design_io.h"
+#include "designfile/design_io.h"
 
 namespace corvane::cli {
 

@@ -17,8 +17,8 @@
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
-#include "ui/sheet/sheet_html.h"
-#include "ui/sheet/sheet_source.h"
+#include "sheet/sheet_html.h"
+#include "sheet/sheet_source.h"
 
 namespace corvane::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/walk.h"
+#include "cli/keys.h"
 
 namespace corvane::cli {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/walk.h"
+#include "cli/keys.h"
 
 namespace corvane::cli {
 

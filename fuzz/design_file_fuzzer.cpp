@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "designfile/design_file.h"
 #include "fuzz/fuzz_check.h"
-#include "ui/pages/design_file.h"
 
 namespace {
 

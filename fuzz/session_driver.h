@@ -33,15 +33,15 @@
 #include <vector>
 
 #include "core/design_state.h"
-#include "ui/pages/about_box.h"
-#include "ui/pages/electrical_page.h"
-#include "ui/pages/loss_page.h"
-#include "ui/pages/main_window.h"
-#include "ui/pages/messages.h"
-#include "ui/pages/page_flow.h"
-#include "ui/pages/transformer_page.h"
-#include "ui/pages/winding_page.h"
-#include "ui/pages/window_model.h"
+#include "wizard/about_box.h"
+#include "wizard/electrical_page.h"
+#include "wizard/loss_page.h"
+#include "wizard/main_window.h"
+#include "wizard/message_boxes.h"
+#include "wizard/page_flow.h"
+#include "wizard/transformer_page.h"
+#include "wizard/winding_page.h"
+#include "wizard/window_model.h"
 
 namespace corvane::session {
 

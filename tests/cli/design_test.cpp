@@ -13,12 +13,12 @@
 
 #include "cli/command_line.h"
 #include "cli/formats.h"
+#include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/sweep.h"
-#include "cli/walk.h"
 #include "core/numeric_text.h"
 #include "tests/cli/test_support.h"
-#include "ui/pages/page_flow.h"
+#include "wizard/page_flow.h"
 
 namespace corvane::cli {
 namespace {

@@ -7,17 +7,17 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
 #include "cli/sweep.h"
-#include "cli/walk.h"
 #include "core/markup_text.h"
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
-#include "tests/ui/field_names.h"
-#include "tests/ui/sheet/sheet_checks.h"
-#include "ui/sheet/sheet_html.h"
-#include "ui/sheet/sheet_source.h"
+#include "sheet/sheet_html.h"
+#include "sheet/sheet_source.h"
+#include "tests/sheet/sheet_checks.h"
+#include "tests/wizard/field_names.h"
 
 namespace corvane::cli {
 namespace {

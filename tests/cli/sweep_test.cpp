@@ -13,9 +13,9 @@
 
 #include "cli/command_line.h"
 #include "cli/formats.h"
+#include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/sweep.h"
-#include "cli/walk.h"
 #include "tests/cli/test_support.h"
 
 namespace corvane::cli {

@@ -1,0 +1,124 @@
+// The windows of one design, and its file: the page flow on a Qt shell, the
+// design file it was opened from or saved to, and the shortcuts of every
+// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O).
+//
+// Opening a design replaces the whole wizard: a new page flow replays the
+// file's texts as the batch calculator walks them, without showing the
+// messages that walk meets, and the last page it reached is shown in place of
+// the old windows. A refused file changes nothing. The windows' captions
+// never show the file.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designfile/design_io.h"
+#include "qt/qt_shell.h"
+#include "wizard/page_flow.h"
+
+class QShortcut;
+class QWidget;
+
+namespace corvane::ui {
+
+// Asks the designer for a design file. The windows use Qt's file dialog;
+// tests answer without a modal dialog.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The file to open, or an empty text when the designer cancelled.
+  virtual std::string openPath(QWidget* over) = 0;
+  // The file to save to, starting from `current` (empty for a new design),
+  // or an empty text when the designer cancelled.
+  virtual std::string savePath(QWidget* over, const std::string& current) = 0;
+};
+
+// Qt's file dialogs, modal over the page, showing design files only; a name
+// saved without an extension gets ".corvane".
+class QtFileDialogs : public FileDialogs {
+ public:
+  std::string openPath(QWidget* over) override;
+  std::string savePath(QWidget* over, const std::string& current) override;
+  static constexpr const char* kFilter = "Corvane designs (*.corvane)";
+};
+
+enum class DesignAction { Save, SaveAs, Open };
+
+// The three shortcuts of a page window. They act on the program's design
+// session; without one they do nothing.
+void AddDesignShortcuts(QWidget* window);
+inline constexpr const char* kSaveShortcutName = "saveDesign";
+inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
+inline constexpr const char* kOpenShortcutName = "openDesign";
+
+class DesignSession {
+ public:
+  // Messages are shown through `shown`; `dialogs` must outlive the session.
+  // The shortcuts of every page window act on the newest session.
+  DesignSession(Messages& shown, MakerPageOpener opener, FileDialogs& dialogs);
+  ~DesignSession();
+  DesignSession(const DesignSession&) = delete;
+  DesignSession& operator=(const DesignSession&) = delete;
+
+  // The program's start: the main window, and nothing else.
+  void start();
+  // The program's start with a design file: the design open on the last
+  // page its walk reaches; a refused file shows its reason and the program
+  // starts as usual.
+  void start(const std::string& path);
+
+  // Opens a design in place of the wizard as it stands. A refused file
+  // shows its reason and changes nothing; false then.
+  bool open(const std::string& path);
+  // Saves the wizard as it stands to `path`, which becomes the session's
+  // file. A failed save shows why, keeps the old file and the session's.
+  bool saveTo(const std::string& path);
+  // What the shortcuts do over `window`: Save to the session's file (asking
+  // for one the first time), Save As asking for a new one, Open asking for a
+  // file. A cancelled dialog does nothing.
+  void act(DesignAction action, QWidget* window);
+
+  // The design file the session was opened from or last saved to; empty for
+  // a new design. Its design name and notes are kept across saves.
+  const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }
+
+  PageFlow& flow() { return *current_->flow; }
+  QtShell& shell() { return *current_->shell; }
+  // What ending the program does (the Qt shell's onEnd).
+  void setOnEnd(std::function<void()> onEnd);
+
+  // The design file the wizard as it stands would be saved as.
+  DesignFile designFile();
+
+ private:
+  struct Wizard {
+    std::unique_ptr<PageFlow> flow;
+    std::unique_ptr<QtShell> shell;  // destroyed first: its windows show the flow's models
+  };
+  std::unique_ptr<Wizard> newWizard();
+  void retire(std::unique_ptr<Wizard> wizard);
+
+  MutableMessages messages_;
+  MakerPageOpener opener_;
+  FileDialogs& dialogs_;
+  std::function<void()> onEnd_;
+  std::unique_ptr<Wizard> current_;
+  // Wizards replaced while one of their windows' shortcuts ran, destroyed
+  // once the event loop is back.
+  std::vector<std::unique_ptr<Wizard>> retired_;
+  QObject retirement_;
+  std::string path_;
+  std::string name_;
+  std::string notes_;
+  // The opened file's texts for the pages not created yet.
+  std::vector<Setting> pending_;
+};
+
+// The program's newest design session; nullptr when there is none.
+const DesignSession* CurrentDesignSession();
+
+}  // namespace corvane::ui
