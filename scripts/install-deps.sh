@@ -17,6 +17,9 @@ packages=(
 packages+=(nlohmann-json3-dev)
 # The command line of corvane-cli is read by CLI11.
 packages+=(libcli11-dev)
+# The Python module: pybind11 and the system Python's headers; NumPy for its
+# arrays, pytest and pandas for its tests.
+packages+=(pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas)
 packages+=("$@")
 
 missing=()
