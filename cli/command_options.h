@@ -24,7 +24,8 @@ enum class Format { Text, Json };
 // to the usage).
 struct Options {
   std::vector<std::string> positional;
-  std::vector<Setting> settings;
+  std::vector<Setting> settings;  // the design file's first, then the --set ones
+  std::size_t fileSettings = 0;   // how many come from the design file
   std::optional<Format> format;
   std::optional<std::string> out;
   std::optional<std::string> plot;
