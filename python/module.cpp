@@ -125,7 +125,8 @@ py::dict PagesOf(const ui::Design& d) {
 std::string Summary(const DesignObject& d) {
   std::string s = "<corvane.Design ";
   if (d.design.complete()) {
-    const std::string* loss = d.design.text(corvane::flyback::loss::Describe(corvane::flyback::loss::Field::TotalLoss));
+    const std::string* loss =
+        d.design.text(corvane::flyback::loss::Describe(corvane::flyback::loss::Field::TotalLoss));
     s += "complete, total_loss " + (loss ? std::string(cli::WithoutLineEnd(*loss)) : std::string("?")) + " W";
   } else {
     int reached = 0;
@@ -180,7 +181,8 @@ py::object RecordType(const PointPlan& plan, const RecordLayout& layout) {
   for (std::size_t k = 0; k < keys.size(); ++k) field(keys[k]->key, "f8", layout.keyOffset(k));
   field("complete", "?", layout.completeOffset());
   if (layout.texts) {
-    for (std::size_t k = 0; k < keys.size(); ++k) field(std::string(keys[k]->key) + "_text", "O", layout.textOffset(k));
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      field(std::string(keys[k]->key) + "_text", "O", layout.textOffset(k));
     field("messages", "O", layout.messagesOffset());
     field("problems", "O", layout.problemsOffset());
   }
@@ -292,14 +294,17 @@ PYBIND11_MODULE(_corvane, m) {
   // The exceptions: corvane.Error, and below it the command line's two kinds
   // of refusal.
   static PyObject* error = PyErr_NewExceptionWithDoc(
-      "corvane.Error", "What the corvane module raises when it cannot do what it was asked.", nullptr, nullptr);
+      "corvane.Error", "What the corvane module raises when it cannot do what it was asked.", nullptr,
+      nullptr);
   const py::tuple usageBases = py::make_tuple(py::handle(error), py::handle(PyExc_ValueError));
-  static PyObject* usageError = PyErr_NewExceptionWithDoc(
-      "corvane.UsageError",
-      "A call that cannot be carried out: an unknown key, a text for a result, a value that is neither a text "
-      "nor a number, a range the command line's sweep would refuse. The message is the command line's one-line "
-      "reason.",
-      usageBases.ptr(), nullptr);
+  static PyObject* usageError =
+      PyErr_NewExceptionWithDoc("corvane.UsageError",
+                                "A call that cannot be carried out: an unknown key, a text for a result, a "
+                                "value that is neither a text "
+                                "nor a number, a range the command line's sweep would refuse. The message is "
+                                "the command line's one-line "
+                                "reason.",
+                                usageBases.ptr(), nullptr);
   static PyObject* designFileError = PyErr_NewExceptionWithDoc(
       "corvane.DesignFileError",
       "A design file that cannot be read or saved; the message is the command line's one-line reason, naming "
@@ -320,41 +325,75 @@ PYBIND11_MODULE(_corvane, m) {
 
   corvane::cli::UsePdfModuleAt(cp::PdfModulePlaces());
 
-  py::class_<cp::DesignFileObject>(m, "DesignFile")
-      .def_property_readonly("path",
-                             [](const cp::DesignFileObject& f) { return cp::FsDecoded(f.origin.path); })
-      .def_property_readonly("name", [](const cp::DesignFileObject& f) { return cp::StrOf(f.origin.name); })
-      .def_property_readonly("notes", [](const cp::DesignFileObject& f) { return cp::StrOf(f.origin.notes); })
-      .def_property_readonly("inputs", [](const cp::DesignFileObject& f) { return cp::InputsOf(f.settings); })
+  py::class_<cp::DesignFileObject>(m, "DesignFile",
+                                   "A design file's inputs, as corvane.load() read them; design(design=file) "
+                                   "walks them.")
+      .def_property_readonly(
+          "path", [](const cp::DesignFileObject& f) { return cp::FsDecoded(f.origin.path); },
+          "The file's path.")
+      .def_property_readonly(
+          "name", [](const cp::DesignFileObject& f) { return cp::StrOf(f.origin.name); },
+          "The file's name of the design, which titles its build sheet; empty for none.")
+      .def_property_readonly(
+          "notes", [](const cp::DesignFileObject& f) { return cp::StrOf(f.origin.notes); },
+          "The file's notes.")
+      .def_property_readonly(
+          "inputs", [](const cp::DesignFileObject& f) { return cp::InputsOf(f.settings); },
+          "The texts the file gives a walk, by key: every input whose text is not its box's first text.")
       .def("__repr__", [](const cp::DesignFileObject& f) {
         return "<corvane.DesignFile " + py::repr(cp::FsDecoded(f.origin.path)).cast<std::string>() + ", " +
                std::to_string(f.settings.size()) + " inputs>";
       });
 
-  py::class_<cp::DesignObject>(m, "Design")
-      .def_property_readonly("values",
-                             [](cp::DesignObject& d) {
-                               return cp::Cached(d.values, [&] { return cp::ValuesOf(d.design); });
-                             })
-      .def_property_readonly("texts",
-                             [](cp::DesignObject& d) {
-                               return cp::Cached(d.texts, [&] { return cp::TextsOf(d.design); });
-                             })
-      .def_property_readonly("units",
-                             [](cp::DesignObject& d) { return cp::Cached(d.units, [] { return cp::UnitsOf(); }); })
-      .def_property_readonly("pages",
-                             [](cp::DesignObject& d) {
-                               return cp::Cached(d.pages, [&] { return cp::PagesOf(d.design); });
-                             })
-      .def_property_readonly("inputs",
-                             [](cp::DesignObject& d) {
-                               return cp::Cached(d.inputs, [&] { return cp::InputsOf(d.settings); });
-                             })
-      .def_property_readonly("messages", [](const cp::DesignObject& d) { return cp::ListOf(d.design.messages); })
-      .def_property_readonly("problems", [](const cp::DesignObject& d) { return cp::ListOf(d.design.problems); })
-      .def_property_readonly("complete", [](const cp::DesignObject& d) { return d.design.complete(); })
-      .def_property_readonly("design_file",
-                             [](const cp::DesignObject& d) { return cp::FsDecoded(d.origin.path); })
+  py::class_<cp::DesignObject>(m, "Design", R"(One design walked through the four wizard pages.
+
+Made by corvane.design(). Its figures are the boxes' texts exactly as
+``corvane-cli design --format json`` gives them.
+
+>>> d = corvane.design(vac=230)
+>>> d.complete, d.values["total_loss"], d.texts["mode"]
+(True, 4.29, 'DCM')
+>>> d.pages["frmFB4"]["Text8"]
+'4.29'
+)")
+      .def_property_readonly(
+          "values",
+          [](cp::DesignObject& d) { return cp::Cached(d.values, [&] { return cp::ValuesOf(d.design); }); },
+          "Every key, inputs and results, to the number its box's text reads as (the strict reading the "
+          "calculations use, of the text without its closing line end), or None for a text that is no number "
+          "and a page the walk did not reach: the JSON's values.KEY.value.")
+      .def_property_readonly(
+          "texts",
+          [](cp::DesignObject& d) { return cp::Cached(d.texts, [&] { return cp::TextsOf(d.design); }); },
+          "Every key to its box's exact text (line ends included), None for a page the walk did not reach.")
+      .def_property_readonly(
+          "units", [](cp::DesignObject& d) { return cp::Cached(d.units, [] { return cp::UnitsOf(); }); },
+          "Every key to its unit, empty for ratios, counts and names.")
+      .def_property_readonly(
+          "pages",
+          [](cp::DesignObject& d) { return cp::Cached(d.pages, [&] { return cp::PagesOf(d.design); }); },
+          "The boxes of each page as the JSON has them: window name (frmFB, frmFB2, FrmFB3, frmFB4) to a "
+          "dict "
+          "of control name to text in the page's order (page 4's mode caption Label27 last), or None for a "
+          "page the walk did not reach.")
+      .def_property_readonly(
+          "inputs",
+          [](cp::DesignObject& d) { return cp::Cached(d.inputs, [&] { return cp::InputsOf(d.settings); }); },
+          "The texts the walk was given, by key: the design file's, then the call's.")
+      .def_property_readonly(
+          "messages", [](const cp::DesignObject& d) { return cp::ListOf(d.design.messages); },
+          "Every message a window would have shown, in order.")
+      .def_property_readonly(
+          "problems", [](const cp::DesignObject& d) { return cp::ListOf(d.design.problems); },
+          "What kept the design from being complete, each naming the key with its window and box: a Next "
+          "that refused, or a calculation that could not complete.")
+      .def_property_readonly(
+          "complete", [](const cp::DesignObject& d) { return d.design.complete(); },
+          "Whether the walk reached page 4 with every calculation complete (exit status 0 of the command "
+          "line).")
+      .def_property_readonly(
+          "design_file", [](const cp::DesignObject& d) { return cp::FsDecoded(d.origin.path); },
+          "The path of the design file the inputs came from, or None.")
       .def(
           "save",
           [](const cp::DesignObject& d, py::handle path, py::handle name, py::handle notes) {
@@ -364,11 +403,22 @@ PYBIND11_MODULE(_corvane, m) {
             corvane::FileResult saved;
             {
               py::gil_scoped_release free;
-              saved = corvane::ui::SaveDesignFile(file, corvane::ui::DesignFileOf(d.design, d.settings, named, noted));
+              saved = corvane::ui::SaveDesignFile(
+                  file, corvane::ui::DesignFileOf(d.design, d.settings, named, noted));
             }
             if (!saved) throw cp::DesignFileRefused(saved.reason());
           },
-          py::arg("path"), py::arg("name") = py::none(), py::arg("notes") = py::none())
+          py::arg("path"), py::arg("name") = py::none(), py::arg("notes") = py::none(),
+          R"(Saves the design file of this walk, as ``--save`` does.
+
+The file holds the texts the walk was given (else each box's first text),
+so that opening it walks the same walk. It is written to a temporary file
+beside it and renamed over it; a failure leaves the old file as it was and
+raises DesignFileError. name and notes default to those of the design file
+the inputs came from.
+
+>>> corvane.design(vo_rated=19).save(path, name="19 V")  # doctest: +SKIP
+)")
       .def(
           "report",
           [](const cp::DesignObject& d, py::handle path) {
@@ -376,14 +426,25 @@ PYBIND11_MODULE(_corvane, m) {
             py::gil_scoped_release free;
             corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name);
           },
-          py::arg("path"))
-      .def("to_json",
-           [](const cp::DesignObject& d) {
-             std::ostringstream out;
-             corvane::cli::WriteJson(out, d.design);
-             return cp::StrOf(out.str());
-           })
-      .def("_repr_html_", [](const cp::DesignObject& d) { return cp::StrOf(cp::NotebookHtml(d.design, d.origin)); })
+          py::arg("path"),
+          R"(Writes the build sheet, HTML or PDF by the path's extension, as ``corvane-cli report``.
+
+Another extension or a file that cannot be written raises UsageError.
+
+>>> corvane.design().report("sheet.pdf")  # doctest: +SKIP
+)")
+      .def(
+          "to_json",
+          [](const cp::DesignObject& d) {
+            std::ostringstream out;
+            corvane::cli::WriteJson(out, d.design);
+            return cp::StrOf(out.str());
+          },
+          "The walk as ``corvane-cli design --format json`` writes it, character for character.")
+      .def(
+          "_repr_html_",
+          [](const cp::DesignObject& d) { return cp::StrOf(cp::NotebookHtml(d.design, d.origin)); },
+          "The key figures and the loss budget as a notebook shows them.")
       .def("__repr__", &cp::Summary);
 
   m.def(
@@ -395,6 +456,7 @@ PYBIND11_MODULE(_corvane, m) {
   m.def("_sweep", &cp::Sweep, py::arg("vary"), py::arg("inputs"), py::arg("design"), py::arg("jobs"),
         py::arg("texts"), py::arg("max_points"), py::arg("progress"), py::arg("keys"));
   m.def("_keys", &cp::KeyTable);
-  m.def("_load", [](py::handle path) { return cp::OpenDesign(cp::PathOf(path)); }, py::arg("path"));
+  m.def(
+      "_load", [](py::handle path) { return cp::OpenDesign(cp::PathOf(path)); }, py::arg("path"));
   m.def("_walk_seconds", &cp::WalkSeconds, py::arg("inputs"), py::arg("count"));
 }

@@ -26,8 +26,8 @@ std::string NotebookHtml(const ui::Design& design, const Origin& origin) {
   if (sheet.complete) {
     h += "complete";
   } else {
-    h += "<span style=\"color: #b00000\"><b>INCOMPLETE</b></span>, page " + std::to_string(sheet.pagesReached) +
-         " of 4 reached";
+    h += "<span style=\"color: #b00000\"><b>INCOMPLETE</b></span>, page " +
+         std::to_string(sheet.pagesReached) + " of 4 reached";
   }
   if (!sheet.designFile.empty()) h += " \u2014 " + E(sheet.designFile);
   h += "</div>\n<table>\n";

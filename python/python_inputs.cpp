@@ -175,8 +175,10 @@ std::vector<Axis> AxesOf(py::handle vary, std::size_t maxPoints) {
         continue;
       }
     }
-    if (PyUnicode_Check(values.ptr()) || PyBytes_Check(values.ptr()) || !py::isinstance<py::iterable>(values)) {
-      throw UsageError(named + ": expected a (from, to, step) tuple or a list of values, not " + ReprOf(values));
+    if (PyUnicode_Check(values.ptr()) || PyBytes_Check(values.ptr()) ||
+        !py::isinstance<py::iterable>(values)) {
+      throw UsageError(named + ": expected a (from, to, step) tuple or a list of values, not " +
+                       ReprOf(values));
     }
     std::vector<std::string> texts;
     for (py::handle v : values) {
@@ -184,7 +186,8 @@ std::vector<Axis> AxesOf(py::handle vary, std::size_t maxPoints) {
       if (!text) throw UsageError(named + ": None is no value");
       texts.push_back(std::move(*text));
       if (texts.size() > maxPoints) {
-        throw UsageError("--vary: the grid has more than " + std::to_string(maxPoints) + " points (--max-points)");
+        throw UsageError("--vary: the grid has more than " + std::to_string(maxPoints) +
+                         " points (--max-points)");
       }
     }
     axes.push_back(ListAxis(name, std::move(texts)));

@@ -59,7 +59,8 @@ PointPlan PlanPoints(std::vector<Setting> settings, const std::vector<const Key*
     }
     const std::size_t n = axes[a].count();
     if (n > maxPoints / plan.count) {
-      throw UsageError("--vary: the grid has more than " + std::to_string(maxPoints) + " points (--max-points)");
+      throw UsageError("--vary: the grid has more than " + std::to_string(maxPoints) +
+                       " points (--max-points)");
     }
     plan.count *= n;
   }
@@ -149,8 +150,9 @@ struct SlotTexts {
 
 }  // namespace
 
-void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout, unsigned char* records,
-                     TextColumns* texts, std::size_t tickEvery, const std::function<void(std::size_t)>& tick) {
+void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout,
+                     unsigned char* records, TextColumns* texts, std::size_t tickEvery,
+                     const std::function<void(std::size_t)>& tick) {
   const std::size_t keys = cli::AllKeys().size();
   const std::size_t axes = plan.axes.size();
   const std::size_t window = cli::WindowFor(threads);
@@ -169,7 +171,8 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
           for (const Axis& a : plan.axes) point.push_back({a.key, std::string()});
         }
         const std::vector<std::size_t> at = plan.indices(i);
-        for (std::size_t a = 0; a < axes; ++a) point[plan.settings.size() + a].text = plan.axes[a].text(at[a]);
+        for (std::size_t a = 0; a < axes; ++a)
+          point[plan.settings.size() + a].text = plan.axes[a].text(at[a]);
       },
       [&](std::size_t slot, std::size_t i, const Design& d) {
         thread_local NumberMemo memo;
@@ -179,7 +182,10 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
           const std::string text = plan.axes[a].text(at[a]);
           Put(record + layout.sweptOffset(a), NumberOf(&text));
         }
-        for (std::size_t k = 0; k < keys; ++k) Put(record + layout.keyOffset(k), memo.of(k, cli::KeyText(d, k)));
+        for (std::size_t k = 0; k < keys; ++k)
+          Put(record + layout.keyOffset(k), memo.of(k, cli::KeyText(d, k)));
+        // The byte and the padding after it, so that a record's bytes are its values' only.
+        std::memset(record + layout.completeOffset(), 0, 8);
         record[layout.completeOffset()] = d.complete() ? 1 : 0;
         if (!texts) return;
         SlotTexts& s = slots[slot];

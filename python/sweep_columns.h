@@ -115,8 +115,9 @@ class TextColumns {
 // `texts` when given. `tick(done)` runs on the calling thread every
 // `tickEvery` points and at the end; what it throws ends the run and is
 // thrown on.
-void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout, unsigned char* records,
-                     TextColumns* texts, std::size_t tickEvery, const std::function<void(std::size_t)>& tick);
+void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout,
+                     unsigned char* records, TextColumns* texts, std::size_t tickEvery,
+                     const std::function<void(std::size_t)>& tick);
 
 // The number a text reads as, as the JSON's "value" (cli::ValueOf), NaN for none.
 double NumberOf(const std::string* text);

@@ -180,6 +180,7 @@ TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
       {"qt", {"core", "flyback", "wizard", "designfile", "sheet", "sheet/pdf", "qt"}},
       {"app", {"core", "flyback", "wizard", "designfile", "sheet", "sheet/pdf", "qt", "app"}},
       {"cli", {"core", "flyback", "wizard", "designfile", "sheet", "cli"}},
+      {"python", {"core", "flyback", "wizard", "designfile", "sheet", "cli", "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;
