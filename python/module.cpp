@@ -251,13 +251,17 @@ py::object Sweep(py::handle vary, py::handle inputs, py::handle design, py::hand
   return records;
 }
 
-// For the benchmark: the seconds of `count` walks of these inputs on this
-// thread's walker, without Python.
-double WalkSeconds(py::handle inputs, std::size_t count) {
-  const Inputs in = ReadInputs(inputs, py::none(), py::dict());
+// For the benchmark: the seconds the walks of these designs (a list of
+// mappings of inputs) take on this thread's walker, `rounds` times over,
+// without Python.
+double WalkSeconds(const py::list& designs, std::size_t rounds) {
+  std::vector<std::vector<Setting>> all;
+  for (py::handle d : designs) all.push_back(ReadInputs(d, py::none(), py::dict()).settings);
   py::gil_scoped_release free;
   const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < count; ++i) ThreadWalker().run(in.settings);
+  for (std::size_t r = 0; r < rounds; ++r) {
+    for (const auto& settings : all) ThreadWalker().run(settings);
+  }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   return took.count();
 }
@@ -458,5 +462,5 @@ Another extension or a file that cannot be written raises UsageError.
   m.def("_keys", &cp::KeyTable);
   m.def(
       "_load", [](py::handle path) { return cp::OpenDesign(cp::PathOf(path)); }, py::arg("path"));
-  m.def("_walk_seconds", &cp::WalkSeconds, py::arg("inputs"), py::arg("count"));
+  m.def("_walk_seconds", &cp::WalkSeconds, py::arg("designs"), py::arg("rounds"));
 }

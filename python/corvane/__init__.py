@@ -159,6 +159,10 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
     >>> corvane.sweep({"vac": (88, 264, 88)}, texts=True)["mode_text"].tolist()
     ['CCM', 'DCM', 'DCM']
     """
+    try:
+        import numpy  # noqa: F401
+    except ImportError as e:
+        raise ImportError("corvane.sweep() needs NumPy (Debian: python3-numpy)") from e
     callback, close = _progress(progress)
     try:
         records = _corvane._sweep(vary, inputs, design, jobs, texts, max_points, callback, keys)

@@ -103,3 +103,21 @@ def test_a_long_text_is_walked_and_shown_shortened():
     d = corvane.design(vac_min="7" * 131000)
     assert not d.complete and "(131000 characters)" in d.problems[0]
     assert d.texts["vac_min"] == "7" * 131000
+
+
+def test_without_numpy_a_design_walks_and_a_sweep_says_what_it_needs():
+    import subprocess
+    import sys
+    script = """
+import sys
+sys.modules["numpy"] = None
+import corvane
+print(corvane.design().values["total_loss"])
+try:
+    corvane.sweep({"vac": [88]})
+except ImportError as e:
+    print(e)
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["7.56", "corvane.sweep() needs NumPy (Debian: python3-numpy)"]
