@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-zenhei
   # Tests only: the HTML build sheet printed by a real browser, PDFs read back.
   chromium poppler-utils
+  # Tests only: the exported MAS documents validated against their schemas.
+  python3-jsonschema
 )
 # Design files are JSON.
 packages+=(nlohmann-json3-dev)
