@@ -1,6 +1,7 @@
 // The windows of one design, and its file: the page flow on a Qt shell, the
 // design file it was opened from or saved to, and the shortcuts of every
-// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O).
+// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O) and
+// export the design for other magnetics tools (Ctrl+E, a MAS document).
 //
 // Opening a design replaces the whole wizard: a new page flow replays the
 // file's texts as the batch calculator walks them, without showing the
@@ -34,6 +35,9 @@ class FileDialogs {
   // The file to save to, starting from `current` (empty for a new design),
   // or an empty text when the designer cancelled.
   virtual std::string savePath(QWidget* over, const std::string& current) = 0;
+  // The file to export the design to, starting from `suggested`, or an
+  // empty text when the designer cancelled.
+  virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
 };
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
@@ -42,17 +46,20 @@ class QtFileDialogs : public FileDialogs {
  public:
   std::string openPath(QWidget* over) override;
   std::string savePath(QWidget* over, const std::string& current) override;
+  std::string exportPath(QWidget* over, const std::string& suggested) override;
   static constexpr const char* kFilter = "Corvane designs (*.corvane)";
+  static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open };
+enum class DesignAction { Save, SaveAs, Open, Export };
 
-// The three shortcuts of a page window. They act on the program's design
+// The four shortcuts of a page window. They act on the program's design
 // session; without one they do nothing.
 void AddDesignShortcuts(QWidget* window);
 inline constexpr const char* kSaveShortcutName = "saveDesign";
 inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
+inline constexpr const char* kExportShortcutName = "exportDesign";
 
 class DesignSession {
  public:
@@ -76,9 +83,15 @@ class DesignSession {
   // Saves the wizard as it stands to `path`, which becomes the session's
   // file. A failed save shows why, keeps the old file and the session's.
   bool saveTo(const std::string& path);
+  // Writes the design as a MAS document to `path`: the walk of the wizard's
+  // inputs, as opening its saved file gives it. A design the document cannot
+  // describe (an incomplete walk, no catalogue core) or a failed write shows
+  // why and leaves the file as it was; false then.
+  bool exportTo(const std::string& path);
   // What the shortcuts do over `window`: Save to the session's file (asking
   // for one the first time), Save As asking for a new one, Open asking for a
-  // file. A cancelled dialog does nothing.
+  // file, Export asking for a file once the design can be exported (else
+  // only saying why not). A cancelled dialog does nothing.
   void act(DesignAction action, QWidget* window);
 
   // The design file the session was opened from or last saved to; empty for

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -18,6 +16,7 @@
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
 #include "interchange/mas_document.h"
+#include "tests/sheet/sheet_checks.h"
 #include "wizard/walk.h"
 
 namespace corvane::interchange::testing {
@@ -117,19 +116,17 @@ struct Validation {
 };
 
 inline Validation Validate(const std::vector<std::string>& files) {
-  namespace fs = std::filesystem;
-  const fs::path out = fs::temp_directory_path() / ("mas-validation-" + std::to_string(::getpid()) + ".txt");
+  using ui::testing::Quote;
   std::string command =
-      std::string("'") + CORVANE_PYTHON3 + "' '" + CORVANE_MAS_VALIDATOR + "' '" + CORVANE_MAS_SCHEMAS + "'";
-  for (const std::string& f : files) command += " '" + f + "'";
-  command += " > '" + out.string() + "' 2>&1";
+      Quote(CORVANE_PYTHON3) + " " + Quote(CORVANE_MAS_VALIDATOR) + " " + Quote(CORVANE_MAS_SCHEMAS);
+  for (const std::string& f : files) command += " " + Quote(f);
+  const ui::testing::ShellResult r = ui::testing::RunShell(command + " 2>&1");
   Validation v;
-  const int raw = std::system(command.c_str());
-  v.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(out);
+  v.status = r.status;
+  v.output = r.out;
+  std::istringstream in(r.out);
   std::string line;
   while (std::getline(in, line)) {
-    v.output += line + "\n";
     for (const char* word : {"valid ", "invalid "}) {
       if (line.rfind(word, 0) != 0) continue;
       const std::string rest = line.substr(std::string(word).size());
@@ -137,27 +134,8 @@ inline Validation Validate(const std::vector<std::string>& files) {
       v.lines[colon == std::string::npos ? rest : rest.substr(0, colon)] = line;
     }
   }
-  fs::remove(out);
   return v;
 }
-
-// A folder of its own for one test's files, removed afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-mas-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::string Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -14,23 +14,19 @@
 #include <vector>
 
 #include "tests/interchange/mas_fixture.h"
+#include "tests/wizard/seeded_choices.h"
 
 namespace corvane::interchange {
 namespace {
 
 using nlohmann::json;
-using testing::TemporaryFolder;
+using session::FromEnvironment;
 using testing::TestCores;
 using testing::Validate;
 using testing::Write;
 
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
 TEST(MasSchema, TheTypicalDesignValidatesOnEveryCore) {
-  TemporaryFolder folder;
+  ui::testing::ScratchDir folder;
   const ui::Design d = ui::RunDesign({});
   std::vector<std::string> files;
   for (std::size_t i = 0; i < TestCores().size(); ++i) {
@@ -49,7 +45,7 @@ TEST(MasSchema, RandomCompleteDesignsValidate) {
   const std::uint64_t wanted = FromEnvironment("CORVANE_MAS_DESIGNS", 240);
   const std::uint64_t seed = FromEnvironment("CORVANE_MAS_SEED", 20260426);
   std::mt19937_64 random(seed);
-  TemporaryFolder folder;
+  ui::testing::ScratchDir folder;
   ui::Walker walker;
   std::vector<std::string> files;
   std::size_t walked = 0, complete = 0, refused = 0, dcm = 0, overlapping = 0;
@@ -125,7 +121,7 @@ TEST(MasSchema, TheValidatorRefusesABrokenDocumentNamingTheMember) {
        },
        "magnetic/coil/functionalDescription"},
   };
-  TemporaryFolder folder;
+  ui::testing::ScratchDir folder;
   std::vector<std::string> files = {Write(folder.file("good.json"), MasText(good))};
   for (const Break& b : breaks) {
     json broken = good;
