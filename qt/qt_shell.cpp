@@ -70,7 +70,10 @@ void QtShell::showWindow(WindowId id) {
     first = true;
   }
   QWidget* w = v->widget();
-  if (first) CentreOnScreen(w);
+  if (first) {
+    CentreOnScreen(w);
+    if (onFirstShown) onFirstShown(id);
+  }
   // The focus goes where the model has it: on the first control in tab
   // order at the first showing, afterwards where the window left it.
   ShowFocus(w, flow_.created(id));
