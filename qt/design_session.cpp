@@ -124,13 +124,11 @@ void DesignSession::retire(std::unique_ptr<Wizard> wizard) {
 }
 
 DesignFile DesignSession::designFile() {
-  const std::vector<Setting> inputs = WizardInputs(*current_->flow, pending_);
-  // The results and messages are those of the walk that opening the file
-  // again gives; the inputs are the boxes' texts as they stand.
-  DesignFile file = DesignFileOf(RunDesign(inputs), inputs, name_, notes_);
-  for (std::size_t i = 0; i < inputs.size() && i < file.inputs.size(); ++i)
-    file.inputs[i].text = inputs[i].text;
-  return file;
+  // The inputs the designer set, and the results and messages of the walk
+  // that opening the file again gives: the batch calculator's file of the
+  // same inputs.
+  const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
+  return DesignFileOf(RunDesign(inputs), inputs, name_, notes_);
 }
 
 bool DesignSession::saveTo(const std::string& path) {
