@@ -29,6 +29,17 @@ std::string Chosen(QFileDialog& dialog) {
   return Utf8(dialog.selectedFiles().front());
 }
 
+// The inputs the designer set, each by its key, as the file holds them. A
+// box set to the text it starts with counts as one not set, so that typing
+// a text back is no change.
+std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Setting>& inputs) {
+  std::vector<std::pair<std::string_view, std::string>> texts;
+  for (const Setting& s : inputs) {
+    if (s.text != s.key->defaultText) texts.emplace_back(s.key->key, s.text);
+  }
+  return texts;
+}
+
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
@@ -134,37 +145,14 @@ std::unique_ptr<DesignSession::Wizard> DesignSession::newWizard() {
   wizard->shell = std::make_unique<QtShell>(*wizard->flow);
   wizard->shell->onEnd = [this] { ended(); };
   wizard->shell->confirmEnd = [this] { return mayEnd(); };
-  wizard->shell->onFirstShown = [this](WindowId id) { pageCreated(id); };
   return wizard;
 }
 
 void DesignSession::setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
 
-void DesignSession::markSaved() {
-  saved_.clear();
-  PageFlow& flow = *current_->flow;
-  for (const Setting& input : WizardInputs(flow, pending_)) {
-    const bool shown = flow.window(WindowOf(input.key->page)) != nullptr;
-    bool given = false;
-    for (const Setting& p : pending_) given = given || p.key == input.key;
-    saved_.push_back(shown || given ? std::optional<std::string>(input.text) : std::nullopt);
-  }
-}
+void DesignSession::markSaved() { saved_ = Texts(DesignerInputs(*current_->flow, pending_)); }
 
-void DesignSession::pageCreated(WindowId id) {
-  const std::vector<Setting> inputs = WizardInputs(*current_->flow, pending_);
-  for (std::size_t i = 0; i < inputs.size() && i < saved_.size(); ++i) {
-    if (!saved_[i] && WindowOf(inputs[i].key->page) == id) saved_[i] = inputs[i].text;
-  }
-}
-
-bool DesignSession::hasUnsavedChanges() {
-  const std::vector<Setting> inputs = WizardInputs(*current_->flow, pending_);
-  for (std::size_t i = 0; i < inputs.size() && i < saved_.size(); ++i) {
-    if (saved_[i] && *saved_[i] != inputs[i].text) return true;
-  }
-  return false;
-}
+bool DesignSession::hasUnsavedChanges() { return Texts(DesignerInputs(*current_->flow, pending_)) != saved_; }
 
 bool DesignSession::settleUnsaved(QWidget* over) {
   if (!hasUnsavedChanges()) return true;
@@ -259,13 +247,11 @@ void DesignSession::retire(std::unique_ptr<Wizard> wizard) {
 }
 
 DesignFile DesignSession::designFile() {
-  const std::vector<Setting> inputs = WizardInputs(*current_->flow, pending_);
-  // The results and messages are those of the walk that opening the file
-  // again gives; the inputs are the boxes' texts as they stand.
-  DesignFile file = DesignFileOf(RunDesign(inputs), inputs, name_, notes_);
-  for (std::size_t i = 0; i < inputs.size() && i < file.inputs.size(); ++i)
-    file.inputs[i].text = inputs[i].text;
-  return file;
+  // The inputs the designer set, and the results and messages of the walk
+  // that opening the file again gives: the batch calculator's file of the
+  // same inputs.
+  const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
+  return DesignFileOf(RunDesign(inputs), inputs, name_, notes_);
 }
 
 bool DesignSession::saveTo(const std::string& path) {

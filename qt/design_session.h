@@ -12,7 +12,6 @@
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,8 +103,8 @@ class DesignSession {
   // unsaved changes.
   void act(DesignAction action, QWidget* window);
 
-  // Whether a box's text differs from the design as it was opened or last
-  // saved (a page shown for the first time counts with its texts then).
+  // Whether the inputs the designer set (those a save writes) differ from
+  // the design as it was opened or last saved.
   bool hasUnsavedChanges();
   // Where the design of a session without a file goes when the program
   // ends; empty for nowhere. The user's state folder unless changed.
@@ -133,10 +132,8 @@ class DesignSession {
   std::unique_ptr<Wizard> newWizard();
   void retire(std::unique_ptr<Wizard> wizard);
   bool openAs(const std::string& path, bool recovered);
-  // The texts of now as the saved ones; a page not created yet takes its
-  // file text, or its texts when it is created.
+  // The inputs of now as the saved ones.
   void markSaved();
-  void pageCreated(WindowId id);
   // Before the program ends: with a file, Save / Discard / Cancel for
   // unsaved changes (false to stay); without one, true.
   bool mayEnd();
@@ -159,9 +156,9 @@ class DesignSession {
   QObject retirement_;
   std::string path_;
   std::string recoveryPath_;
-  // By input, in the order of DesignInputs(): its text when the design was
-  // opened or last saved; none for a page not shown since, until it is.
-  std::vector<std::optional<std::string>> saved_;
+  // The inputs the designer had set, by key, when the design was opened or
+  // last saved; a text that is its box's default is left out.
+  std::vector<std::pair<std::string_view, std::string>> saved_;
   std::string name_;
   std::string notes_;
   // The opened file's texts for the pages not created yet.

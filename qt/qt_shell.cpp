@@ -70,10 +70,7 @@ void QtShell::showWindow(WindowId id) {
     first = true;
   }
   QWidget* w = v->widget();
-  if (first) {
-    CentreOnScreen(w);
-    if (onFirstShown) onFirstShown(id);
-  }
+  if (first) CentreOnScreen(w);
   // The focus goes where the model has it: on the first control in tab
   // order at the first showing, afterwards where the window left it.
   ShowFocus(w, flow_.created(id));

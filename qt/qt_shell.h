@@ -41,8 +41,6 @@ class QtShell : public WindowHost {
   std::function<void()> onEnd;
   // Asked before a close ends the program; none ends it at once.
   std::function<bool()> confirmEnd;
-  // Told when a window is shown for the first time, its load step done.
-  std::function<void(WindowId)> onFirstShown;
 
   // The Qt window of a window model, or nullptr before its first showing.
   QWidget* view(WindowId id);

@@ -24,6 +24,9 @@
 #include "qt/print_sheet.h"
 #include "tests/sheet/sheet_checks.h"
 #include "tests/wizard/page_boxes.h"
+#include "wizard/electrical_page.h"
+#include "wizard/transformer_page.h"
+#include "wizard/winding_page.h"
 
 namespace corvane::ui {
 namespace {
@@ -101,11 +104,11 @@ class DesignSessionTest : public QObject {
   std::string at(const char* name) const { return (dir_->path() + "/" + name).toStdString(); }
   std::string recovery() const { return at("state/corvane/last-session.corvane"); }
 
-  // The text of an input box as the wizard holds it, by key.
+  // The text of an input box as the wizard shows it, by key.
   std::string input(const char* key) {
-    for (const Setting& s : WizardInputs(session().flow(), {}))
-      if (std::string_view(s.key->key) == key) return s.text;
-    return {};
+    const fb::FieldDesc* f = fb::FindByKey(key);
+    const WindowModel* w = session().flow().window(WindowOf(f->page));
+    return w ? w->box(f->control).text() : "(no page)";
   }
   // The designer types into a box of the page shown, and leaves it.
   void typeInto(const char* key, const char* text) {
@@ -508,7 +511,7 @@ class DesignSessionTest : public QObject {
     QTest::keyClicks(vacBox, "132");
     QTest::keyClick(vacBox, Qt::Key_Tab);
     QCOMPARE(session().flow().window(WindowId::Loss)->box(vac).text(), std::string("132"));
-    const std::vector<Setting> before = WizardInputs(session().flow(), settings);
+    const std::vector<Setting> before = DesignerInputs(session().flow(), settings);
 
     press(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(dialogs_->savesFrom.empty());  // the session's file, without asking
@@ -525,8 +528,9 @@ class DesignSessionTest : public QObject {
     const std::string* total = again.text(*fb::FindByKey("total_loss"));
     QVERIFY(total);
     QVERIFY(bytes.find("\"total_loss\": \"" + *total + "\"") != std::string::npos);
-    QVERIFY(bytes.find("\"messages\": []") != std::string::npos);
-    QVERIFY(again.messages.empty());
+    // K2 is kept as the designer gave it, so the file meets its message again.
+    QVERIFY(!again.messages.empty());
+    QVERIFY(bytes.find("\"messages\": [\n    \"" + again.messages.front() + "\"") != std::string::npos);
 
     PageFlow* old = &session().flow();
     dialogs_->opens.push_back(path);
@@ -534,7 +538,7 @@ class DesignSessionTest : public QObject {
     QVERIFY(&session().flow() != old);
     QVERIFY(messages_->texts.empty());
     QCOMPARE(session().flow().visible(), WindowId::Loss);
-    QVERIFY(Texts(WizardInputs(session().flow(), {})) == Texts(before));
+    QVERIFY(Texts(DesignerInputs(session().flow(), {})) == Texts(before));
     RecordedMessages heardAgain;
     PageFlow batchAgain(heardAgain, nullptr);
     RunDesign(batchAgain, heardAgain, SettingsOf(saved.design));
@@ -547,6 +551,58 @@ class DesignSessionTest : public QObject {
     for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
     QCOMPARE(shown, 1);
     QVERIFY(!ended_);
+  }
+
+  // The designer types into boxes of the real widgets: page 3's Ns retyped
+  // as "10", its box's first text, which keeps 10 turns where the page took
+  // page 2's 14; and N, which page 2 refuses and replaces. Ctrl+S writes the
+  // file the batch calculator writes for the same inputs (only those two,
+  // N as typed), and the file opens again to the same figures.
+  void typedBoxesAreSavedAsTheCommandLineSavesThem() {
+    session().start();
+    PageFlow& flow = session().flow();
+    flow.created(WindowId::Main).click("FB");
+    auto typeInto = [&](const char* key, const char* text) {
+      QWidget* page = activePage();
+      QVERIFY(page);
+      auto* edit = page->findChild<QLineEdit*>(fb::FindByKey(key)->control);
+      QVERIFY2(edit, key);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+      QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    flow.window(WindowId::Electrical)->click(ElectricalPage::kNextButton);
+    typeInto("n", "10");
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QVERIFY(flow.window(WindowId::Transformer)->box(fb::FindByKey("n")->control).text() != "10");
+    flow.window(WindowId::Transformer)->click(TransformerPage::kNextButton);
+    const char* ns = fb::FindByKey("ns")->control;
+    QVERIFY(flow.window(WindowId::Winding)->box(ns).text() != "10");
+    typeInto("ns", "10");
+    QCOMPARE(flow.window(WindowId::Winding)->box(ns).text(), std::string("10"));
+
+    const std::string path = at("typed.corvane");
+    dialogs_->saves = {path};
+    press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(session().path(), path);
+    const std::vector<Setting> given = {{fb::FindByKey("n"), "10"}, {fb::FindByKey("ns"), "10"}};
+    const Design walk = RunDesign(given);
+    const DesignFileText batch = FormatDesignFile(DesignFileOf(walk, given));
+    QVERIFY(batch.ok());
+    QCOMPARE(Slurp(path), batch.bytes);
+    QVERIFY(Slurp(path).find("\"np\"") == std::string::npos);
+
+    dialogs_->opens.push_back(path);
+    press(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(session().flow().visible(), WindowId::Loss);
+    const char* total = fb::FindByKey("total_loss")->control;
+    QCOMPARE(session().flow().window(WindowId::Loss)->box(total).text(),
+             *walk.text(*fb::FindByKey("total_loss")));
+    QCOMPARE(session().flow().window(WindowId::Winding)->box(ns).text(), std::string("10"));
+    // Saved again, unchanged: the same file.
+    press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Slurp(path), batch.bytes);
   }
 
   // The first Ctrl+S asks for a file, later ones save to it; Ctrl+Shift+S
@@ -603,8 +659,8 @@ class DesignSessionTest : public QObject {
     QTest::newRow("another format") << "g.corvane" << QByteArray("{\"format\": \"csv\", \"version\": 1}")
                                     << "\"format\" is \"csv\"";
     QTest::newRow("newer version") << "h.corvane"
-                                   << QByteArray("{\"format\": \"corvane-design\", \"version\": 2}")
-                                   << "version 2 of the design format is newer";
+                                   << QByteArray("{\"format\": \"corvane-design\", \"version\": 3}")
+                                   << "version 3 of the design format is newer";
     QTest::newRow("over 1 MiB") << "i.corvane" << head + "\"notes\": \"" + QByteArray(1 << 20, 'x') + "\"}"
                                 << "1 MiB";
     QTest::newRow("missing") << "none.corvane" << QByteArray() << "none.corvane: No such file or directory";
@@ -661,14 +717,14 @@ class DesignSessionTest : public QObject {
     session().start(path);
     QCOMPARE(session().path(), path);
     const std::string old = Slurp(path);
-    QVERIFY(old.size() > 2048);
+    QVERIFY(old.size() > 1024);
     session().flow().window(WindowId::Loss)->type(fb::FindByKey("vac")->control, "200");
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
     rlimit small = limit;
-    small.rlim_cur = 1024;
+    small.rlim_cur = 512;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     press(Qt::Key_S, Qt::ControlModifier);
     setrlimit(RLIMIT_FSIZE, &limit);
