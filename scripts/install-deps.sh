@@ -10,8 +10,11 @@ packages=(
   xvfb xauth fonts-arphic-uming scdoc man-db
   # The build sheet's typeface, and a fallback for Chinese texts.
   fonts-dejavu-core fonts-wqy-zenhei
-  # Tests only: the HTML build sheet printed by a real browser, PDFs read back.
-  chromium poppler-utils
+  # Tests only: the HTML build sheet printed by a real browser, PDFs read back,
+  # the windows under a window manager.
+  chromium poppler-utils openbox
+  # Tests only: the exported MAS documents validated against their schemas.
+  python3-jsonschema
 )
 # Design files are JSON.
 packages+=(nlohmann-json3-dev)

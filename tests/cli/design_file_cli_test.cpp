@@ -94,6 +94,30 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
   }
 }
 
+// A typed default is kept: --set ns=10 (page 3's first text) gives 10
+// turns where page 3 would have taken page 2's 14, and the saved file opens
+// to that design again; the file holds only the inputs given, not page 3's
+// turns the designer never set. A version 1 file, which held every box (as
+// the windows wrote them, the turns pinned), still reads as it did: a text
+// other than its box's default is given, a default is not.
+TEST_F(DesignFileCli, TypedDefaultsOpenAgainAndVersionOneReadsAsBefore) {
+  const std::string a = at("a.corvane");
+  const Outcome first = Cli({"design", "--set", "ns=10", "--format", "json", "--save", a});
+  ASSERT_EQ(first.exit, 0) << first.err;
+  EXPECT_NE(first.out.find("\"total_loss\": {\"text\": \"7.35\""), std::string::npos);
+  const Outcome opened = Cli({"design", "--design", a, "--format", "json"});
+  EXPECT_EQ(opened.out, first.out);
+  const std::string bytes = Slurp(a);
+  EXPECT_NE(bytes.find("\"version\": 2,"), std::string::npos);
+  EXPECT_NE(bytes.find("\"inputs\": {\n    \"ns\": \"10\"\n  },"), std::string::npos) << bytes;
+
+  const std::string v1 = at("v1.corvane");
+  std::ofstream(v1, std::ios::binary) << R"({"format": "corvane-design", "version": 1,
+    "inputs": {"n": "4.5", "np": "54", "ns": "10", "vac": "88"}})";
+  EXPECT_EQ(Cli({"design", "--design", v1, "--format", "json"}).out,
+            Cli({"design", "--set", "n=4.5", "--set", "np=54", "--format", "json"}).out);
+}
+
 // --set applies on top of the file: the same as the file's texts followed
 // by the same --set, for design, sweep and report.
 TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
