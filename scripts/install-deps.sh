@@ -32,9 +32,10 @@ packages+=(qt6-qpa-plugins fonts-arphic-uming fonts-dejavu-core fonts-wqy-zenhei
 if [ "$run_only" -eq 0 ]; then
   # Testing: GoogleTest and Google Benchmark, a virtual X server, the manual
   # pages read back, the HTML build sheet printed by a real browser, PDFs
-  # read back, the windows under a window manager.
+  # read back, the windows under a window manager, the exported MAS documents
+  # validated against their schemas.
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db chromium poppler-utils
-    openbox)
+    openbox python3-jsonschema)
 fi
 packages+=("$@")
 

@@ -195,6 +195,23 @@ TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
   }
 }
 
+// Low line: every point from 66 to 74 V leaves no valley voltage, so page 1
+// keeps its 88 V figures; each such point is incomplete and says why, and
+// the sweep exits 1.
+TEST(SweepCsv, PointsWithoutAValleyVoltageAreIncomplete) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommandLine({"sweep", "vac_min", "66", "90", "2"}, out, err), 1);
+  for (const char* vac : {"66", "68", "70", "72", "74"}) {
+    EXPECT_NE(err.str().find(std::string("corvane-cli: vac_min=") + vac +
+                             ": po_surge (frmFB Text6(6)): \"100\": the bulk capacitor cannot hold"),
+              std::string::npos)
+        << vac << "\n"
+        << err.str();
+  }
+  EXPECT_EQ(err.str().find("vac_min=80:"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("7 of 13 points incomplete"), std::string::npos) << err.str();
+}
+
 TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
   const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1", "--columns=exact"}));
   ASSERT_EQ(rows.size(), 4u);

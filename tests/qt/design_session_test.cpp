@@ -1,10 +1,11 @@
 // Design files through the real windows: the program started with a file,
-// Ctrl+S, Ctrl+Shift+S and Ctrl+O on the pages, refused files and failed
-// saves. The file dialogs answer from a list, so no modal dialog opens;
+// Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+E on the pages, refused files and
+// failed saves and exports. The file dialogs answer from a list, so no modal dialog opens;
 // messages are recorded.
 #include <sys/resource.h>
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -51,11 +52,16 @@ class ListedDialogs : public FileDialogs {
     answers.pop_front();
     return a;
   }
-  std::deque<std::string> opens, saves;
+  std::string exportPath(QWidget*, const std::string& suggested) override {
+    exportsFrom.push_back(suggested);
+    return next(exports);
+  }
+  std::deque<std::string> opens, saves, exports;
   std::deque<UnsavedAnswer> answers;
   std::vector<std::string> savesFrom;            // what each save dialog started from
   std::vector<std::vector<std::string>> recent;  // what each open dialog offered
   std::vector<std::string> askedFor;             // the file of each question about changes
+  std::vector<std::string> exportsFrom;          // what each export dialog started from
 
  private:
   static std::string next(std::deque<std::string>& list) {
@@ -469,6 +475,43 @@ class DesignSessionTest : public QObject {
         QCOMPARE(shortcut->context(), Qt::WindowShortcut);
       }
     }
+  }
+
+  // Ctrl+E on every page. A design that names no catalogue core cannot be
+  // a MAS document: the reason is shown before any file is asked for, and
+  // nothing is written; an incomplete one says what stopped its walk.
+  void exportSaysWhyADesignCannotBeExported() {
+    session().start(savedDesign("adapter.corvane"));
+    for (WindowId id : kWizardPages) {
+      session().flow().move(session().flow().visible(), id);
+      auto* shortcut = session().shell().view(id)->findChild<QShortcut*>(kExportShortcutName);
+      QVERIFY(shortcut);
+      QCOMPARE(shortcut->key(), QKeySequence(Qt::CTRL | Qt::Key_E));
+      QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+    }
+    dialogs_->exports = {at("adapter.mas.json")};
+    press(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QCOMPARE(messages_->texts.front(),
+             std::string("cannot export: the design names no catalogue core (key core)"));
+    QVERIFY(dialogs_->exportsFrom.empty());
+    QVERIFY(!session().exportTo(at("adapter.mas.json")));
+    QCOMPARE(messages_->texts.size(), std::size_t{2});
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(at("adapter.mas.json"))));
+
+    // A design whose bobbin is too narrow: page 3's Next refuses.
+    const std::vector<Setting> narrow = {{fb::FindByKey("bw"), "2"}};
+    const std::string path = at("narrow.corvane");
+    QVERIFY(SaveDesignFile(path, DesignFileOf(RunDesign(narrow), narrow)));
+    session().open(path);
+    QCOMPARE(session().flow().visible(), WindowId::Winding);
+    messages_->texts.clear();
+    press(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QVERIFY2(messages_->texts.front().rfind(
+                 "cannot export: the design is incomplete: FrmFB3 Command2 (Next) refused", 0) == 0,
+             messages_->texts.front().c_str());
+    QVERIFY(dialogs_->exportsFrom.empty());
   }
 
   // The program's start with a file: the last page the walk reaches, every
