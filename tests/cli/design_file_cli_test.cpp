@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
+#include "tests/scratch_dir.h"
 
 namespace corvane::cli {
 namespace {
@@ -37,15 +38,8 @@ std::string Slurp(const fs::path& path) {
 
 class DesignFileCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("corvane-design-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string at(const std::string& name) const { return (dir_ / name).string(); }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string at(const std::string& name) const { return dir_.file(name); }
 
   // The --set options of every recorded design case.
   static std::vector<std::vector<std::string>> DesignCases() {
@@ -68,7 +62,9 @@ class DesignFileCli : public ::testing::Test {
     return a;
   }
 
-  fs::path dir_;
+  // A folder of the test's own, also when tests of other build folders
+  // run at the same time.
+  corvane::tests::ScratchDir dir_{"corvane-design-cli"};
 };
 
 // Every recorded design, refusals and messages among them: saved, then
@@ -144,7 +140,7 @@ TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string html = Slurp(at("sheet.html"));
   EXPECT_NE(html.find("Build sheet: 65 W adapter"), std::string::npos);
   EXPECT_NE(html.find("Design file adapter.corvane"), std::string::npos);
-  EXPECT_EQ(html.find(dir_.string()), std::string::npos);
+  EXPECT_EQ(html.find(dir_.path()), std::string::npos);
   const Outcome plain = Cli({"report", "--set", "vac=110", "--out", at("plain.html")});
   ASSERT_EQ(plain.exit, 0);
   EXPECT_NE(Slurp(at("plain.html")).find("Design file none"), std::string::npos);

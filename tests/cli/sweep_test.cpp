@@ -17,6 +17,7 @@
 #include "cli/plot.h"
 #include "cli/sweep.h"
 #include "tests/cli/test_support.h"
+#include "tests/scratch_dir.h"
 
 namespace corvane::cli {
 namespace {
@@ -340,7 +341,9 @@ Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
 }
 
 TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
-  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-losses.svg";
+  const corvane::tests::ScratchDir dir("corvane-sweep");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("losses.svg");
   std::ostringstream out, err;
   ASSERT_EQ(
       RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err),
@@ -383,8 +386,6 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   }
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
-  std::remove(path.c_str());
-  std::remove((path + ".csv").c_str());
 }
 
 TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
