@@ -13,6 +13,8 @@
 #include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "designfile/design_io.h"
+#include "interchange/design_parts.h"
+#include "interchange/mas_document.h"
 #include "python/notebook_view.h"
 #include "python/objects.h"
 #include "python/python_inputs.h"
@@ -324,6 +326,8 @@ PYBIND11_MODULE(_corvane, m) {
       PyErr_SetString(usageError, e.what());
     } catch (const cp::DesignFileRefused& e) {
       PyErr_SetString(designFileError, e.what());
+    } catch (const cp::ExportRefused& e) {
+      PyErr_SetString(error, e.what());
     }
   });
 
@@ -445,6 +449,23 @@ Another extension or a file that cannot be written raises UsageError.
             return cp::StrOf(out.str());
           },
           "The walk as ``corvane-cli design --format json`` writes it, character for character.")
+      .def(
+          "to_mas",
+          [](const cp::DesignObject& d) {
+            const corvane::interchange::MasExport e = corvane::interchange::MasDocumentOf(
+                d.design, corvane::interchange::PartsOfDesign(d.settings));
+            if (!e.ok()) throw cp::ExportRefused("cannot export: " + e.refusal);
+            return cp::StrOf(corvane::interchange::MasText(e.document));
+          },
+          R"(The design as a MAS 1.0.0 document, the text ``corvane-cli export --format mas`` writes.
+
+A design whose walk is incomplete, that names no catalogue core or
+material, or whose figures MAS cannot hold raises corvane.Error with the
+command line's reason ("cannot export: ...").
+
+>>> import json
+>>> json.loads(corvane.design(...).to_mas())["magnetic"]["coil"]  # doctest: +SKIP
+)")
       .def(
           "_repr_html_",
           [](const cp::DesignObject& d) { return cp::StrOf(cp::NotebookHtml(d.design, d.origin)); },

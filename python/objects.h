@@ -21,6 +21,13 @@ class DesignFileRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A design that has no document in an interchange format; the text is the
+// command line's one-line reason (corvane.Error).
+class ExportRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // corvane.DesignFile: the texts a design file gives a walk.
 struct DesignFileObject {
   Origin origin;

@@ -107,3 +107,17 @@ def test_the_key_table_is_the_command_lines():
 
 def test_the_version_is_the_programs():
     assert run_cli("--version")[1].strip() == "corvane-cli " + corvane.__version__
+
+
+def test_the_mas_document_is_the_command_lines_or_refused_with_its_reason(tmp_path):
+    out = tmp_path / "d.mas.json"
+    for keys in ({}, {"n": "abc"}):
+        d = corvane.design(**keys)
+        code, _, err = run_cli("export", "--format", "mas", "--out", str(out),
+                               *sum((["--set", "%s=%s" % kv] for kv in keys.items()), []))
+        if code == 0:
+            assert d.to_mas() == out.read_text()
+        else:
+            with pytest.raises(corvane.Error) as refused:
+                d.to_mas()
+            assert err.splitlines()[0] == "corvane-cli: " + str(refused.value)
