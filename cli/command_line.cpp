@@ -1,4 +1,4 @@
-// The command line of corvane-cli: its three commands, their options, the
+// The command line of corvane-cli: its commands, their options, the
 // files they write and the exit codes.
 
 #include <memory>
@@ -6,6 +6,10 @@
 #include <ostream>
 
 #include "cli/command_line.h"
+
+#include "cli/command_options.h"
+#include "cli/export_command.h"
+#include "cli/sweep_command.h"
 
 #include <CLI/CLI.hpp>
 #include "cli/formats.h"
@@ -16,7 +20,7 @@
 #include "core/atomic_file.h"
 #include "core/numeric_text.h"
 #include "core/utf8.h"
-#include "ui/pages/design_io.h"
+#include "designfile/design_io.h"
 
 namespace corvane::cli {
 
@@ -28,6 +32,8 @@ const char* Usage() {
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
+         "                          [--design FILE.corvane]\n"
+         "       corvane-cli export [--set KEY=TEXT]... [--format mas] --out FILE.mas.json [--strict]\n"
          "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
@@ -42,6 +48,10 @@ const char* Usage() {
          "report  walks the pages as design does and writes the transformer's build\n"
          "        sheet (every box, winding instructions, cross-section, losses) as\n"
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
+         "export  walks the pages as design does and writes the design as a MAS\n"
+         "        document (JSON) that other magnetics tools read: page 4's operating\n"
+         "        point, the core, the coil and the losses. A FILE of - is standard\n"
+         "        output.\n"
          "keys    lists every key, inputs and results, with its page, box, label,\n"
          "        unit, default text and role.\n"
          "\n"
@@ -53,46 +63,13 @@ const char* Usage() {
          "the options.\n"
          "\n"
          "Exit status: 0 when every walk reached page 4 with all its calculations\n"
-         "complete, 1 when a Next gate refused or a calculation could not complete,\n"
-         "2 for a usage error; --strict makes a message a window would have shown\n"
-         "exit 1. Files are replaced whole or not at all.\n";
+         "complete, 1 when a Next gate refused or a calculation could not complete\n"
+         "(and when export refuses the design), 2 for a usage error; --strict makes\n"
+         "a message a window would have shown exit 1. Files are replaced whole or\n"
+         "not at all.\n";
 }
 
 namespace {
-
-enum class Format { Text, Json };
-
-// What a command line gives a command, read by CLI11 and then checked.
-//
-// To add an option: its field here (the text CLI11 collects in Raw, the
-// checked value above it), the Add… call in its command's row of kCommands,
-// its check in Check() or in the command, its words in Usage() and its entry
-// in docs/man/corvane-cli.1.scd (the packaging_manuals test holds the manual
-// to the usage).
-struct Options {
-  std::vector<std::string> positional;
-  std::vector<Setting> settings;
-  std::optional<Format> format;
-  std::optional<std::string> out;
-  std::optional<std::string> plot;
-  Columns columns = Columns::Keys;
-  bool strict = false;
-  std::optional<std::string> design;  // the design file the inputs come from
-  std::string designName, designNotes;
-  std::optional<std::string> save;
-
-  // The texts as CLI11 collects them, each option as often as it is given.
-  struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
-        jobs, shards, maxPoints;
-  } raw;
-
-  // sweep's own.
-  std::vector<std::string> varies;
-  std::optional<unsigned> jobs;
-  std::optional<Shard> shard;
-  std::optional<std::size_t> maxPoints;
-};
 
 // A design file that cannot be opened or saved: exit status 2, the reason
 // alone on its line.
@@ -108,13 +85,7 @@ Setting ParseSetting(const std::string& text) {
   }
   const std::string name = text.substr(0, eq);
   const Key* key = FindKey(name);
-  if (!key) {
-    if (const Key* result = flyback::FindByKey(name)) {
-      throw UsageError(ui::NamedField(*result) +
-                       " is a result: --set takes an input (corvane-cli keys lists them)");
-    }
-    throw UsageError("unknown key " + Shown(name) + " (corvane-cli keys lists them)");
-  }
+  if (!key) throw UsageError(NotAnInput(name));
   return {key, text.substr(eq + 1)};
 }
 
@@ -137,6 +108,10 @@ void AddSet(CLI::App& app, Options& o) {
 }
 void AddFormat(CLI::App& app, Options& o) {
   AddValues(app, "-f,--format", o.raw.formats, "text|json", "the form of the output; text by default");
+}
+void AddExportFormat(CLI::App& app, Options& o) {
+  o.formatWords = kExportFormats;
+  AddValues(app, "-f,--format", o.raw.formats, "mas", "the document's format; mas, the only one, by default");
 }
 void AddOut(CLI::App& app, Options& o, const std::string& value, const std::string& help) {
   AddValues(app, "-o,--out", o.raw.outs, value, help);
@@ -189,12 +164,22 @@ T Choice(const std::string& word, const char* what, const std::pair<const char*,
                    " or " + choices[1].first);
 }
 
+// The format a word of the command's names: "unknown format 'xml': expected mas".
+Format FormatOf(const std::string& word, std::span<const FormatWord> words) {
+  std::string expected;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (word == words[i].word) return words[i].format;
+    expected += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i].word);
+  }
+  throw UsageError("unknown format " + Shown(word) + ": expected " + expected);
+}
+
 // The checks of what every command may be given; run after parsing.
 void Check(Options& o) {
   o.positional = o.raw.positional;
   for (const std::string& s : o.raw.settings) o.settings.push_back(ParseSetting(s));
   if (const auto f = Once(o.raw.formats, "--format")) {
-    o.format = Choice<Format>(*f, "format", {{"text", Format::Text}, {"json", Format::Json}});
+    o.format = FormatOf(*f, o.formatWords);
   }
   if (const auto c = Once(o.raw.columns, "--columns")) {
     o.columns = Choice<Columns>(*c, "columns", {{"keys", Columns::Keys}, {"exact", Columns::Exact}});
@@ -216,19 +201,12 @@ void Check(Options& o) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
     std::vector<Setting> settings = ui::SettingsOf(reading.design);
+    o.fileSettings = settings.size();
     settings.insert(settings.end(), o.settings.begin(), o.settings.end());
     o.settings = std::move(settings);
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
   }
-}
-
-// Under --strict, the messages a window would have shown make the run fail.
-bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
-                 const std::string& where = "") {
-  if (!o.strict || messages.empty()) return false;
-  err << "corvane-cli: --strict: " << where << ShownMessages(messages) << '\n';
-  return true;
 }
 
 int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
@@ -258,141 +236,6 @@ int KeysCommand(const Options& o, std::ostream& out) {
     WriteKeys(out);
   }
   return 0;
-}
-
-// "-" names standard output.
-bool IsStandardOutput(const std::optional<std::string>& path) { return !path || *path == "-"; }
-
-void CheckTarget(const std::string& path) {
-  const FileResult r = CheckWritable(path);
-  if (!r) throw UsageError(r.reason());
-}
-
-// The new version of an output file, its temporary made; a usage error
-// when even that fails.
-std::unique_ptr<AtomicFileWriter> Replacing(const std::optional<std::string>& path) {
-  if (IsStandardOutput(path)) return nullptr;
-  auto file = std::make_unique<AtomicFileWriter>(*path);
-  if (!file->ok()) throw UsageError(file->status().reason());
-  return file;
-}
-
-// A file that failed while the sweep ran or was put in place.
-struct OutputFailure {
-  std::string reason;
-};
-
-int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  const std::size_t maxPoints = o.maxPoints.value_or(kMaxSweepPoints);
-  GridPlan grid;
-  if (!o.varies.empty()) {
-    if (!o.positional.empty())
-      throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
-    grid = PlanGrid(o.varies, maxPoints);
-    for (const Setting& s : o.settings) {
-      for (const SweepPlan& r : grid.ranges) {
-        if (s.key == r.key)
-          throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
-      }
-    }
-  } else {
-    if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
-    if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
-    grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
-    for (const Setting& s : o.settings) {
-      if (s.key == grid.ranges[0].key)
-        throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
-    }
-  }
-  if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
-  const Shard shard = o.shard.value_or(Shard{});
-  const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
-  const SweepPlan& last = grid.ranges.back();
-  // Every check comes before the first point runs and before any file is
-  // touched: a file that cannot be written is a usage error, not the end of
-  // a long sweep, and an old file is never lost to one.
-  const bool csvOut = IsStandardOutput(o.out), plotOut = o.plot && *o.plot == "-";
-  if (csvOut && plotOut) throw UsageError("the CSV and the plot cannot both go to standard output");
-  if (!csvOut) CheckTarget(*o.out);
-  if (o.plot && !plotOut) CheckTarget(*o.plot);
-  if (!csvOut && o.plot && !plotOut && (*o.out == *o.plot || SameFile(*o.out, *o.plot))) {
-    throw UsageError("--out and --plot name the same file");
-  }
-  const std::unique_ptr<AtomicFileWriter> csvFile = Replacing(o.out);
-  const std::unique_ptr<AtomicFileWriter> svgFile = o.plot ? Replacing(o.plot) : nullptr;
-  std::ostream& csv = csvFile ? csvFile->stream() : out;
-  const std::string csvName = csvFile ? "the CSV " + Shown(*o.out) : "the CSV on standard output";
-
-  std::optional<LossPlot> plot;
-  if (o.plot) plot.emplace(*last.key);
-  // The varied keys before the last have a column of their own in front.
-  const std::size_t leading = grid.ranges.size() - 1;
-  if (shard.first()) {
-    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
-    csv << CsvHeader(*last.key, o.columns);
-  }
-  std::size_t incomplete = 0, withMessages = 0;
-  std::vector<std::string> firstMessages;
-  constexpr std::size_t kReported = 20;
-  try {
-    // The rows are written by the threads that ran their points; here they
-    // go out in order, in blocks, so that a long sweep makes few large writes.
-    std::string block;
-    constexpr std::size_t kBlock = 1 << 20;
-    auto flush = [&] {
-      csv.write(block.data(), static_cast<std::streamsize>(block.size()));
-      block.clear();
-      if (!csv)
-        throw OutputFailure{csvFile ? csvFile->status().reason() : "cannot write the CSV to standard output"};
-    };
-    RunGridRows(
-        grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
-        [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
-          for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
-          row << CsvRow(values.back(), d, o.columns);
-        },
-        [&](std::size_t i, const PointRow& p) {
-          block += p.row;
-          if (block.size() >= kBlock) flush();
-          if (plot) plot->add(last.value(i), p.design);
-          if (!p.messages.empty() && withMessages++ == 0) firstMessages = p.messages;
-          if (p.complete) return;
-          if (++incomplete <= kReported) {
-            std::string point;
-            for (std::size_t k = 0; k < p.values.size(); ++k) {
-              point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
-            }
-            for (const std::string& problem : p.problems) {
-              err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
-            }
-          }
-        });
-    flush();
-    if (incomplete > kReported) {
-      err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
-    }
-    if (incomplete > 0) {
-      err << "corvane-cli: " << incomplete << " of " << end - begin << " points incomplete\n";
-    }
-    std::ostream& svg = svgFile ? svgFile->stream() : out;
-    if (plot) plot->write(svg);
-    out.flush();
-    if (!out)
-      throw OutputFailure{o.plot && !svgFile ? "cannot write the plot to standard output"
-                                             : "cannot write the CSV to standard output"};
-    if (csvFile && !csvFile->commit()) throw OutputFailure{csvFile->status().reason()};
-    if (svgFile && !svgFile->commit()) {
-      throw OutputFailure{"the plot was not written (" + svgFile->status().reason() + "); " + csvName +
-                          " is complete"};
-    }
-  } catch (const OutputFailure& f) {
-    // The temporaries go with their writers; the old files stay as they were.
-    throw UsageError(f.reason);
-  }
-  const bool strictFails = StrictFails(o, firstMessages, err,
-                                       std::to_string(withMessages) + " of " + std::to_string(end - begin) +
-                                           " points showed messages; in the first, ");
-  return incomplete == 0 && !strictFails ? 0 : 1;
 }
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
@@ -457,6 +300,21 @@ const Command kCommands[] = {
        AddPositional(app, o, "args", "");
      },
      ReportOf},
+    {"export",
+     "Walks the pages as design does and writes the design as a MAS document (JSON) that other magnetics "
+     "tools read: page 4's operating point with each winding's waveforms, the core and its gap, the coil "
+     "with its windings and layers, and the losses.",
+     "  corvane-cli export --design adapter.corvane --format mas --out adapter.mas.json\n"
+     "  corvane-cli export --design adapter.corvane --set vac=230 --out - | jq .magnetic.coil\n",
+     [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
+       AddSet(app, o);
+       AddExportFormat(app, o);
+       AddOut(app, o, "FILE.mas.json", "the document's file (- for standard output)");
+       AddStrict(app, o);
+       AddPositional(app, o, "args", "");
+     },
+     ExportCommand},
     {"keys", "Lists every key with its page, box, label, unit and default text.",
      "  corvane-cli keys\n"
      "  corvane-cli keys --format json\n",
@@ -515,6 +373,14 @@ UsageError Reason(const CLI::ParseError& e) {
 }
 
 }  // namespace
+
+// Under --strict, the messages a window would have shown make the run fail.
+bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
+                 const std::string& where) {
+  if (!o.strict || messages.empty()) return false;
+  err << "corvane-cli: --strict: " << where << ShownMessages(messages) << '\n';
+  return true;
+}
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 

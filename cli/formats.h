@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/walk.h"
+#include "cli/keys.h"
 
 namespace corvane::cli {
 

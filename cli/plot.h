@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/walk.h"
+#include "cli/keys.h"
 #include "flyback/loss_fields.h"
-#include "ui/sheet/loss_series.h"
+#include "sheet/loss_series.h"
 
 namespace corvane::cli {
 

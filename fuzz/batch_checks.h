@@ -12,9 +12,9 @@
 
 #include "cli/command_line.h"
 #include "cli/formats.h"
+#include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/sweep.h"
-#include "cli/walk.h"
 #include "fuzz/session_driver.h"
 
 namespace corvane::session {

@@ -19,9 +19,9 @@
 
 #include "cli/command_line.h"
 #include "cli/formats.h"
+#include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/sweep.h"
-#include "cli/walk.h"
 #include "fuzz/batch_checks.h"
 #include "fuzz/byte_choices.h"
 #include "fuzz/fuzz_check.h"

@@ -10,7 +10,7 @@
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
 #include "fuzz/session_driver.h"
-#include "ui/pages/walk.h"
+#include "wizard/walk.h"
 
 namespace corvane::session {
 

@@ -19,8 +19,8 @@
 
 #include <algorithm>
 
-#include "ui/sheet/sheet_figure.h"
-#include "ui/sheet/sheet_pdf.h"
+#include "sheet/pdf/sheet_pdf.h"
+#include "sheet/sheet_figure.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/pages/electrical_page.h"
-#include "ui/pages/page_flow.h"
-#include "ui/pages/transformer_page.h"
-#include "ui/pages/winding_page.h"
-#include "ui/widgets/qt_shell.h"
-#include "ui/widgets/window_view.h"
+#include "qt/qt_shell.h"
+#include "qt/window_view.h"
+#include "wizard/electrical_page.h"
+#include "wizard/page_flow.h"
+#include "wizard/transformer_page.h"
+#include "wizard/winding_page.h"
 
 namespace corvane::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/formats.h"
-#include "cli/walk.h"
+#include "cli/keys.h"
 
 namespace corvane::cli {
 namespace {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "cli/walk.h"
+#include "cli/keys.h"
 #include "tests/cli/process_support.h"
-#include "tests/ui/sheet/sheet_checks.h"
+#include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "cli/walk.h"
-#include "tests/ui/sheet/sheet_checks.h"
+#include "cli/keys.h"
+#include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
 namespace {

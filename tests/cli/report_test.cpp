@@ -7,17 +7,17 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
 #include "cli/sweep.h"
-#include "cli/walk.h"
 #include "core/markup_text.h"
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
-#include "tests/ui/field_names.h"
-#include "tests/ui/sheet/sheet_checks.h"
-#include "ui/sheet/sheet_html.h"
-#include "ui/sheet/sheet_source.h"
+#include "sheet/sheet_html.h"
+#include "sheet/sheet_source.h"
+#include "tests/sheet/sheet_checks.h"
+#include "tests/wizard/field_names.h"
 
 namespace corvane::cli {
 namespace {
@@ -138,6 +138,19 @@ TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
       EXPECT_NE(text.find("Pls Retype Pri Value, Make sure Wp&lt;Width"), std::string::npos);
     }
   }
+}
+
+// A low line that leaves the bulk capacitor no valley voltage: page 1 keeps
+// the bulk voltages of 88 V, and the sheet says it is incomplete and why.
+TEST_F(ReportTest, NoValleyVoltageMarksTheSheetIncomplete) {
+  const std::string path = dir.file("low.html");
+  const Outcome r = Report({"--set", "vac_min=70", "--out", path});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot hold the valley voltage above 0"), std::string::npos) << r.err;
+  const std::string html = ReadFile(path);
+  EXPECT_EQ(html.find("Complete: all four pages reached"), std::string::npos);
+  EXPECT_NE(html.find("INCOMPLETE: a calculation could not complete"), std::string::npos);
+  EXPECT_NE(html.find("raise c_bulk or vac_min"), std::string::npos);
 }
 
 TEST_F(ReportTest, EveryTextIsEscaped) {

@@ -173,11 +173,15 @@ TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
   const std::map<std::string, std::set<std::string>> allowed = {
       {"core", {"core"}},
       {"flyback", {"core", "flyback"}},
-      {"ui/pages", {"core", "flyback", "ui/pages"}},
-      {"ui/sheet", {"core", "flyback", "ui/pages", "ui/sheet"}},
-      {"ui/widgets", {"core", "flyback", "ui/pages", "ui/sheet", "ui/widgets"}},
-      {"app", {"core", "flyback", "ui/pages", "ui/sheet", "ui/widgets", "app"}},
-      {"cli", {"core", "flyback", "ui/pages", "ui/sheet", "cli"}},
+      {"wizard", {"core", "flyback", "wizard"}},
+      {"designfile", {"core", "flyback", "wizard", "designfile"}},
+      {"interchange", {"core", "flyback", "wizard", "interchange"}},
+      {"sheet", {"core", "flyback", "wizard", "sheet"}},
+      {"sheet/pdf", {"core", "flyback", "wizard", "sheet", "sheet/pdf"}},
+      {"qt", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
+      {"app", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt", "app"}},
+      {"cli", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "cli"}},
+      {"python", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;

@@ -1,0 +1,244 @@
+#include "sheet/sheet_html.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/markup_text.h"
+#include "sheet/sheet_layout.h"
+
+namespace corvane::ui {
+
+namespace {
+
+// Coordinates with at most three decimals, never "nan" or "inf".
+std::string N(double v) {
+  if (!std::isfinite(v)) v = 0;
+  if (std::fabs(v) < 0.0005) v = 0;
+  char buf[48];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  if (ec != std::errc()) return "0";
+  std::string s(buf, end);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+std::string P(Point p) { return N(p.x) + "," + N(p.y); }
+
+std::string PenAttributes(const Pen& pen, const Colour& fill) {
+  std::string a = " fill=\"" + fill.hex() + "\"";
+  if (pen.colour.none) {
+    a += " stroke=\"none\"";
+  } else {
+    a += " stroke=\"" + pen.colour.hex() + "\" stroke-width=\"" + N(pen.width) + "\"";
+    if (pen.dashed) a += " stroke-dasharray=\"" + N(pen.width * 4) + " " + N(pen.width * 2.5) + "\"";
+  }
+  return a;
+}
+
+std::string PathData(const std::vector<PathStep>& steps) {
+  std::string d;
+  for (const PathStep& s : steps) {
+    switch (s.kind) {
+      case PathStep::Move:
+        d += "M" + P(s.p[0]);
+        break;
+      case PathStep::Line:
+        d += "L" + P(s.p[0]);
+        break;
+      case PathStep::Quad:
+        d += "Q" + P(s.p[0]) + " " + P(s.p[1]);
+        break;
+      case PathStep::Cubic:
+        d += "C" + P(s.p[0]) + " " + P(s.p[1]) + " " + P(s.p[2]);
+        break;
+      case PathStep::Arc: {
+        const double a0 = s.start * M_PI / 180, a1 = (s.start + s.sweep) * M_PI / 180;
+        const Point from{s.cx + s.r * std::cos(a0), s.cy - s.r * std::sin(a0)};
+        const Point to{s.cx + s.r * std::cos(a1), s.cy - s.r * std::sin(a1)};
+        // A positive sweep runs counter-clockwise on the page: SVG's sweep flag 0.
+        d += "L" + P(from) + "A" + N(s.r) + "," + N(s.r) + " 0 " + (std::fabs(s.sweep) > 180 ? "1" : "0") +
+             " " + (s.sweep > 0 ? "0" : "1") + " " + P(to);
+        break;
+      }
+      case PathStep::Close:
+        d += "Z";
+        break;
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
+std::string FigureSvg(const Figure& f, double widthMm, double heightMm) {
+  std::string s = "<svg viewBox=\"0 0 " + N(f.width) + " " + N(f.height) + "\" width=\"" + N(widthMm) +
+                  "mm\" height=\"" + N(heightMm) + "mm\" font-family=\"DejaVu Sans, sans-serif\">\n";
+  for (const Shape& sh : f.shapes) {
+    switch (sh.kind) {
+      case Shape::Path:
+        s += "<path d=\"" + PathData(sh.path) + "\"" + PenAttributes(sh.pen, sh.fill) + "/>\n";
+        break;
+      case Shape::Rect:
+        s += "<rect x=\"" + N(sh.x) + "\" y=\"" + N(sh.y) + "\" width=\"" + N(sh.w) + "\" height=\"" +
+             N(sh.h) + "\"" + PenAttributes(sh.pen, sh.fill) + "/>\n";
+        break;
+      case Shape::Circle:
+        s += "<circle cx=\"" + N(sh.x) + "\" cy=\"" + N(sh.y) + "\" r=\"" + N(sh.w) + "\"" +
+             PenAttributes(sh.pen, sh.fill) + "/>\n";
+        break;
+      case Shape::Text: {
+        static const char* anchors[] = {"start", "middle", "end"};
+        s += "<text x=\"" + N(sh.x) + "\" y=\"" + N(sh.y) + "\" font-size=\"" + N(sh.size) +
+             "\" text-anchor=\"" + anchors[sh.anchor] + "\" fill=\"" + sh.fill.hex() + "\"" +
+             (sh.bold ? " font-weight=\"bold\"" : "") + ">" + MarkupEscaped(sh.text);
+        if (!sh.subscript.empty()) {
+          s += "<tspan dx=\"" + N(sh.size * 0.03) + "\" dy=\"" + N(sh.size * 4 / 18) + "\" font-size=\"" +
+               N(sh.size * 13 / 18) + "\">" + MarkupEscaped(sh.subscript) + "</tspan>";
+        }
+        s += "</text>\n";
+        break;
+      }
+    }
+  }
+  return s + "</svg>";
+}
+
+namespace {
+
+const char* kStyle = R"(
+@page { size: A4; margin: 12mm; }
+* { box-sizing: border-box; }
+html { background: #f3f3f3; }
+body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 7pt; color: #141414; }
+.sheet { width: 186mm; margin: 6mm auto; background: #fff; padding: 0; }
+.second { break-before: page; page-break-before: always; }
+h1 { font-size: 13pt; margin: 0 0 1mm 0; }
+h2 { font-size: 8.5pt; margin: 2.5mm 0 1mm 0; }
+.sub { color: #444; margin-bottom: 1.5mm; }
+.status { font-weight: bold; padding: 1mm 2mm; margin-bottom: 2mm; border-radius: 1mm; }
+.complete { background: #e2f3e2; color: #1b5e20; }
+.incomplete { background: #fde2e2; color: #a01010; }
+.keys { display: grid; grid-template-columns: repeat(5, 1fr); gap: 1mm; margin-bottom: 2mm; }
+.key { border: 0.3mm solid #bbb; padding: 0.8mm 1.2mm; }
+.key .k { color: #555; font-size: 6pt; }
+.key .v { font-size: 9pt; font-weight: bold; }
+.top { display: flex; gap: 3mm; align-items: flex-start; }
+.notes { flex: 1; }
+.notes ul { margin: 0.5mm 0 0 0; padding-left: 4mm; }
+.warn { color: #a01010; }
+.cols { display: grid; grid-template-columns: 1fr 1fr; gap: 4mm; align-items: start; }
+table { border-collapse: collapse; width: 100%; }
+th, td { padding: 0.25mm 0.8mm; text-align: left; vertical-align: top; line-height: 1.2; }
+td.v { text-align: right; white-space: pre; font-variant-numeric: tabular-nums; }
+td.s { white-space: nowrap; }
+td.u { white-space: nowrap; color: #333; }
+tr.g th { background: #e8e8e8; font-size: 6.8pt; }
+tr.in td.v { background: #fff7d6; }
+tr.out td.v { font-weight: bold; }
+.wind th { background: #e8e8e8; }
+.wind td, .wind th { border-bottom: 0.2mm solid #ccc; }
+.legend { color: #555; font-size: 6pt; margin-top: 0.5mm; }
+.figs { display: grid; grid-template-columns: 91mm 91mm; gap: 4mm; margin-top: 2mm; }
+svg { display: block; }
+@media print { html { background: #fff; } .sheet { margin: 0; } }
+)";
+
+void Table(std::string& h, const SheetPage& page) {
+  h += "<div><h2>Page " + std::to_string(page.number) + "/4, " + MarkupEscaped(page.window) + ": " +
+       MarkupEscaped(page.title) + "</h2>\n";
+  if (!page.reached) {
+    h += "<p class=\"warn\">Not reached: the walk stopped before this page.</p></div>\n";
+    return;
+  }
+  h += "<table>\n";
+  for (const SheetGroup& g : page.groups) {
+    h += "<tr class=\"g\"><th colspan=\"4\">" + MarkupEscaped(g.title) + "</th></tr>\n";
+    for (const SheetRow& r : g.rows) {
+      h += std::string("<tr class=\"") + (r.input ? "in" : "out") + "\"><td class=\"s\">" +
+           MarkupEscaped(r.symbol) + "</td><td>" + MarkupEscaped(r.description) + "</td><td class=\"v\">" +
+           MarkupEscaped(r.value) + "</td><td class=\"u\">" + MarkupEscaped(r.unit) + "</td></tr>\n";
+    }
+  }
+  h += "</table></div>\n";
+}
+
+}  // namespace
+
+std::string BuildSheetHtml(const BuildSheet& sheet) {
+  std::string h;
+  h.reserve(200000);
+  h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  h += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+       "'unsafe-inline'\">\n";
+  h += "<title>" + MarkupEscaped(SheetTitle(sheet)) + "</title>\n<style>" + kStyle +
+       "</style>\n</head>\n<body>\n";
+
+  // First page: title block, key figures, schematic and notes, pages 1 and 2.
+  h += "<section class=\"sheet\">\n<h1>" + MarkupEscaped(SheetTitle(sheet)) + "</h1>\n";
+  h += "<div class=\"sub\">" + MarkupEscaped(SheetSubtitle(sheet)) + "</div>\n";
+  h += std::string("<div class=\"status ") + (sheet.complete ? "complete" : "incomplete") + "\">" +
+       MarkupEscaped(SheetStatus(sheet)) + "</div>\n";
+  if (!sheet.keyFigures.empty()) {
+    h += "<div class=\"keys\">\n";
+    for (const KeyFigure& k : sheet.keyFigures) {
+      h += "<div class=\"key\"><div class=\"k\">" + MarkupEscaped(k.name) + "</div><div class=\"v\">" +
+           MarkupEscaped(k.value) + (k.unit.empty() ? "" : " " + MarkupEscaped(k.unit)) + "</div></div>\n";
+    }
+    h += "</div>\n";
+  }
+  h += "<div class=\"top\"><div>" + FigureSvg(SchematicFigure(), kSchematicWidthMm, kSchematicHeightMm) +
+       "</div>\n<div class=\"notes\">\n";
+  h += "<h2>Conduction mode at the chosen AC input</h2><div>" +
+       (sheet.conductionMode.empty() ? std::string("not reached") : MarkupEscaped(sheet.conductionMode)) +
+       "</div>\n";
+  h += "<h2>Warnings</h2>\n";
+  if (sheet.warnings.empty()) {
+    h += "<div>None.</div>\n";
+  } else {
+    h += "<ul>\n";
+    for (const std::string& w : sheet.warnings) h += "<li class=\"warn\">" + MarkupEscaped(w) + "</li>\n";
+    h += "</ul>\n";
+  }
+  h +=
+      "<div class=\"legend\">Inputs are shaded; results are bold. Values are shown exactly as the boxes show "
+      "them.</div>\n</div></div>\n";
+  h += "<div class=\"cols\">\n";
+  for (std::size_t i = 0; i < 2 && i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
+  h += "</div>\n</section>\n";
+
+  // Second page: pages 3 and 4, the winding instructions and the figures.
+  h += "<section class=\"sheet second\">\n<div class=\"cols\">\n";
+  for (std::size_t i = 2; i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
+  h += "</div>\n<h2>Winding instructions, in winding order</h2>\n";
+  if (sheet.winding.empty()) {
+    h += "<p class=\"warn\">No winding: the walk did not reach the winding page.</p>\n";
+  } else {
+    h += "<table class=\"wind\"><tr>";
+    for (const char* c : kWindingColumns) h += std::string("<th>") + c + "</th>";
+    h += "</tr>\n";
+    for (const WindingLine& w : sheet.winding) {
+      h += "<tr><td>" + MarkupEscaped(w.winding) + "</td><td>" + MarkupEscaped(w.turns) + "</td><td>" +
+           MarkupEscaped(w.layers) + "</td><td>" + MarkupEscaped(w.turnsPerLayer) + "</td><td>" +
+           MarkupEscaped(w.wire) + "</td><td>" + MarkupEscaped(w.parallel) + "</td><td>" +
+           MarkupEscaped(w.resistance) + "</td></tr>\n";
+    }
+    h += "</table>\n";
+  }
+  h += "<div class=\"figs\">\n<div>";
+  if (sheet.bobbin) {
+    h += FigureSvg(BobbinFigure(*sheet.bobbin, sheet.bobbinName, kFigureColumnMm, kBobbinHeightMm),
+                   kFigureColumnMm, kBobbinHeightMm);
+  } else {
+    h += "<h2>Cross-section</h2><p class=\"warn\">Not drawn: " + MarkupEscaped(sheet.bobbinNote) + "</p>";
+  }
+  h += "</div>\n<div>";
+  h += FigureSvg(LossBarsFigure(sheet.lossBars, kFigureColumnMm, kBarsHeightMm), kFigureColumnMm,
+                 kBarsHeightMm);
+  h += FigureSvg(LossCurveFigure(sheet.lossCurve, kFigureColumnMm, kCurveHeightMm), kFigureColumnMm,
+                 kCurveHeightMm);
+  h += "</div>\n</div>\n</section>\n</body>\n</html>\n";
+  return h;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,31 @@
+#include "sheet/sheet_layout.h"
+
+namespace corvane::ui {
+
+std::string SheetTitle(const BuildSheet& sheet) {
+  return "Build sheet: " + (sheet.designName.empty() ? std::string("flyback transformer") : sheet.designName);
+}
+
+std::string SheetSubtitle(const BuildSheet& sheet) {
+  std::string s = "Date " + sheet.date + " \u00b7 Corvane " + sheet.version;
+  s += " \u00b7 Design file " + (sheet.designFile.empty() ? std::string("none") : sheet.designFile);
+  return s;
+}
+
+std::string SheetStatus(const BuildSheet& sheet) {
+  if (sheet.complete) return "Complete: all four pages reached, every calculation completed";
+  std::string s = "INCOMPLETE: ";
+  const std::string n = std::to_string(sheet.pagesReached);
+  if (sheet.pagesReached == 0) {
+    s += "the walk reached no page";
+  } else if (sheet.pagesReached == 1) {
+    s += "the walk stopped on page 1; only page 1 reached";
+  } else if (sheet.pagesReached < 4) {
+    s += "the walk stopped on page " + n + "; pages 1 to " + n + " reached";
+  } else {
+    s += "a calculation could not complete; see the warnings";
+  }
+  return s;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,34 @@
+// What the HTML and the PDF sheet share beyond the figures: the sizes of the
+// figures on the page, the captions of the title block and of the status,
+// and the texts of the tables' column heads.
+#pragma once
+
+#include <string>
+
+#include "sheet/build_sheet.h"
+
+namespace corvane::ui {
+
+// A4 less a margin of 12 mm all round.
+inline constexpr double kSheetWidthMm = 186;
+inline constexpr double kSheetHeightMm = 273;
+inline constexpr double kSheetMarginMm = 12;
+
+// The figures' sizes on the sheet, in millimetres.
+inline constexpr double kSchematicWidthMm = 112;
+inline constexpr double kSchematicHeightMm = kSchematicWidthMm * 338.0 / 722.0;
+inline constexpr double kFigureColumnMm = 91;
+inline constexpr double kBobbinHeightMm = 64;
+inline constexpr double kBarsHeightMm = 40;
+inline constexpr double kCurveHeightMm = 62;
+
+std::string SheetTitle(const BuildSheet& sheet);
+// "Date … · Corvane … · Design file …"
+std::string SheetSubtitle(const BuildSheet& sheet);
+// "Complete: …" or "INCOMPLETE: …"
+std::string SheetStatus(const BuildSheet& sheet);
+
+inline constexpr const char* kWindingColumns[] = {"Winding", "Turns",          "Layers",    "Turns per layer",
+                                                  "Wire",    "Parallel wires", "Resistance"};
+
+}  // namespace corvane::ui

@@ -1,0 +1,300 @@
+// The adapter from the walk to the build sheet. It reads the walk's box
+// texts through the pages' descriptor tables (symbol, description, unit,
+// group, role) and kLossSeries (the loss series), and nothing
+// else; the renderers never see a walk.
+
+#include "sheet/sheet_source.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "core/numeric_text.h"
+#include "core/utf8.h"
+#include "flyback/bobbin_section.h"
+#include "flyback/electrical_fields.h"
+#include "flyback/fields.h"
+#include "flyback/loss_fields.h"
+#include "flyback/transformer_fields.h"
+#include "flyback/winding_fields.h"
+#include "sheet/loss_series.h"
+
+#ifndef CORVANE_VERSION
+#define CORVANE_VERSION "unknown"
+#endif
+
+namespace corvane::ui {
+
+namespace {
+
+namespace fe = flyback::electrical;
+namespace ft = flyback::transformer;
+namespace fw = flyback::winding;
+namespace fl = flyback::loss;
+
+// Page 4's conduction mode label.
+constexpr const char* kModeLabel = fl::Describe(fl::Field::Mode).control;
+
+constexpr WindowId T = WindowId::Transformer;
+constexpr WindowId W = WindowId::Winding;
+constexpr WindowId L = WindowId::Loss;
+
+// A field's text as the box shows it, "" when the page was not reached.
+std::string Shown(const Design& d, const flyback::FieldDesc& field) {
+  const std::string* t = d.text(field);
+  return t ? ShownBoxText(ValidUtf8(*t)) : std::string();
+}
+std::string Shown(const Design& d, fe::Field f) { return Shown(d, fe::Describe(f)); }
+std::string Shown(const Design& d, ft::Field f) { return Shown(d, ft::Describe(f)); }
+std::string Shown(const Design& d, fw::Field f) { return Shown(d, fw::Describe(f)); }
+std::string Shown(const Design& d, fl::Field f) { return Shown(d, fl::Describe(f)); }
+
+std::optional<double> Number(const std::string& shown) {
+  const auto v = ToDouble(shown);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+bool Reached(const Design& d, WindowId page) {
+  return d.reached[static_cast<std::size_t>(PageNumber(page) - 1)];
+}
+
+// Today's date in UTC, or that of SOURCE_DATE_EPOCH when it is set, so that
+// a sheet can be made again to the byte.
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long v = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && v >= 0) now = static_cast<std::time_t>(v);
+  }
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &utc);
+  return buf;
+}
+
+void AddPages(BuildSheet& sheet, const Design& d) {
+  for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
+    SheetPage page;
+    page.number = static_cast<int>(p) + 1;
+    page.window = WindowName(kWizardPages[p]);
+    page.title = flyback::PageTitle(flyback::kPages[p]);
+    page.reached = d.reached[p];
+    if (page.reached) {
+      for (const flyback::FieldDesc& f : flyback::FieldsOf(flyback::kPages[p])) {
+        const std::string group(f.groupText());
+        if (page.groups.empty() || page.groups.back().title != group) page.groups.push_back({group, {}});
+        page.groups.back().rows.push_back({std::string(f.symbolText()), std::string(f.descriptionText()),
+                                           Shown(d, f), f.unit, f.role == flyback::Role::Input});
+      }
+    }
+    sheet.pages.push_back(std::move(page));
+  }
+}
+
+void AddWinding(BuildSheet& sheet, const Design& d) {
+  using F = fw::Field;
+  if (Reached(d, W)) {
+    sheet.winding.push_back({"Primary", Shown(d, F::PriTurns), Shown(d, F::PriLayers),
+                             Shown(d, F::PriTurnsPerLayer), "AWG " + Shown(d, F::PriGauge) + " insulated",
+                             Shown(d, F::PriParallel), Shown(d, F::PriResistance) + " Ohm"});
+    sheet.winding.push_back({"Secondary", Shown(d, F::SecTurns), Shown(d, F::SecLayers),
+                             Shown(d, F::SecTurnsPerLayer),
+                             "AWG " + Shown(d, F::SecGauge) + " triple-insulated", Shown(d, F::SecParallel),
+                             Shown(d, F::SecResistance) + " Ohm"});
+  }
+  if (Reached(d, T)) {
+    sheet.winding.push_back({"Auxiliary", Shown(d, ft::Field::AuxTurns), "\u2014", "\u2014",
+                             "not sized by the wizard", "\u2014", "\u2014"});
+  }
+}
+
+void AddBobbin(BuildSheet& sheet, const Design& d) {
+  using F = fw::Field;
+  if (!Reached(d, W)) {
+    sheet.bobbinNote = "the walk did not reach the winding page";
+    return;
+  }
+  sheet.bobbinName = Shown(d, F::BobbinName);
+  std::string missing;
+  auto read = [&](F field) {
+    const auto v = Number(Shown(d, field));
+    if (!v && missing.empty()) {
+      missing = std::string("the box ") + fw::Describe(field).control + " of " + WindowName(W) +
+                " does not hold a number";
+    }
+    return v.value_or(0);
+  };
+  auto build = [&](F turns, F layers, F perLayer, F outer, F parallel, F perTurn, F width, F depth,
+                   bool triple) {
+    return flyback::WindingBuild{read(turns),   read(layers), read(perLayer), read(outer), read(parallel),
+                                 read(perTurn), read(width),  read(depth),    triple};
+  };
+  const double bw = read(F::BobbinWidth), h = read(F::BobbinDepth);
+  const auto pri = build(F::PriTurns, F::PriLayers, F::PriTurnsPerLayer, F::PriOuterDiameter, F::PriParallel,
+                         F::PriWidthPerTurn, F::PriWindingWidth, F::PriBuild, false);
+  const auto sec = build(F::SecTurns, F::SecLayers, F::SecTurnsPerLayer, F::SecOuterDiameter, F::SecParallel,
+                         F::SecWidthPerTurn, F::SecWindingWidth, F::SecBuild, true);
+  if (!missing.empty()) {
+    sheet.bobbinNote = missing;
+    return;
+  }
+  auto drawn = flyback::DrawBobbinSection(bw, h, pri, sec);
+  sheet.bobbin = std::move(drawn.section);
+  sheet.bobbinNote = drawn.reason;
+}
+
+void AddLossBars(BuildSheet& sheet, const Design& d) {
+  const auto& series = kLossSeries;
+  if (!Reached(d, L)) return;
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const std::string value = Shown(d, series[i].field);
+    sheet.lossBars.push_back({series[i].barName(), value, fl::Describe(series[i].field).unit, Number(value),
+                              series[i].colour, i + 1 == series.size()});
+  }
+}
+
+void AddLossCurve(BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
+  const auto& series = kLossSeries;
+  if (Reached(d, L)) {
+    sheet.lossCurve.chosenVacText = Shown(d, fl::Field::Vac);
+    sheet.lossCurve.chosenVac = Number(sheet.lossCurve.chosenVacText);
+  }
+  // Page 1's AC input range, walked as a sweep of page 4's AC input.
+  const auto lo = Number(Shown(d, fe::Field::VacMin));
+  const auto hi = Number(Shown(d, fe::Field::VacMax));
+  if (!Reached(d, L)) {
+    sheet.lossCurve.note = "the walk did not reach page 4";
+    return;
+  }
+  if (!lo || !hi || !(*hi > *lo)) {
+    sheet.lossCurve.note = "page 1's minimum and maximum AC input give no range to walk";
+    return;
+  }
+  const double step = (*hi - *lo) / static_cast<double>(kLossCurvePoints - 1);
+  if (!(step > 0) || !std::isfinite(step)) {
+    sheet.lossCurve.note = "page 1's AC input range cannot be divided into steps";
+    return;
+  }
+  for (const auto& s : series) sheet.lossCurve.series.push_back({s.name(), s.colour, *s.dash != '\0', {}});
+  // One walk per point, one after the other: the settings, then the AC input
+  // as the shortest text of its value.
+  std::vector<Setting> point = settings;
+  point.push_back({&fl::Describe(fl::Field::Vac), std::string()});
+  for (std::size_t i = 0; i < kLossCurvePoints; ++i) {
+    double vac = *lo + static_cast<double>(i) * step;
+    // A range through zero meets it as rounding noise: within a billionth of
+    // a step it is zero, and never "-0".
+    if (std::fabs(vac) < step * 1e-9) vac = 0.0;
+    point.back().text = ShortText(vac);
+    const Design walked = RunDesign(point);
+    sheet.lossCurve.vac.push_back(i + 1 == kLossCurvePoints ? *hi : vac);
+    for (std::size_t s = 0; s < series.size(); ++s) {
+      sheet.lossCurve.series[s].watts.push_back(walked.complete() ? Number(Shown(walked, series[s].field))
+                                                                  : std::nullopt);
+    }
+  }
+}
+
+void AddKeyFigures(BuildSheet& sheet, const Design& d) {
+  using F = ft::Field;
+  auto& k = sheet.keyFigures;
+  // A figure named by its description and its symbol, in its unit.
+  auto named = [&](const flyback::FieldDesc& f) {
+    k.push_back({std::string(f.descriptionText()) + " " + std::string(f.shortSymbol()), Shown(d, f), f.unit});
+  };
+  auto symbol = [](F f) { return std::string(ft::Describe(f).shortSymbol()); };
+  if (Reached(d, T)) {
+    k.push_back({"Turns ratio " + symbol(F::TurnsRatio), Shown(d, F::TurnsRatio), ""});
+    named(ft::Describe(F::Inductance));
+    k.push_back(
+        {symbol(F::PrimaryTurns) + " / " + symbol(F::SecondaryTurns) + " / " + symbol(F::AuxTurns),
+         Shown(d, F::PrimaryTurns) + " / " + Shown(d, F::SecondaryTurns) + " / " + Shown(d, F::AuxTurns),
+         ft::Describe(F::PrimaryTurns).unit});
+    named(ft::Describe(F::AirGap));
+    named(ft::Describe(F::FluxSwing));
+    named(ft::Describe(F::CriticalDuty));
+  }
+  if (Reached(d, L)) {
+    const std::string total = Shown(d, fl::Field::TotalLoss);
+    k.push_back({std::string(fl::Describe(fl::Field::TotalLoss).descriptionText()), total,
+                 fl::Describe(fl::Field::TotalLoss).unit});
+    const auto loss = Number(total);
+    const auto rated = Number(Shown(d, fe::Field::PoRated));
+    std::string share = "\u2014";
+    if (loss && rated && *rated != 0) share = PatternText(*loss / *rated * 100.0, Pattern::TwoDecimals);
+    k.push_back({"Total loss of rated output power", share, share == "\u2014" ? "" : "%"});
+    k.push_back({"Chosen AC input Vac", Shown(d, fl::Field::Vac), "V"});
+    k.push_back({"Conduction mode", ShownBoxText(ValidUtf8(d.mode)), ""});
+  }
+}
+
+}  // namespace
+
+BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName) {
+  BuildSheet sheet;
+  const std::string bobbin = Shown(d, fw::Field::BobbinName);
+  sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
+  if (!designName.empty()) sheet.designName = ShownBoxText(ValidUtf8(designName));
+  if (const std::size_t slash = designFile.find_last_of('/'); slash != std::string_view::npos) {
+    designFile.remove_prefix(slash + 1);
+  }
+  sheet.date = Today();
+  sheet.version = CORVANE_VERSION;
+  sheet.designFile = ValidUtf8(designFile);
+  sheet.complete = d.complete();
+  for (bool r : d.reached) sheet.pagesReached += r ? 1 : 0;
+  if (Reached(d, L)) sheet.conductionMode = ShownBoxText(ValidUtf8(d.mode));
+  for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
+  for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
+  AddLossBars(sheet, d);
+  AddKeyFigures(sheet, d);
+  return sheet;
+}
+
+BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
+                         std::string_view designName) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName);
+  AddPages(sheet, d);
+  AddWinding(sheet, d);
+  AddBobbin(sheet, d);
+  AddLossCurve(sheet, d, settings);
+  return sheet;
+}
+
+Design DesignOfWizard(PageFlow& flow) {
+  Design d;
+  for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
+    WindowModel* w = flow.window(kWizardPages[p]);
+    if (!w) continue;
+    d.reached[p] = true;
+    for (const std::string& name : PageBoxes()[p])
+      d.texts[p].push_back(w->hasBox(name) ? w->box(name).text() : "");
+    if (kWizardPages[p] == L && w->hasCaption(kModeLabel)) d.mode = w->caption(kModeLabel).text();
+  }
+  if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
+  return d;
+}
+
+std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
+  std::vector<Setting> settings;
+  for (flyback::Page p : flyback::kPages) {
+    WindowModel* w = flow.window(WindowOf(p));
+    for (const flyback::FieldDesc& k : flyback::FieldsOf(p)) {
+      if (k.role == flyback::Role::Input && w && w->hasBox(k.control))
+        settings.push_back({&k, w->box(k.control).text()});
+    }
+  }
+  return settings;
+}
+
+BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
+
+BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName) {
+  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName);
+}
+
+}  // namespace corvane::ui

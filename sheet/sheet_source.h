@@ -1,0 +1,42 @@
+// Where the build sheet's figures come from: the one place that knows both
+// the walk's results (box texts, messages, problems) and the sheet.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/build_sheet.h"
+#include "wizard/page_flow.h"
+#include "wizard/walk.h"
+
+namespace corvane::ui {
+
+// The build sheet of a walk: every box of the pages reached with its label,
+// the winding instructions and cross-section from page 3, the loss budget
+// from page 4, and the losses over page 1's AC input range, each point a
+// walk with `settings` and that AC input, run one after the other.
+// `designFile` names the file the design came from, empty for none (the
+// title block shows its final name), and `designName` is that file's name of
+// the design, which titles the sheet when it is not empty.
+BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
+                         std::string_view designFile = {}, std::string_view designName = {});
+
+// The parts of that sheet that need no further walk: the title block, the
+// warnings, the key figures and the loss bars (no pages, winding, bobbin or
+// loss curve), as a notebook shows a design at a glance.
+BuildSheet SheetSummaryOfDesign(const Design& design, std::string_view designFile = {},
+                                std::string_view designName = {});
+
+// The wizard's windows as they stand: the texts of the pages created so far
+// as a walk's result (no messages, no problems), and their input texts as
+// settings.
+Design DesignOfWizard(PageFlow& flow);
+std::vector<Setting> SettingsOfWizard(PageFlow& flow);
+BuildSheet SheetOfWizard(PageFlow& flow);
+BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName);
+
+// The number of AC inputs the loss curve walks.
+inline constexpr std::size_t kLossCurvePoints = 37;
+
+}  // namespace corvane::ui

@@ -1,0 +1,200 @@
+// Design files through the walk: a design saved and opened again walks the
+// same walk, and a replay on a page flow of the windows leaves its pages
+// where the batch walk leaves its own, showing nothing.
+#include "designfile/design_io.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "flyback/fields.h"
+#include "tests/wizard/page_boxes.h"
+
+namespace corvane::ui {
+namespace {
+
+namespace fb = flyback;
+
+// Texts a designer gives: ordinary figures, values the pages refuse and
+// replace, half gauges, texts with line ends and blanks, and junk.
+const char* const kTexts[] = {
+    "1.5",  "2.2", "8",     "12",    "29.5", "36.25", "43.5", "0.35", "1.7",     "7",       "14",     "110",
+    "264",  "-5",  "1e40",  "1e400", "abc",  "",      "½",    " 12",  "7.8\r\n", "3.6\r\n", "63\r\n", "0.5",
+    "EE19", "1,5", "3.0.1", "0x10",  ".",    "2e-3",  "150",  "0.1",  "45",      "3",       "0.85",   "200"};
+
+std::vector<Setting> RandomSettings(std::mt19937& random) {
+  const std::span<const InputDefault> inputs = DesignInputs();
+  std::vector<Setting> settings;
+  const int count = std::uniform_int_distribution<int>(0, 7)(random);
+  for (int i = 0; i < count; ++i) {
+    const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, inputs.size() - 1)(random)];
+    // Now and then the box's own default: typed, it is a text like any other.
+    std::string text =
+        random() % 8 == 0
+            ? std::string(in.text)
+            : kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
+    settings.push_back({fb::FindByKey(in.key), text});
+  }
+  return settings;
+}
+
+void ExpectSameWalk(const Design& a, const Design& b) {
+  EXPECT_EQ(a.reached, b.reached);
+  EXPECT_EQ(a.texts, b.texts);
+  EXPECT_EQ(a.mode, b.mode);
+  EXPECT_EQ(a.messages, b.messages);
+  EXPECT_EQ(a.problems, b.problems);
+  EXPECT_EQ(a.stopped, b.stopped);
+}
+
+// The designer's next step on the page the flow shows: a new text in its
+// first box, then the focus on.
+void LaterEdit(PageFlow& flow, const std::string& text) {
+  WindowModel& w = flow.created(flow.visible());
+  for (const std::string& control : w.tabOrder()) {
+    if (w.hasBox(control) && w.box(control).enabled()) {
+      w.type(control, text);
+      w.tab();
+      return;
+    }
+  }
+}
+
+TEST(DesignIo, InputsAreEveryInputBoxWithItsDefault) {
+  std::size_t count = 0;
+  for (fb::Page p : fb::kPages) {
+    for (const fb::FieldDesc& f : fb::FieldsOf(p)) {
+      if (f.role != fb::Role::Input) continue;
+      ASSERT_LT(count, DesignInputs().size());
+      EXPECT_EQ(DesignInputs()[count].key, f.key);
+      EXPECT_EQ(DesignInputs()[count].text, f.defaultText);
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, DesignInputs().size());
+}
+
+// Saved, read back from its bytes and opened: the same walk, to the messages
+// and problems; opened on a page flow of the windows: the same pages, the same
+// design record, nothing shown, and the designer's next step gives the same
+// texts and messages on both.
+TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 150; ++round) {
+    const std::vector<Setting> settings = RandomSettings(random);
+    std::string shown;
+    for (const Setting& s : settings) shown += std::string(s.key->key) + "=" + s.text + " ";
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + shown);
+
+    RecordedMessages heardFirst;
+    PageFlow first(heardFirst, nullptr);
+    const Design d = RunDesign(first, heardFirst, settings);
+
+    const DesignFileText bytes = FormatDesignFile(DesignFileOf(d, settings, "round", "line\r\nends"));
+    ASSERT_TRUE(bytes.ok()) << bytes.reason;
+    const DesignFileReading reading = ParseDesignFile(bytes.bytes, DesignInputs(), "round.corvane");
+    ASSERT_TRUE(reading.ok()) << reading.reason;
+    EXPECT_EQ(reading.design.name, "round");
+    EXPECT_EQ(reading.design.notes, "line\r\nends");
+    const std::vector<Setting> opened = SettingsOf(reading.design);
+    ExpectSameWalk(d, RunDesign(opened));
+
+    RecordedMessages onScreen;
+    MutableMessages messages(onScreen);
+    PageFlow windows(messages, nullptr);
+    const Design replayed = ReplayDesign(windows, messages, opened);
+    ExpectSameWalk(d, replayed);
+    EXPECT_TRUE(onScreen.texts.empty());
+    EXPECT_EQ(windows.visible(), first.visible());
+    EXPECT_EQ(Boxes(windows), Boxes(first));
+    EXPECT_EQ(windows.state(), first.state());
+
+    const std::string next = kTexts[round % std::size(kTexts)];
+    const std::size_t before = heardFirst.texts.size();
+    LaterEdit(first, next);
+    LaterEdit(windows, next);
+    EXPECT_EQ(Boxes(windows), Boxes(first));
+    EXPECT_EQ(windows.state(), first.state());
+    EXPECT_EQ(onScreen.texts,
+              std::vector<std::string>(heardFirst.texts.begin() + before, heardFirst.texts.end()));
+  }
+}
+
+// A typed default is a text given: page 3's Ns typed as "10" (its box's
+// first text) keeps 10 turns where page 3 would have taken page 2's 14, and
+// the file keeps it so. An input not given is not in the file, so page 3's
+// turns of a file without them follow page 2 again.
+TEST(DesignIo, ATypedDefaultIsKeptAndAnUntypedBoxIsLeftToItsPage) {
+  const fb::FieldDesc* ns = fb::FindByKey("ns");
+  const std::vector<Setting> settings = {{ns, "10"}};
+  const Design d = RunDesign(settings);
+  ASSERT_EQ(*d.text(*ns), "10");
+  const DesignFile file = DesignFileOf(d, settings);
+  EXPECT_EQ(file.inputs, (std::vector<KeyText>{{"ns", "10"}}));
+  const DesignFileReading reading =
+      ParseDesignFile(FormatDesignFile(file).bytes, DesignInputs(), "ns.corvane");
+  ASSERT_TRUE(reading.ok()) << reading.reason;
+  ExpectSameWalk(d, RunDesign(SettingsOf(reading.design)));
+  EXPECT_EQ(*d.text(*fb::FindByKey("total_loss")), "7.35");
+
+  const Design plain = RunDesign({});
+  EXPECT_TRUE(DesignFileOf(plain, {}).inputs.empty());
+  EXPECT_EQ(*plain.text(*ns), "14");
+}
+
+// The windows save the boxes the designer typed into, each with the text
+// it held right after the typing (before a page refused it), untouched boxes
+// not at all; pages not created yet keep the texts of the file they were
+// opened from.
+TEST(DesignIo, DesignerInputsAreTheTypedBoxesThenTheOpenedFile) {
+  RecordedMessages heard;
+  PageFlow flow(heard, nullptr);
+  const fb::FieldDesc* vaux = fb::FindByKey("vaux");
+  const fb::FieldDesc* efficiency = fb::FindByKey("efficiency");
+  const fb::FieldDesc* vacMax = fb::FindByKey("vac_max");
+  // Page 1 refuses to go on: pages 2 to 4 are never created.
+  RunDesign(flow, heard, {{fb::FindByKey("po_rated"), "0"}, {vaux, "12"}});
+  ASSERT_EQ(flow.window(WindowId::Transformer), nullptr);
+  WindowModel& page1 = *flow.window(WindowId::Electrical);
+  // The designer types the box's own text, and a value the page refuses.
+  page1.type(vacMax->control, "269");
+  page1.type(efficiency->control, "1");
+  ASSERT_EQ(page1.box(efficiency->control).text(), "0.85");
+  const std::vector<Setting> inputs = DesignerInputs(flow, {{vaux, "13"}, {vaux, "12.5"}});
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const Setting& s : inputs) shown.emplace_back(s.key->key, s.text);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                       {"vac_max", "269"}, {"po_rated", "0"}, {"efficiency", "1"}, {"vaux", "12.5"}}));
+
+  // A page reset is untouched again.
+  page1.reset();
+  EXPECT_EQ(DesignerInputs(flow, {}).size(), 0u);
+}
+
+// A file of a walk holds the inputs given (the last text of each), the
+// results of the pages reached only, and the walk's messages.
+TEST(DesignIo, FileOfAWalkHoldsItsInputsResultsAndMessages) {
+  const std::vector<Setting> settings = {
+      {fb::FindByKey("k2"), "1.7"}, {fb::FindByKey("bw"), "9.75"}, {fb::FindByKey("k2"), "1.8"}};
+  const Design d = RunDesign(settings);
+  const DesignFile file = DesignFileOf(d, settings);
+  EXPECT_EQ(file.inputs, (std::vector<KeyText>{{"k2", "1.8"}, {"bw", "9.75"}}));
+  ASSERT_FALSE(file.results.empty());
+  EXPECT_EQ(file.results.front(), (KeyText{"vs_max", "380.42"}));
+  EXPECT_EQ(file.results.back().key, "total_loss");
+  EXPECT_NE(std::find(file.results.begin(), file.results.end(), KeyText{"mode", d.mode}), file.results.end());
+  EXPECT_EQ(file.messages, d.messages);
+  EXPECT_FALSE(file.messages.empty());
+
+  // A walk stopped on page 1 has no results beyond it.
+  const std::vector<Setting> stopped = {{fb::FindByKey("po_rated"), "0"}};
+  const DesignFile early = DesignFileOf(RunDesign(stopped), stopped);
+  for (const KeyText& r : early.results) EXPECT_EQ(fb::FindByKey(r.key)->page, fb::Page::Electrical) << r.key;
+  EXPECT_EQ(early.inputs, (std::vector<KeyText>{{"po_rated", "0"}}));
+}
+
+}  // namespace
+}  // namespace corvane::ui

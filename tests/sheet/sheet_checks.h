@@ -1,0 +1,122 @@
+// Reading build sheets back as their readers would: the text of a PDF through
+// poppler's pdftotext, and the check that every box of the pages a walk
+// reached shows up with its value and unit.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flyback/fields.h"
+#include "sheet/build_sheet.h"
+#include "tests/scratch_dir.h"
+#include "wizard/walk.h"
+
+namespace corvane::ui::testing {
+
+// A folder of the test's own, removed with everything in it afterwards.
+class ScratchDir : public corvane::tests::ScratchDir {
+ public:
+  ScratchDir() : corvane::tests::ScratchDir("corvane-sheet") {}
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ShellResult {
+  int status = -1;  // the exit code, -1 when the command did not end normally
+  std::string out;
+};
+
+// Runs a shell command and gathers its standard output.
+inline ShellResult RunShell(const std::string& command) {
+  ShellResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+inline std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The PDF's text in its layout; empty when pdftotext fails.
+inline std::string PdfText(const std::string& pdf) {
+  const ShellResult r = RunShell("pdftotext -layout " + Quote(pdf) + " - 2>/dev/null");
+  return r.status == 0 ? r.out : std::string();
+}
+
+inline int PdfPages(const std::string& pdf) {
+  const ShellResult r = RunShell("pdfinfo " + Quote(pdf) + " 2>/dev/null");
+  const std::size_t at = r.out.find("Pages:");
+  if (r.status != 0 || at == std::string::npos) return -1;
+  return std::atoi(r.out.c_str() + at + 6);
+}
+
+inline bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a line holds `value` as a word of its own, followed (after blanks)
+// by `unit` as a word of its own when there is a unit.
+inline bool HasValueAndUnit(const std::string& line, const std::string& value, const std::string& unit) {
+  for (std::size_t at = line.find(value); at != std::string::npos; at = line.find(value, at + 1)) {
+    if (at > 0 && !Blank(line[at - 1])) continue;
+    std::size_t end = at + value.size();
+    if (unit.empty()) {
+      if (end == line.size() || Blank(line[end])) return true;
+      continue;
+    }
+    if (end == line.size() || !Blank(line[end])) continue;
+    while (end < line.size() && Blank(line[end])) ++end;
+    if (line.compare(end, unit.size(), unit) != 0) continue;
+    end += unit.size();
+    if (end == line.size() || Blank(line[end])) return true;
+  }
+  return false;
+}
+
+// Every box of the pages the walk reached, "symbol value unit", whose value
+// is not found in `text` followed by its unit on the same line.
+inline std::vector<std::string> MissingValues(const std::string& text, const Design& d) {
+  std::vector<std::string> missing;
+  for (flyback::Page p : flyback::kPages) {
+    for (const flyback::FieldDesc& l : flyback::FieldsOf(p)) {
+      const std::string* raw = d.text(l);
+      if (!raw) continue;
+      const std::string value = ui::ShownBoxText(*raw);
+      const std::string unit = l.unit;
+      bool found = false;
+      std::istringstream lines(text);
+      for (std::string line; !found && std::getline(lines, line);) found = HasValueAndUnit(line, value, unit);
+      if (!found) missing.push_back(std::string(l.symbolText()) + " " + value + " " + unit);
+    }
+  }
+  return missing;
+}
+
+inline std::string Joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += "\n  " + x;
+  return s;
+}
+
+}  // namespace corvane::ui::testing

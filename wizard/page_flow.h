@@ -1,0 +1,117 @@
+// The moves between the main window and the four wizard pages, the About
+// box, the maker's web page and the end of the program.
+//
+// One window is visible at a time. A page is created and runs its load step
+// at its first showing; moving away only hides it, and showing it again
+// recomputes nothing. Pages exchange data only through the design record.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "core/design_state.h"
+#include "wizard/message_boxes.h"
+#include "wizard/window_model.h"
+
+namespace corvane::ui {
+
+// What a display does with the windows: the Qt shell shows and hides real
+// windows; without a display nothing needs to happen.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void showWindow(WindowId) {}
+  virtual void hideWindow(WindowId) {}
+  // The About box, modal over the main window; returns when it is closed.
+  virtual void showModal(WindowId) {}
+  // Asked before a close ends the program; false keeps it running (the
+  // windows ask about unsaved changes).
+  virtual bool mayEnd() { return true; }
+  virtual void endProgram() {}
+};
+
+// Opens the maker's web page. The program makes one request to the desktop
+// and does not wait; tests replace it so that no browser starts.
+using MakerPageOpener = std::function<void(WindowId owner)>;
+
+struct CalcOutcome;
+
+// Hears every calculation of the pages as it runs. The windows have none;
+// the batch walk records them.
+class CalcLog {
+ public:
+  virtual ~CalcLog() = default;
+  virtual void record(WindowId page, const CalcOutcome& outcome) = 0;
+};
+
+class PageFlow {
+ public:
+  PageFlow(Messages& messages, MakerPageOpener opener);
+  ~PageFlow();
+
+  void setHost(WindowHost* host) { host_ = host; }
+  // The log the pages tell each calculation's outcome; nullptr for none.
+  void setCalcLog(CalcLog* log) { log_ = log; }
+  CalcLog* calcLog() const { return log_; }
+  // Whether the pages keep the last run of each calculation and hand it
+  // over again for a run that would give the same (the batch walk); the
+  // windows keep none.
+  void setKeepsRuns(bool keep) { keepsRuns_ = keep; }
+  bool keepsRuns() const { return keepsRuns_; }
+
+  DesignState& state() { return state_; }
+  const DesignState& state() const { return state_; }
+
+  // The program's start: the main window, and nothing else.
+  void start();
+  // Back to the state before start(), the windows kept for their next
+  // showing: each is then reset to its first texts instead of created
+  // again. A flow that is reset and started walks as a new one does.
+  void reset();
+
+  // Back to a moment of an earlier walk from the start: `page` visible with
+  // the record `state`, as it was then. The windows in `later` are not
+  // shown since the start any more, so that each is reset and loaded at its
+  // next showing; every other window stays as it is. Only a walk that knows
+  // the windows it keeps are those of that moment may go back (ui::Walker).
+  void resume(WindowId page, const DesignState& state, std::span<const WindowId> later);
+
+  WindowId visible() const { return visible_; }
+  bool aboutOpen() const { return aboutOpen_; }
+  bool ended() const { return ended_; }
+
+  // The window's model, or nullptr when it has not been created yet.
+  WindowModel* window(WindowId id);
+  // The window's model, created (with its load step) when it is not yet.
+  WindowModel& created(WindowId id);
+
+  // Hide `from`, then show `to`.
+  void move(WindowId from, WindowId to);
+  void openAbout();
+  void closeAbout();
+  void openMakerPage(WindowId owner);
+  // The close box of any window; also Quit on the main window's menu. The
+  // program ends unless the host keeps it running.
+  void close(WindowId id);
+
+ private:
+  std::unique_ptr<WindowModel> create(WindowId id);
+
+  Messages& messages_;
+  MakerPageOpener opener_;
+  WindowHost* host_ = nullptr;
+  WindowHost noHost_;
+  CalcLog* log_ = nullptr;
+  DesignState state_;
+  std::array<std::unique_ptr<WindowModel>, 6> windows_;
+  std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
+  bool keepsRuns_ = false;
+  WindowId visible_ = WindowId::Main;
+  bool aboutOpen_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,106 @@
+// A walk through the four wizard pages without a display, as a designer
+// pasting values would: each page's texts are pasted into their boxes in the
+// page's tab order, each box is left for the next control, and Next is
+// clicked. The batch calculator runs its designs this way, and a window can
+// replay a design file through the same walk.
+//
+// Every figure comes from the same page classes the windows drive, so a
+// design's texts are the windows' texts to the character. Each walk owns its
+// page flow and design record; walks share nothing and run side by side.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flyback/fields.h"
+#include "wizard/page_flow.h"
+#include "wizard/window_model.h"
+
+namespace corvane::ui {
+
+// The wizard pages in walk order; a page's index in this array is its number
+// less one.
+inline constexpr std::array<WindowId, flyback::kPageCount> kWizardPages = {
+    WindowId::Electrical, WindowId::Transformer, WindowId::Winding, WindowId::Loss};
+
+WindowId WindowOf(flyback::Page page);
+// 1 to 4 for the wizard pages.
+int PageNumber(WindowId page);
+
+// A text for an input field.
+struct Setting {
+  const flyback::FieldDesc* key;  // an input field
+  std::string text;
+};
+
+// The boxes of each page in the order the page declares them: the order of
+// the JSON objects and the CSV columns. The same for every walk.
+const std::array<std::vector<std::string>, flyback::kPageCount>& PageBoxes();
+
+// What one walk leaves.
+struct Design {
+  // Per page, whether the walk reached it, and then its box texts in the
+  // order of PageBoxes().
+  std::array<bool, flyback::kPageCount> reached{};
+  std::array<std::vector<std::string>, flyback::kPageCount> texts;
+  std::string mode;  // page 4's conduction mode label, when reached
+  // Every message a window showed, in order.
+  std::vector<std::string> messages;
+  // What kept the design from being complete, each naming its page and the
+  // field to blame: a Next gate that refused (the walk stopped there), or a
+  // calculation whose last run could not complete (the walk went on, the
+  // page kept earlier results).
+  std::vector<std::string> problems;
+  bool stopped = false;  // a gate refused
+
+  bool complete() const { return problems.empty() && reached[flyback::kPageCount - 1]; }
+  // The text of a box (or page 4's mode label) by control name, nullptr when
+  // the page was not reached or has no such control.
+  const std::string* text(WindowId page, std::string_view control) const;
+  const std::string* text(const flyback::FieldDesc& field) const;
+};
+
+// "vac_min (frmFB Text1(0))": a field as the designer types its key, with its
+// window and box in brackets, as every message of a walk names it.
+std::string NamedField(const flyback::FieldDesc& field);
+
+// One first walk through the wizard with the given texts. A later setting
+// of the same field replaces an earlier one.
+Design RunDesign(const std::vector<Setting>& settings);
+
+// The same walk on a page flow that has not started yet and whose windows
+// tell their messages to `messages`: a window replaying a design file walks
+// its own flow this way, and the flow stays on the last page reached.
+Design RunDesign(PageFlow& flow, RecordedMessages& messages, const std::vector<Setting>& settings);
+
+// The same walk, design after design, on pages created once: each run resets
+// the pages to their first texts instead of creating them again, and the
+// pages hand over a calculation's last outcome for a run that would give the
+// same (the record identical to the bit, every text it reads unchanged). Its
+// designs are RunDesign's to the character; one walker serves one thread.
+class Walker {
+ public:
+  Walker();
+  ~Walker();
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
+
+  // The design of these settings, valid until the next run. When the first
+  // pages are given the texts the last run gave them, the run goes back to
+  // the last of these pages as its Next was clicked instead of walking them
+  // again (nothing after a page's Next changes that page or those before).
+  const Design& run(const std::vector<Setting>& settings);
+  // How many pages the last run went back over instead of walking them.
+  std::size_t pagesReused() const { return pagesReused_; }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  Design design_;
+  std::size_t pagesReused_ = 0;
+};
+
+}  // namespace corvane::ui
