@@ -7,6 +7,9 @@
 
 #include "cli/command_line.h"
 
+#include "cli/command_options.h"
+#include "cli/sweep_command.h"
+
 #include <CLI/CLI.hpp>
 #include "cli/formats.h"
 #include "cli/plot.h"
@@ -59,40 +62,6 @@ const char* Usage() {
 }
 
 namespace {
-
-enum class Format { Text, Json };
-
-// What a command line gives a command, read by CLI11 and then checked.
-//
-// To add an option: its field here (the text CLI11 collects in Raw, the
-// checked value above it), the Add… call in its command's row of kCommands,
-// its check in Check() or in the command, its words in Usage() and its entry
-// in docs/man/corvane-cli.1.scd (the packaging_manuals test holds the manual
-// to the usage).
-struct Options {
-  std::vector<std::string> positional;
-  std::vector<Setting> settings;
-  std::optional<Format> format;
-  std::optional<std::string> out;
-  std::optional<std::string> plot;
-  Columns columns = Columns::Keys;
-  bool strict = false;
-  std::optional<std::string> design;  // the design file the inputs come from
-  std::string designName, designNotes;
-  std::optional<std::string> save;
-
-  // The texts as CLI11 collects them, each option as often as it is given.
-  struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
-        jobs, shards, maxPoints;
-  } raw;
-
-  // sweep's own.
-  std::vector<std::string> varies;
-  std::optional<unsigned> jobs;
-  std::optional<Shard> shard;
-  std::optional<std::size_t> maxPoints;
-};
 
 // A design file that cannot be opened or saved: exit status 2, the reason
 // alone on its line.
@@ -223,14 +192,6 @@ void Check(Options& o) {
   }
 }
 
-// Under --strict, the messages a window would have shown make the run fail.
-bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
-                 const std::string& where = "") {
-  if (!o.strict || messages.empty()) return false;
-  err << "corvane-cli: --strict: " << where << ShownMessages(messages) << '\n';
-  return true;
-}
-
 int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
   const cli::Design d = RunDesign(o.settings);
@@ -258,141 +219,6 @@ int KeysCommand(const Options& o, std::ostream& out) {
     WriteKeys(out);
   }
   return 0;
-}
-
-// "-" names standard output.
-bool IsStandardOutput(const std::optional<std::string>& path) { return !path || *path == "-"; }
-
-void CheckTarget(const std::string& path) {
-  const FileResult r = CheckWritable(path);
-  if (!r) throw UsageError(r.reason());
-}
-
-// The new version of an output file, its temporary made; a usage error
-// when even that fails.
-std::unique_ptr<AtomicFileWriter> Replacing(const std::optional<std::string>& path) {
-  if (IsStandardOutput(path)) return nullptr;
-  auto file = std::make_unique<AtomicFileWriter>(*path);
-  if (!file->ok()) throw UsageError(file->status().reason());
-  return file;
-}
-
-// A file that failed while the sweep ran or was put in place.
-struct OutputFailure {
-  std::string reason;
-};
-
-int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
-  const std::size_t maxPoints = o.maxPoints.value_or(kMaxSweepPoints);
-  GridPlan grid;
-  if (!o.varies.empty()) {
-    if (!o.positional.empty())
-      throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
-    grid = PlanGrid(o.varies, maxPoints);
-    for (const Setting& s : o.settings) {
-      for (const SweepPlan& r : grid.ranges) {
-        if (s.key == r.key)
-          throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
-      }
-    }
-  } else {
-    if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
-    if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
-    grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
-    for (const Setting& s : o.settings) {
-      if (s.key == grid.ranges[0].key)
-        throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
-    }
-  }
-  if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
-  const Shard shard = o.shard.value_or(Shard{});
-  const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
-  const SweepPlan& last = grid.ranges.back();
-  // Every check comes before the first point runs and before any file is
-  // touched: a file that cannot be written is a usage error, not the end of
-  // a long sweep, and an old file is never lost to one.
-  const bool csvOut = IsStandardOutput(o.out), plotOut = o.plot && *o.plot == "-";
-  if (csvOut && plotOut) throw UsageError("the CSV and the plot cannot both go to standard output");
-  if (!csvOut) CheckTarget(*o.out);
-  if (o.plot && !plotOut) CheckTarget(*o.plot);
-  if (!csvOut && o.plot && !plotOut && (*o.out == *o.plot || SameFile(*o.out, *o.plot))) {
-    throw UsageError("--out and --plot name the same file");
-  }
-  const std::unique_ptr<AtomicFileWriter> csvFile = Replacing(o.out);
-  const std::unique_ptr<AtomicFileWriter> svgFile = o.plot ? Replacing(o.plot) : nullptr;
-  std::ostream& csv = csvFile ? csvFile->stream() : out;
-  const std::string csvName = csvFile ? "the CSV " + Shown(*o.out) : "the CSV on standard output";
-
-  std::optional<LossPlot> plot;
-  if (o.plot) plot.emplace(*last.key);
-  // The varied keys before the last have a column of their own in front.
-  const std::size_t leading = grid.ranges.size() - 1;
-  if (shard.first()) {
-    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
-    csv << CsvHeader(*last.key, o.columns);
-  }
-  std::size_t incomplete = 0, withMessages = 0;
-  std::vector<std::string> firstMessages;
-  constexpr std::size_t kReported = 20;
-  try {
-    // The rows are written by the threads that ran their points; here they
-    // go out in order, in blocks, so that a long sweep makes few large writes.
-    std::string block;
-    constexpr std::size_t kBlock = 1 << 20;
-    auto flush = [&] {
-      csv.write(block.data(), static_cast<std::streamsize>(block.size()));
-      block.clear();
-      if (!csv)
-        throw OutputFailure{csvFile ? csvFile->status().reason() : "cannot write the CSV to standard output"};
-    };
-    RunGridRows(
-        grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
-        [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
-          for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
-          row << CsvRow(values.back(), d, o.columns);
-        },
-        [&](std::size_t i, const PointRow& p) {
-          block += p.row;
-          if (block.size() >= kBlock) flush();
-          if (plot) plot->add(last.value(i), p.design);
-          if (!p.messages.empty() && withMessages++ == 0) firstMessages = p.messages;
-          if (p.complete) return;
-          if (++incomplete <= kReported) {
-            std::string point;
-            for (std::size_t k = 0; k < p.values.size(); ++k) {
-              point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
-            }
-            for (const std::string& problem : p.problems) {
-              err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
-            }
-          }
-        });
-    flush();
-    if (incomplete > kReported) {
-      err << "corvane-cli: " << incomplete - kReported << " more incomplete points not shown\n";
-    }
-    if (incomplete > 0) {
-      err << "corvane-cli: " << incomplete << " of " << end - begin << " points incomplete\n";
-    }
-    std::ostream& svg = svgFile ? svgFile->stream() : out;
-    if (plot) plot->write(svg);
-    out.flush();
-    if (!out)
-      throw OutputFailure{o.plot && !svgFile ? "cannot write the plot to standard output"
-                                             : "cannot write the CSV to standard output"};
-    if (csvFile && !csvFile->commit()) throw OutputFailure{csvFile->status().reason()};
-    if (svgFile && !svgFile->commit()) {
-      throw OutputFailure{"the plot was not written (" + svgFile->status().reason() + "); " + csvName +
-                          " is complete"};
-    }
-  } catch (const OutputFailure& f) {
-    // The temporaries go with their writers; the old files stay as they were.
-    throw UsageError(f.reason);
-  }
-  const bool strictFails = StrictFails(o, firstMessages, err,
-                                       std::to_string(withMessages) + " of " + std::to_string(end - begin) +
-                                           " points showed messages; in the first, ");
-  return incomplete == 0 && !strictFails ? 0 : 1;
 }
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
@@ -515,6 +341,14 @@ UsageError Reason(const CLI::ParseError& e) {
 }
 
 }  // namespace
+
+// Under --strict, the messages a window would have shown make the run fail.
+bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
+                 const std::string& where) {
+  if (!o.strict || messages.empty()) return false;
+  err << "corvane-cli: --strict: " << where << ShownMessages(messages) << '\n';
+  return true;
+}
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 

@@ -86,15 +86,24 @@ void LossPlot::add(double x, const Design& design) {
   }
 }
 
-void LossPlot::write(std::ostream& out) const {
-  const std::string unit = key_.unit;
+namespace {
 
+// The two axes, and the place on the page of a point.
+struct Frame {
+  Axis xAxis, yAxis;
+  double px(double x) const { return kLeft + (x - xAxis.lo) / (xAxis.hi - xAxis.lo) * kPlotWidth; }
+  double py(double y) const {
+    return kTop + kPlotHeight - (y - yAxis.lo) / (yAxis.hi - yAxis.lo) * kPlotHeight;
+  }
+};
+
+Frame FrameOf(const std::vector<double>& xs, const std::array<std::vector<double>, 5>& losses) {
   // The swept range as given; the loss axis from 0 (or the lowest loss) to a
   // round figure above the highest.
   Axis xAxis{0, 1, 1};
-  if (!x_.empty()) {
-    xAxis.lo = *std::min_element(x_.begin(), x_.end());
-    xAxis.hi = *std::max_element(x_.begin(), x_.end());
+  if (!xs.empty()) {
+    xAxis.lo = *std::min_element(xs.begin(), xs.end());
+    xAxis.hi = *std::max_element(xs.begin(), xs.end());
   }
   if (xAxis.hi == xAxis.lo) {
     const double pad = xAxis.lo == 0 ? 1 : std::fabs(xAxis.lo) * 0.1;
@@ -103,7 +112,7 @@ void LossPlot::write(std::ostream& out) const {
   }
   xAxis.step = NiceStep((xAxis.hi - xAxis.lo) / 10);
   double yMin = 0, yMax = 0;
-  for (const auto& ys : y_) {
+  for (const auto& ys : losses) {
     for (double y : ys) {
       if (!std::isfinite(y)) continue;
       yMin = std::min(yMin, y);
@@ -116,27 +125,39 @@ void LossPlot::write(std::ostream& out) const {
   yAxis.hi = std::ceil(yMax / yAxis.step) * yAxis.step;
   if (!(yAxis.hi > yAxis.lo)) yAxis.hi = yAxis.lo + yAxis.step;
 
-  auto px = [&](double x) { return kLeft + (x - xAxis.lo) / (xAxis.hi - xAxis.lo) * kPlotWidth; };
-  auto py = [&](double y) {
-    return kTop + kPlotHeight - (y - yAxis.lo) / (yAxis.hi - yAxis.lo) * kPlotHeight;
-  };
+  return Frame{xAxis, yAxis};
+}
 
-  // "vac: Vac, AC input voltage (V)"; a description that names its unit
-  // already keeps it.
-  std::string xTitle = key_.key;
-  xTitle += ": " + std::string(key_.symbolText()) + ", " + std::string(key_.descriptionText());
+// "vac: Vac, AC input voltage (V)"; a description that names its unit
+// already keeps it.
+std::string XTitle(const Key& key) {
+  const std::string unit = key.unit;
+  std::string xTitle = key.key;
+  xTitle += ": " + std::string(key.symbolText()) + ", " + std::string(key.descriptionText());
   const std::string unitSuffix = "(" + unit + ")";
   if (!unit.empty() && xTitle.find(unitSuffix) == std::string::npos) xTitle += " " + unitSuffix;
+  return xTitle;
+}
 
+// The document, its background and its title.
+void WriteHead(std::ostream& out, const Key& key) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(kWidth) << "\" height=\""
       << Number(kHeight) << "\" viewBox=\"0 0 " << Number(kWidth) << ' ' << Number(kHeight)
       << "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n"
-      << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key_.key)) << "</title>\n"
+      << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key.key)) << "</title>\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
       << "\" fill=\"white\"/>\n"
       << "<text id=\"title\" x=\"" << Number(kLeft) << "\" y=\"32\" font-size=\"16\" font-weight=\"bold\">"
-      << Xml("Loss budget (frmFB4) against " + std::string(key_.key)) << "</text>\n";
+      << Xml("Loss budget (frmFB4) against " + std::string(key.key)) << "</text>\n";
+}
+
+// The grid, the axes, their ticks and their labels.
+void WriteAxes(std::ostream& out, const Frame& frame, const std::string& xTitle) {
+  const Axis& xAxis = frame.xAxis;
+  const Axis& yAxis = frame.yAxis;
+  auto px = [&](double x) { return frame.px(x); };
+  auto py = [&](double y) { return frame.py(y); };
 
   // Grid, axes and ticks.
   out << "<g id=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
@@ -179,13 +200,18 @@ void LossPlot::write(std::ostream& out) const {
       << "<text id=\"y-label\" x=\"" << Number(22) << "\" y=\"" << Number(kTop + kPlotHeight / 2)
       << "\" text-anchor=\"middle\" transform=\"rotate(-90 22 " << Number(kTop + kPlotHeight / 2) << ")\">"
       << Xml("Loss (W)") << "</text>\n";
+}
 
-  // The series: each run of complete points is one subpath; a point with no
-  // complete neighbour is a dot.
-  const auto& series = AllSeries();
+// The series: each run of complete points is one subpath; a point with no
+// complete neighbour is a dot.
+void WriteSeries(std::ostream& out, const Frame& frame, const std::vector<double>& xs,
+                 const std::array<std::vector<double>, 5>& losses) {
+  auto px = [&](double x) { return frame.px(x); };
+  auto py = [&](double y) { return frame.py(y); };
+  const auto& series = LossPlot::AllSeries();
   out << "<g id=\"series\" fill=\"none\" stroke-linejoin=\"round\">\n";
   for (std::size_t s = 0; s < series.size(); ++s) {
-    const auto& ys = y_[s];
+    const auto& ys = losses[s];
     const char* width = s + 1 == series.size() ? "2.5" : "1.5";
     out << "<g id=\"series-" << series[s].id() << "\" class=\"series\">\n<path stroke=\"" << series[s].colour
         << "\" stroke-width=\"" << width << '"';
@@ -200,18 +226,21 @@ void LossPlot::write(std::ostream& out) const {
         dots.push_back(i);
         continue;
       }
-      out << (before ? " L" : " M") << Number(px(x_[i])) << ' ' << Number(py(ys[i]));
+      out << (before ? " L" : " M") << Number(px(xs[i])) << ' ' << Number(py(ys[i]));
     }
     out << "\"/>\n";
     for (std::size_t i : dots) {
-      out << "<circle cx=\"" << Number(px(x_[i])) << "\" cy=\"" << Number(py(ys[i])) << "\" r=\"2.5\" fill=\""
+      out << "<circle cx=\"" << Number(px(xs[i])) << "\" cy=\"" << Number(py(ys[i])) << "\" r=\"2.5\" fill=\""
           << series[s].colour << "\"/>\n";
     }
     out << "</g>\n";
   }
   out << "</g>\n";
+}
 
-  // Legend.
+// The legend, the number of points and of gaps.
+void WriteLegend(std::ostream& out, const std::vector<double>& xs, std::size_t gaps) {
+  const auto& series = LossPlot::AllSeries();
   const double lx = kLeft + kPlotWidth + 20;
   out << "<g id=\"legend\" font-size=\"12\">\n";
   for (std::size_t s = 0; s < series.size(); ++s) {
@@ -226,12 +255,24 @@ void LossPlot::write(std::ostream& out) const {
   }
   const double noteY = kTop + 10 + static_cast<double>(series.size()) * 22 + 10;
   out << "<text x=\"" << Number(lx) << "\" y=\"" << Number(noteY) << "\" font-size=\"11\">"
-      << Xml(std::to_string(x_.size()) + " points, losses in W") << "</text>\n";
-  if (gaps_ > 0) {
+      << Xml(std::to_string(xs.size()) + " points, losses in W") << "</text>\n";
+  if (gaps > 0) {
     out << "<text id=\"gap-note\" x=\"" << Number(lx) << "\" y=\"" << Number(noteY + 16)
-        << "\" font-size=\"11\">" << Xml(std::to_string(gaps_) + " incomplete (gaps)") << "</text>\n";
+        << "\" font-size=\"11\">" << Xml(std::to_string(gaps) + " incomplete (gaps)") << "</text>\n";
   }
-  out << "</g>\n</svg>\n";
+  out << "</g>\n";
+}
+
+}  // namespace
+
+void LossPlot::write(std::ostream& out) const {
+  const Frame frame = FrameOf(x_, y_);
+  const std::string xTitle = XTitle(key_);
+  WriteHead(out, key_);
+  WriteAxes(out, frame, xTitle);
+  WriteSeries(out, frame, x_, y_);
+  WriteLegend(out, x_, gaps_);
+  out << "</svg>\n";
 }
 
 }  // namespace corvane::cli

@@ -1,0 +1,54 @@
+// What a command line gives a command of corvane-cli, as the commands share it.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/formats.h"
+#include "cli/keys.h"
+#include "cli/sweep_plan.h"
+
+namespace corvane::cli {
+
+enum class Format { Text, Json };
+
+// What a command line gives a command, read by CLI11 and then checked.
+//
+// To add an option: its field here (the text CLI11 collects in Raw, the
+// checked value above it), the Add… call in its command's row of kCommands,
+// its check in Check() or in the command, its words in Usage() and its entry
+// in docs/man/corvane-cli.1.scd (the packaging_manuals test holds the manual
+// to the usage).
+struct Options {
+  std::vector<std::string> positional;
+  std::vector<Setting> settings;
+  std::optional<Format> format;
+  std::optional<std::string> out;
+  std::optional<std::string> plot;
+  Columns columns = Columns::Keys;
+  bool strict = false;
+  std::optional<std::string> design;  // the design file the inputs come from
+  std::string designName, designNotes;
+  std::optional<std::string> save;
+
+  // The texts as CLI11 collects them, each option as often as it is given.
+  struct Raw {
+    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
+        jobs, shards, maxPoints;
+  } raw;
+
+  // sweep's own.
+  std::vector<std::string> varies;
+  std::optional<unsigned> jobs;
+  std::optional<Shard> shard;
+  std::optional<std::size_t> maxPoints;
+};
+
+// Under --strict, the messages a window would have shown make the run fail.
+bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
+                 const std::string& where = "");
+
+}  // namespace corvane::cli

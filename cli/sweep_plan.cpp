@@ -1,0 +1,179 @@
+#include "cli/sweep_plan.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "cli/text_support.h"
+#include "core/numeric_text.h"
+
+namespace corvane::cli {
+
+double SweepPlan::value(std::size_t i) const {
+  const double v = from + static_cast<double>(i) * step;
+  // A range through zero meets it as rounding noise (0.3 - 3 × 0.1 is about
+  // -5.6E-17): within a billionth of a step it is zero, and never "-0".
+  if (std::fabs(v) < std::fabs(step) * 1e-9) return 0.0;
+  return v;
+}
+
+std::string SweepPlan::valueText(std::size_t i) const { return ShortText(value(i)); }
+
+SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::string_view toText,
+                    std::string_view stepText, std::size_t maxPoints) {
+  SweepPlan plan;
+  plan.key = FindKey(keyName);
+  if (!plan.key) throw UsageError("unknown key " + Shown(keyName) + " (corvane-cli keys lists them)");
+  const std::string named = ui::NamedField(*plan.key) + ": ";
+  auto number = [&](std::string_view text, const char* what) {
+    const auto v = ToDouble(text);
+    if (!v) throw UsageError(named + what + " " + Shown(text) + " is not a number");
+    return *v;
+  };
+  const double from = number(fromText, "FROM");
+  const double to = number(toText, "TO");
+  const double step = number(stepText, "STEP");
+  if (step == 0) throw UsageError(named + "STEP must not be 0");
+  const std::string tooMany = named + "more than " + std::to_string(maxPoints) + " points from " +
+                              Shown(fromText) + " to " + Shown(toText) + " by " + Shown(stepText);
+  if (to != from && (to > from) != (step > 0)) {
+    throw UsageError(named + "STEP " + Shown(stepText) + " leads away from TO " + Shown(toText));
+  }
+  double span = to - from;
+  double steps = span / step;
+  if (!std::isfinite(span)) steps = to / step - from / step;
+  if (!std::isfinite(steps) || steps >= static_cast<double>(maxPoints)) throw UsageError(tooMany);
+  // TO counts when it lies on the grid within the rounding of the bounds.
+  const double nearest = std::nearbyint(steps);
+  const double last = std::fabs(steps - nearest) <= 1e-9 + 1e-12 * steps ? nearest : std::floor(steps);
+  plan.from = from;
+  plan.step = step;
+  plan.count = static_cast<std::size_t>(last) + 1;
+  if (plan.count > maxPoints) throw UsageError(tooMany);
+  if (!std::isfinite(plan.value(plan.count - 1))) {
+    throw UsageError(named + "the sweep leaves the range of numbers");
+  }
+  return plan;
+}
+
+std::vector<std::size_t> GridPlan::indices(std::size_t i) const {
+  std::vector<std::size_t> at(ranges.size());
+  for (std::size_t k = ranges.size(); k-- > 0;) {
+    at[k] = i % ranges[k].count;
+    i /= ranges[k].count;
+  }
+  return at;
+}
+
+std::vector<std::string> GridPlan::valueTexts(std::size_t i) const {
+  const std::vector<std::size_t> at = indices(i);
+  std::vector<std::string> texts;
+  texts.reserve(ranges.size());
+  for (std::size_t k = 0; k < ranges.size(); ++k) texts.push_back(ranges[k].valueText(at[k]));
+  return texts;
+}
+
+SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints) {
+  const std::string shown = "--vary " + Shown(spec);
+  const std::size_t equals = spec.find('=');
+  std::vector<std::string_view> parts;
+  if (equals != std::string_view::npos) {
+    std::string_view rest = spec.substr(equals + 1);
+    for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos;
+         rest.remove_prefix(colon + 1)) {
+      parts.push_back(rest.substr(0, colon));
+    }
+    parts.push_back(rest);
+  }
+  if (equals == std::string_view::npos || equals == 0 || parts.size() != 3) {
+    throw UsageError(shown + " is not KEY=FROM:TO:STEP");
+  }
+  try {
+    return PlanSweep(spec.substr(0, equals), parts[0], parts[1], parts[2], maxPoints);
+  } catch (const UsageError& e) {
+    throw UsageError(shown + ": " + e.what());
+  }
+}
+
+GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints) {
+  if (specs.empty()) throw UsageError("--vary: no range given");
+  if (specs.size() > kMaxGridKeys) {
+    throw UsageError("--vary: at most " + std::to_string(kMaxGridKeys) + " keys, not " +
+                     std::to_string(specs.size()));
+  }
+  GridPlan grid;
+  grid.count = 1;
+  for (const std::string& spec : specs) {
+    SweepPlan range = PlanRange(spec, maxPoints);
+    for (const SweepPlan& earlier : grid.ranges) {
+      if (earlier.key == range.key)
+        throw UsageError("--vary " + ui::NamedField(*range.key) + " is varied twice");
+    }
+    // Both counts are at most maxPoints, so the product is checked before
+    // it could leave the range of a size.
+    if (range.count > maxPoints / grid.count) {
+      throw UsageError("--vary: the grid has more than " + std::to_string(maxPoints) +
+                       " points (--max-points)");
+    }
+    grid.count *= range.count;
+    grid.ranges.push_back(range);
+  }
+  return grid;
+}
+
+GridPlan GridOf(const SweepPlan& plan) { return GridPlan{{plan}, plan.count}; }
+
+std::size_t Shard::begin(std::size_t points) const {
+  return static_cast<std::size_t>(static_cast<unsigned __int128>(points) * (index - 1) / count);
+}
+
+std::size_t Shard::end(std::size_t points) const {
+  return static_cast<std::size_t>(static_cast<unsigned __int128>(points) * index / count);
+}
+
+namespace {
+
+// A whole number of decimal digits only, or nothing.
+std::optional<std::size_t> Whole(std::string_view text) {
+  std::size_t value = 0;
+  const char* last = text.data() + text.size();
+  if (text.empty()) return std::nullopt;
+  auto [ptr, ec] = std::from_chars(text.data(), last, value);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Shard ParseShard(std::string_view text) {
+  const std::string shown = "--shard " + Shown(text);
+  const std::size_t slash = text.find('/');
+  const auto k = slash == std::string_view::npos ? std::nullopt : Whole(text.substr(0, slash));
+  const auto n = slash == std::string_view::npos ? std::nullopt : Whole(text.substr(slash + 1));
+  if (!k || !n) throw UsageError(shown + " is not K/N");
+  if (*n == 0) throw UsageError(shown + ": N must be at least 1");
+  if (*k == 0 || *k > *n) throw UsageError(shown + ": K must be from 1 to N");
+  return Shard{*k, *n};
+}
+
+unsigned ParseJobs(std::string_view text) {
+  const std::string shown = "--jobs " + Shown(text);
+  const auto n = Whole(text);
+  if (!n) throw UsageError(shown + " is not a number of threads");
+  if (*n == 0) throw UsageError(shown + ": at least one thread");
+  if (*n > 4096) throw UsageError(shown + ": at most 4096 threads");
+  return static_cast<unsigned>(*n);
+}
+
+std::size_t ParseMaxPoints(std::string_view text) {
+  const std::string shown = "--max-points " + Shown(text);
+  const auto n = Whole(text);
+  if (!n) throw UsageError(shown + " is not a number of points");
+  if (*n == 0 || *n > kMaxGridPoints) {
+    throw UsageError(shown + ": from 1 to " + std::to_string(kMaxGridPoints));
+  }
+  return *n;
+}
+
+}  // namespace corvane::cli
