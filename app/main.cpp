@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "qt/design_session.h"
+#include "qt/process_setup.h"
 #include "qt/qt_shell.h"
 #include "wizard/page_flow.h"
 
@@ -65,6 +66,7 @@ std::string DesignFileArgument(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (const std::optional<int> status = AnswerWithoutWindows(argc, argv)) return *status;
 
+  corvane::ui::PrepareWindowsProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Corvane");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -63,13 +63,6 @@ const char* Usage() {
 
 namespace {
 
-// A design file that cannot be opened or saved: exit status 2, the reason
-// alone on its line.
-class FileRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 Setting ParseSetting(const std::string& text) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {

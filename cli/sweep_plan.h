@@ -19,6 +19,15 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file, a stream or a module that failed (a design file refused, no
+// permission, a full disk, a broken pipe, a PDF module that cannot be
+// loaded): exit status 2 with the one-line reason alone, for the command
+// line itself was right.
+class FileRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The default limit on a run's points, and the largest limit --max-points takes.
 inline constexpr std::size_t kMaxSweepPoints = 1'000'000;
 inline constexpr std::size_t kMaxGridPoints = 100'000'000;
