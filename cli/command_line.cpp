@@ -14,6 +14,7 @@
 #include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
+#include "cli/standard_output.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
@@ -170,8 +171,11 @@ void Check(Options& o) {
   o.save = Once(o.raw.saves, "--save");
   // Standard output carries the walk's own output.
   if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
+  if (o.save && NamesStandardOutput(*o.save)) {
+    throw UsageError("--save needs a file name, not standard output (" + Shown(*o.save) + ")");
+  }
   if (o.save) {
-    if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
+    if (const FileResult writable = CheckWritable(*o.save); !writable) throw FileRefused(writable.reason());
   }
   o.design = Once(o.raw.designs, "--design");
   if (o.design) {
@@ -345,7 +349,7 @@ bool StrictFails(const Options& o, const std::vector<std::string>& messages, std
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+static int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) throw UsageError("no command given");
     const std::string& name = args[0];
@@ -387,6 +391,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << "corvane-cli: " << e.what() << '\n';
     return 1;
   }
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int code = Dispatch(args, out, err);
+  // Whatever the command wrote to standard output reaches it, or the run
+  // fails; a run that failed already has said why.
+  if (out.flush() || code == 2) return code;
+  err << "corvane-cli: cannot write to standard output: " << OutputFailureReason(out) << '\n';
+  return 2;
 }
 
 }  // namespace corvane::cli

@@ -191,8 +191,8 @@ int ReportCommand(const std::vector<Setting>& settings, const std::optional<std:
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   const SheetFormat format = FormatOf(*outPath);
-  // Before the walk: a file that cannot be written is a usage error.
-  if (const FileResult r = CheckWritable(*outPath); !r) throw UsageError(r.reason());
+  // Before the walk: a file that cannot be written stops the report at once.
+  if (const FileResult r = CheckWritable(*outPath); !r) throw FileRefused(r.reason());
   const Design d = RunDesign(settings);
   const ui::BuildSheet sheet = ui::SheetOfDesign(d, settings, designFile, designName);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);

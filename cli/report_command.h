@@ -14,7 +14,8 @@ namespace corvane::cli {
 // PDF by its extension. The exit code is the design command's: 0 complete,
 // 1 incomplete (the sheet of the pages reached is still written) or, with
 // `strict`, when a window would have shown a message; a usage
-// error (no --out, another extension, an unwritable file) throws UsageError.
+// error (no --out, another extension) throws UsageError, a file that cannot
+// be written or a PDF module that cannot be loaded FileRefused.
 // `designFile` and `designName` are the design file the settings came from
 // and its name of the design, for the sheet's title block; empty for none.
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
@@ -23,7 +24,7 @@ int ReportCommand(const std::vector<Setting>& settings, const std::optional<std:
 
 // Writes the bytes to `path` through a temporary file in the same folder,
 // flushed to disk and renamed over it: the old file stays whole until the
-// new one is. Throws UsageError when that cannot be done.
+// new one is. Throws FileRefused when that cannot be done.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace corvane::cli

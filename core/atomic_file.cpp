@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +211,50 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+// The temporaries of the writers alive now, for a signal handler to remove:
+// fixed slots of whole paths, since a handler may neither allocate nor take
+// a lock. A slot's path is written before it is marked in use, and the mark
+// is taken away before the temporary is renamed or removed.
+struct TemporarySlot {
+  std::atomic<bool> used{false};
+  std::atomic<bool> claimed{false};
+  char path[PATH_MAX] = {};
+};
+constexpr std::size_t kTemporarySlots = 16;
+TemporarySlot temporarySlots[kTemporarySlots];
+
+// The slot that now holds `path`, or -1 when every slot is taken or the path
+// is too long; the temporary is then only not removed on a signal.
+int RememberTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+    TemporarySlot& slot = temporarySlots[i];
+    if (slot.claimed.exchange(true)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.used.store(true);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ForgetTemporary(int index) {
+  if (index < 0) return;
+  TemporarySlot& slot = temporarySlots[index];
+  slot.used.store(false);
+  slot.claimed.store(false);
+}
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  for (TemporarySlot& slot : temporarySlots) {
+    if (slot.used.load()) ::unlink(slot.path);
+  }
+  // Ended by the signal itself, as the caller expects of it (128 + n).
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 // A fixed buffer in front of the file descriptor.
 class AtomicFileWriter::Buffer : public std::streambuf {
  public:
@@ -292,6 +338,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     fail("write", error);
     return;
   }
+  slot_ = RememberTemporary(temporary_);
   if (t.exists) {
     // The new version keeps the old one's owner where it may, and its
     // permission bits.
@@ -338,6 +385,8 @@ void AtomicFileWriter::closeAndRemove() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  ForgetTemporary(slot_);
+  slot_ = -1;
 }
 
 FileResult AtomicFileWriter::commit() {
@@ -353,8 +402,14 @@ FileResult AtomicFileWriter::commit() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0 && errno != EINTR) fail("write", errno);
+  // A signal between the rename and the slot's release finds no file under
+  // the temporary's name any more.
   if (ok() && !direct_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     status_ = Failed("replace", path_, errno);
+  }
+  if (ok()) {
+    ForgetTemporary(slot_);
+    slot_ = -1;
   }
   if (!ok()) {
     closeAndRemove();
@@ -374,6 +429,18 @@ void AtomicFileWriter::abandon() {
   finished_ = true;
   closeAndRemove();
   if (ok()) status_ = Failed("write", path_, "abandoned before it was complete");
+}
+
+void RemoveTemporariesOnSignals() {
+  for (const int signal : kCleanedSignals) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kCleanedSignals) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -90,12 +90,20 @@ class AtomicFileWriter {
   std::string target_;     // what is replaced: path_, or the file a link names
   std::string temporary_;  // empty when writing straight into the target
   int fd_ = -1;
+  int slot_ = -1;  // where a signal handler finds the temporary
   bool direct_ = false;
   bool finished_ = false;
   FileResult status_;
   std::unique_ptr<Buffer> buffer_;
   std::unique_ptr<std::ostream> stream_;
 };
+
+// From now on SIGINT, SIGTERM and SIGHUP (unless ignored) remove the
+// temporaries of the writers alive and then end the process of the signal,
+// as it would have without this: the old files keep their bytes and no
+// hidden ".NAME.corvane-tmp-XXXXXX" is left. SIGKILL cannot be caught and
+// may still leave one.
+void RemoveTemporariesOnSignals();
 
 // Replaces the file at `path` with `bytes` in one step.
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
