@@ -2,6 +2,7 @@
 // files they write and the exit codes.
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -386,6 +387,10 @@ static int Dispatch(const std::vector<std::string>& args, std::ostream& out, std
     return 2;
   } catch (const UsageError& e) {
     err << "corvane-cli: " << e.what() << '\n' << Usage();
+    return 2;
+  } catch (const std::bad_alloc&) {
+    // The files stay as they were: the temporaries go with their writers.
+    err << "corvane-cli: not enough memory (a limit on memory or address space, ulimit -v)\n";
     return 2;
   } catch (const std::exception& e) {
     err << "corvane-cli: " << e.what() << '\n';

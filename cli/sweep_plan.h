@@ -35,8 +35,9 @@ inline constexpr std::size_t kMaxGridPoints = 100'000'000;
 inline constexpr std::size_t kMaxGridKeys = 6;
 
 // The values of a sweep: from + i × step for i below count, each computed
-// afresh so that no error piles up over a long range. A value within a
-// billionth of a step of zero is zero.
+// afresh so that no error piles up over a long range. Where i × step is
+// meant to cancel FROM (it does to a billionth of FROM and of the step), the
+// value is zero; any other value stays as computed, however small.
 struct SweepPlan {
   const Key* key = nullptr;
   double from = 0;

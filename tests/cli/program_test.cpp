@@ -77,6 +77,7 @@ struct Misuse {
   const char* name;
   std::vector<std::string> args;
   const char* reason;
+  bool usage = true;  // false for a file that cannot be written: its reason alone
 };
 void PrintTo(const Misuse& p, std::ostream* os) { *os << p.name; }
 
@@ -90,7 +91,11 @@ TEST_P(Misused, ExitsWithTwoAOneLineReasonAndTheUsage) {
   const std::string first = FirstLine(r.err);
   EXPECT_EQ(first.rfind("corvane-cli: ", 0), 0u) << first;
   EXPECT_NE(first.find(m.reason), std::string::npos) << first;
-  EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+  if (m.usage) {
+    EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+  } else {
+    EXPECT_EQ(r.err, first + "\n");
+  }
 }
 
 const std::string kNoDir = "/nonexistent-corvane-dir/x";
@@ -125,13 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                "sweep takes no --format"},
         Misuse{"CsvCannotBeWritten",
                {"sweep", "vac", "88", "90", "1", "--out", kNoDir + ".csv"},
-               "cannot write"},
+               "cannot write",
+               false},
         Misuse{"PlotCannotBeWritten",
                {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"},
-               "cannot write"},
+               "cannot write",
+               false},
         Misuse{"PlotIsADirectory",
                {"sweep", "vac", "88", "90", "1", "--plot", "/"},
-               "cannot write /: Is a directory"},
+               "cannot write /: Is a directory",
+               false},
         Misuse{
             "BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"},
         Misuse{
