@@ -19,7 +19,7 @@
 
 #include "tests/cli/process_support.h"
 #include "tests/cli/test_support.h"
-#include "tests/sheet/sheet_checks.h"
+#include "tests/scratch_dir.h"
 
 extern char** environ;
 
@@ -39,10 +39,12 @@ std::string Slurp(const std::string& path) {
 // Runs `program` with `args`, its output captured; a run that takes longer
 // than a minute is killed and fails the test.
 Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  static int serial = 0;
-  const std::string base =
-      ::testing::TempDir() + "corvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  const std::string outPath = base + ".out", errPath = base + ".err";
+  const corvane::tests::ScratchDir io("corvane-cli");
+  if (!io.ok()) {
+    ADD_FAILURE() << "cannot make a temporary folder";
+    return {};
+  }
+  const std::string outPath = io.file("out"), errPath = io.file("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -64,8 +66,6 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
   if (r.exit < 0) return r;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
   return r;
 }
 
@@ -235,24 +235,24 @@ TEST(Help, OfACommandListsItsOptionsAndExamples) {
 }
 
 TEST(SweepFiles, GoWhereTheyAreAskedAndNothingElseToStandardOutput) {
-  const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-";
-  const std::string csv = dir + "sweep-files.csv", svg = dir + "sweep-files.svg";
+  const corvane::tests::ScratchDir dir("corvane-sweep-files");
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("sweep-files.csv"), svg = dir.file("sweep-files.svg");
   const Result r = Cli({"sweep", "vac", "88", "265", "1", "--out", csv, "--plot", svg});
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(testing::ParseCsv(Slurp(csv)).size(), 179u);
   EXPECT_EQ(testing::ParseXml(Slurp(svg)).front().name, "svg");
-  std::remove(csv.c_str());
-  std::remove(svg.c_str());
 }
 
 TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
-  const std::string csv = ::testing::TempDir() + std::to_string(getpid()) + "-not-written.csv";
-  std::remove(csv.c_str());
+  const corvane::tests::ScratchDir dir("corvane-sweep-files");
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("not-written.csv");
   const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
   EXPECT_EQ(r.exit, 2);
   EXPECT_NE(FirstLine(r.err).find("cannot write " + kNoDir + ".svg"), std::string::npos) << r.err;
-  std::remove(csv.c_str());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(Program, LinksNoGuiLibrary) {
@@ -298,7 +298,7 @@ class ScopedEnvironment {
 class PdfModule : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.ok()); }
-  ui::testing::ScratchDir dir;
+  tests::ScratchDir dir;
 };
 
 TEST_F(PdfModule, DrawsOnItsDisplayFreePlatformWhateverTheSessionNames) {
@@ -318,7 +318,7 @@ TEST_F(PdfModule, DrawsOnItsDisplayFreePlatformWhateverTheSessionNames) {
 }
 
 TEST_F(PdfModule, MakesNoRuntimeFolderWhenTheSessionHasNone) {
-  ui::testing::ScratchDir tmp;
+  tests::ScratchDir tmp;
   const ScopedEnvironment env{
       {"CORVANE_SHEET_PDF", CORVANE_SHEET_PDF}, {"XDG_RUNTIME_DIR", nullptr}, {"TMPDIR", tmp.path().c_str()}};
   const Result r = Cli({"report", "--out", dir.file("sheet.pdf")});
