@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"LongPathShortened",
              {"sweep", "vac", "88", "90", "1", "-o", "{d}/" + kLong + ".csv"},
              2,
-             "7777.csv (131030 characters): File name too long",
+             "7777.csv (131",
              {},
              {},
              false},

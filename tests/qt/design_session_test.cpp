@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -215,7 +215,7 @@ class DesignSessionTest : public QObject {
     qputenv("XDG_CONFIG_HOME", config);
     PrepareWindowsProcess();
     QtFileDialogs dialogs;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       int tries = 0;
       QTimer closer;
       QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -223,8 +223,9 @@ class DesignSessionTest : public QObject {
         if (++tries > 500) closer.stop();
       });
       closer.start(10);
-      const std::string chosen =
-          i == 0 ? dialogs.openPath(nullptr) : dialogs.savePath(nullptr, at("a.corvane"));
+      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, {})
+                                 : i == 1 ? dialogs.savePath(nullptr, at("a.corvane"))
+                                          : dialogs.exportPath(nullptr, at("a.mas.json"));
       QCOMPARE(chosen, std::string());
     }
     QVERIFY2(!QFileInfo::exists(QFile::decodeName(config)), config.constData());
@@ -274,6 +275,8 @@ class DesignSessionTest : public QObject {
     QCOMPARE(saved.substr(9), FormatDesignFile(session().designFile()).bytes);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"log.txt"});
+  }
+
   void closingWithUnsavedChangesAsks_data() {
     QTest::addColumn<bool>("quit");  // Quit on the main window, else a page's close box
     QTest::addColumn<int>("answer");
