@@ -389,7 +389,18 @@ bool StrictFails(const Options& o, const std::vector<std::string>& messages, std
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 
+namespace {
+
+// The line after a usage error's reason: where the options are told.
+std::string HelpPointer(const Command* command) {
+  if (!command) return "corvane-cli: 'corvane-cli --help' lists the commands";
+  return std::string("corvane-cli: 'corvane-cli ") + command->name + " --help' lists its options";
+}
+
+}  // namespace
+
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Command* command = nullptr;
   try {
     if (args.empty()) throw UsageError("no command given");
     const std::string& name = args[0];
@@ -401,7 +412,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       out << Version() << '\n';
       return 0;
     }
-    const Command* command = FindCommand(name);
+    command = FindCommand(name);
     if (!command) throw UsageError("unknown command " + Shown(name));
     Options o;
     const auto app = MakeApp(*command, o);
@@ -425,7 +436,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << "corvane-cli: " << e.what() << '\n';
     return 2;
   } catch (const UsageError& e) {
-    err << "corvane-cli: " << e.what() << '\n' << Usage();
+    // The reason, and where to read on: two lines, not the whole usage.
+    err << "corvane-cli: " << e.what() << '\n' << HelpPointer(command) << '\n';
     return 2;
   } catch (const std::exception& e) {
     err << "corvane-cli: " << e.what() << '\n';

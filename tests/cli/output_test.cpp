@@ -118,7 +118,8 @@ TEST_P(CommandLine, GivesItsExitCodeItsReasonAndItsFiles) {
     EXPECT_EQ(r.err, "");
   }
   if (l.exit == 2) {
-    EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\ncorvane-cli: 'corvane-cli "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
   }
   std::vector<std::string> expected = {"link.csv", "old.csv", "old.svg"};
   expected.insert(expected.end(), l.filesLeft.begin(), l.filesLeft.end());
