@@ -83,10 +83,17 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   std::optional<LossPlot> plot;
   if (o.plot) plot.emplace(*last.key);
   // The varied keys before the last have a column of their own in front.
+  // With key columns each varied key's column is "swept_KEY", as the key's
+  // own column holds its box's text; the exact columns name boxes by window.
   const std::size_t leading = grid.ranges.size() - 1;
   if (shard.first()) {
-    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
-    csv << CsvHeader(*last.key, o.columns);
+    const bool keys = o.columns == Columns::Keys;
+    for (std::size_t k = 0; k < leading; ++k) {
+      const Key& key = *grid.ranges[k].key;
+      csv << CsvField(keys ? GridColumn(key) : std::string(key.key)) << ',';
+    }
+    csv << (leading > 0 && keys ? CsvHeader(*last.key, o.columns, GridColumn(*last.key))
+                                : CsvHeader(*last.key, o.columns));
   }
   std::size_t incomplete = 0, withMessages = 0;
   std::vector<std::string> firstMessages;
