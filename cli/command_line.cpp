@@ -85,13 +85,7 @@ Setting ParseSetting(const std::string& text) {
   }
   const std::string name = text.substr(0, eq);
   const Key* key = FindKey(name);
-  if (!key) {
-    if (const Key* result = flyback::FindByKey(name)) {
-      throw UsageError(ui::NamedField(*result) +
-                       " is a result: --set takes an input (corvane-cli keys lists them)");
-    }
-    throw UsageError("unknown key " + Shown(name) + " (corvane-cli keys lists them)");
-  }
+  if (!key) throw UsageError(NotAnInput(name));
   return {key, text.substr(eq + 1)};
 }
 
@@ -207,6 +201,7 @@ void Check(Options& o) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
     std::vector<Setting> settings = ui::SettingsOf(reading.design);
+    o.fileSettings = settings.size();
     settings.insert(settings.end(), o.settings.begin(), o.settings.end());
     o.settings = std::move(settings);
     o.designName = std::move(reading.design.name);
