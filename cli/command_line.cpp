@@ -80,13 +80,7 @@ Setting ParseSetting(const std::string& text) {
   }
   const std::string name = text.substr(0, eq);
   const Key* key = FindKey(name);
-  if (!key) {
-    if (const Key* result = flyback::FindByKey(name)) {
-      throw UsageError(ui::NamedField(*result) +
-                       " is a result: --set takes an input (corvane-cli keys lists them)");
-    }
-    throw UsageError("unknown key " + Shown(name) + " (corvane-cli keys lists them)");
-  }
+  if (!key) throw UsageError(NotAnInput(name));
   return {key, text.substr(eq + 1)};
 }
 
@@ -205,6 +199,7 @@ void Check(Options& o) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
     std::vector<Setting> settings = ui::SettingsOf(reading.design);
+    o.fileSettings = settings.size();
     settings.insert(settings.end(), o.settings.begin(), o.settings.end());
     o.settings = std::move(settings);
     o.designName = std::move(reading.design.name);
@@ -387,7 +382,16 @@ bool StrictFails(const Options& o, const std::vector<std::string>& messages, std
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 
-static int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The line after a usage error's reason: where the options are told.
+std::string HelpPointer(const Command* command) {
+  if (!command) return "corvane-cli: 'corvane-cli --help' lists the commands";
+  return std::string("corvane-cli: 'corvane-cli ") + command->name + " --help' lists its options";
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Command* command = nullptr;
   try {
     if (args.empty()) throw UsageError("no command given");
     const std::string& name = args[0];
@@ -399,7 +403,7 @@ static int Dispatch(const std::vector<std::string>& args, std::ostream& out, std
       out << Version() << '\n';
       return 0;
     }
-    const Command* command = FindCommand(name);
+    command = FindCommand(name);
     if (!command) throw UsageError("unknown command " + Shown(name));
     Options o;
     const auto app = MakeApp(*command, o);
@@ -423,7 +427,8 @@ static int Dispatch(const std::vector<std::string>& args, std::ostream& out, std
     err << "corvane-cli: " << e.what() << '\n';
     return 2;
   } catch (const UsageError& e) {
-    err << "corvane-cli: " << e.what() << '\n' << Usage();
+    // The reason, and where to read on: two lines, not the whole usage.
+    err << "corvane-cli: " << e.what() << '\n' << HelpPointer(command) << '\n';
     return 2;
   } catch (const std::bad_alloc&) {
     // The files stay as they were: the temporaries go with their writers.
@@ -434,6 +439,8 @@ static int Dispatch(const std::vector<std::string>& args, std::ostream& out, std
     return 1;
   }
 }
+
+}  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const int code = Dispatch(args, out, err);

@@ -33,7 +33,8 @@ inline constexpr FormatWord kExportFormats[] = {{"mas", Format::Mas}};
 // to the usage).
 struct Options {
   std::vector<std::string> positional;
-  std::vector<Setting> settings;
+  std::vector<Setting> settings;  // the design file's first, then the --set ones
+  std::size_t fileSettings = 0;   // how many come from the design file
   std::optional<Format> format;
   std::span<const FormatWord> formatWords = kReportFormats;  // what --format takes
   std::optional<std::string> out;

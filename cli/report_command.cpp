@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 #include "cli/sweep.h"
@@ -136,10 +137,19 @@ using VersionOf = const char* (*)();
 // The PDF comes from the module modules/corvane-sheet-pdf.so beside the
 // program, loaded only now: it brings Qt Gui, which paints on its
 // display-free platform. CORVANE_SHEET_PDF names another module instead, for
-// the tests, which are not beside one; nothing falls back from the one
-// named to another.
+// the tests, which are not beside one; nothing falls back from the module
+// chosen to another.
+std::mutex pdfMutex;
+std::vector<std::string> pdfModulePaths;  // in place of the one beside the program, when set
+
 std::string ModulePath() {
   if (const char* chosen = std::getenv("CORVANE_SHEET_PDF"); chosen && *chosen) return chosen;
+  // A program that is not corvane-cli names its own places: the first that
+  // holds a file is the module.
+  for (const std::string& place : pdfModulePaths) {
+    if (::access(place.c_str(), F_OK) == 0) return place;
+  }
+  if (!pdfModulePaths.empty()) return pdfModulePaths.front();
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec)
@@ -165,6 +175,9 @@ Writer LoadWriter(const std::string& path) {
 }
 
 std::string PdfOf(const ui::BuildSheet& sheet) {
+  // One sheet at a time: the module is loaded once, and Qt paints in one
+  // application object.
+  const std::lock_guard lock(pdfMutex);
   static std::string path;
   static Writer writer = nullptr;
   if (!writer) {
@@ -185,19 +198,31 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   if (!r) throw FileRefused(r.reason());
 }
 
+void UsePdfModuleAt(std::vector<std::string> paths) {
+  const std::lock_guard lock(pdfMutex);
+  pdfModulePaths = std::move(paths);
+}
+
+void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
+                const std::string& designFile, const std::string& designName) {
+  const SheetFormat format = FormatOf(path);
+  const ui::BuildSheet sheet = ui::SheetOfDesign(design, settings, designFile, designName);
+  const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
+  if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
+  WriteFileAtomically(path, bytes);
+}
+
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
                   std::ostream& err, const std::string& designFile, const std::string& designName) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
-  const SheetFormat format = FormatOf(*outPath);
-  // Before the walk: a file that cannot be written stops the report at once.
+  // Before the walk: another extension is a usage error, a file that cannot
+  // be written stops the report at once.
+  FormatOf(*outPath);
   if (const FileResult r = CheckWritable(*outPath); !r) throw FileRefused(r.reason());
   const Design d = RunDesign(settings);
-  const ui::BuildSheet sheet = ui::SheetOfDesign(d, settings, designFile, designName);
-  const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
-  if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
-  WriteFileAtomically(*outPath, bytes);
+  WriteSheet(*outPath, d, settings, designFile, designName);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
   const bool strictFails = strict && !d.messages.empty();

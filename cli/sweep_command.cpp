@@ -44,7 +44,10 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.positional.empty())
       throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
     grid = PlanGrid(o.varies, maxPoints);
-    for (const Setting& s : o.settings) {
+    // A key the design file gives is varied like any other; one given with
+    // --set is refused.
+    for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
+      const Setting& s = o.settings[i];
       for (const SweepPlan& r : grid.ranges) {
         if (s.key == r.key)
           throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
@@ -54,7 +57,8 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
     if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
     grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
-    for (const Setting& s : o.settings) {
+    for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
+      const Setting& s = o.settings[i];
       if (s.key == grid.ranges[0].key)
         throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
     }
@@ -81,10 +85,17 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   std::optional<LossPlot> plot;
   if (o.plot) plot.emplace(*last.key);
   // The varied keys before the last have a column of their own in front.
+  // With key columns each varied key's column is "swept_KEY", as the key's
+  // own column holds its box's text; the exact columns name boxes by window.
   const std::size_t leading = grid.ranges.size() - 1;
   if (shard.first()) {
-    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
-    csv << CsvHeader(*last.key, o.columns);
+    const bool keys = o.columns == Columns::Keys;
+    for (std::size_t k = 0; k < leading; ++k) {
+      const Key& key = *grid.ranges[k].key;
+      csv << CsvField(keys ? GridColumn(key) : std::string(key.key)) << ',';
+    }
+    csv << (leading > 0 && keys ? CsvHeader(*last.key, o.columns, GridColumn(*last.key))
+                                : CsvHeader(*last.key, o.columns));
   }
   std::size_t incomplete = 0, withMessages = 0;
   std::vector<std::string> firstMessages;

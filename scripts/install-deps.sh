@@ -24,18 +24,22 @@ while [ $# -gt 0 ]; do
 done
 
 # Building: the compiler and CMake, Qt's Widgets and PrintSupport, JSON for
-# design files, CLI11 for corvane-cli's command line, scdoc for the manuals.
-packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev scdoc)
+# design files, CLI11 for corvane-cli's command line, scdoc for the manuals,
+# pybind11 and the system Python's headers for the Python module.
+packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev scdoc pybind11-dev
+  python3-dev)
 # Running: Qt's display plugins; the windows' Chinese typefaces, the build
 # sheet's typeface and a fallback for Chinese texts.
 packages+=(qt6-qpa-plugins fonts-arphic-uming fonts-dejavu-core fonts-wqy-zenhei)
+# The Python module's arrays.
+packages+=(python3-numpy)
 if [ "$run_only" -eq 0 ]; then
   # Testing: GoogleTest and Google Benchmark, a virtual X server, the manual
   # pages read back, the HTML build sheet printed by a real browser, PDFs
   # read back, the windows under a window manager, the exported MAS documents
-  # validated against their schemas.
+  # validated against their schemas, the Python module with pytest and pandas.
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db chromium poppler-utils
-    openbox python3-jsonschema)
+    openbox python3-jsonschema python3-pytest python3-pandas)
 fi
 packages+=("$@")
 

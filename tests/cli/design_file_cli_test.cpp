@@ -130,6 +130,24 @@ TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
   EXPECT_NE(swept.out.find("\n4.5,"), std::string::npos);
 }
 
+// A key the file gives is swept like any other, positionally and with
+// --vary, as if the file had not given it; only --set and the sweep clash.
+TEST_F(DesignFileCli, SweepVariesAKeyTheFileGives) {
+  const std::string a = at("a.corvane");
+  ASSERT_EQ(Cli({"design", "--set", "vac=230", "--set", "k2=1.7", "--save", a}).exit, 0);
+  const Outcome alone = Cli({"sweep", "vac", "88", "120", "8", "--set", "k2=1.7"});
+  ASSERT_EQ(alone.exit, 0) << alone.err;
+  for (const std::vector<std::string>& sweep :
+       {std::vector<std::string>{"sweep", "vac", "88", "120", "8"}, {"sweep", "--vary", "vac=88:120:8"}}) {
+    const Outcome swept = Cli(Join(sweep, {"--design", a}));
+    EXPECT_EQ(swept.exit, 0) << swept.err;
+    EXPECT_EQ(swept.out, alone.out);
+    const Outcome clash = Cli(Join(sweep, {"--design", a, "--set", "vac=110"}));
+    EXPECT_EQ(clash.exit, 2);
+    EXPECT_NE(clash.err.find("--set vac (frmFB4 Text30(0))"), std::string::npos) << clash.err;
+  }
+}
+
 // The report's title block names the file and the file's name of the design.
 TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string path = at("adapter.corvane");

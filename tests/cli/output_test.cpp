@@ -105,7 +105,7 @@ struct Line {
   const char* firstErrorLine;               // a part of it; "" for an empty standard error
   std::vector<std::string> filesLeft = {};  // besides the old files, which keep their texts
   std::vector<std::string> replaced = {};   // old files with new contents
-  bool usage = true;                        // whether a failure shows the usage after its reason
+  bool usage = true;                        // whether a failure points at --help after its reason
 };
 void PrintTo(const Line& l, std::ostream* os) { *os << l.name; }
 
@@ -132,7 +132,8 @@ TEST_P(CommandLine, GivesItsExitCodeItsReasonAndItsFiles) {
     EXPECT_EQ(r.err, "");
   }
   if (l.exit == 2 && l.usage) {
-    EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\ncorvane-cli: 'corvane-cli "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
   } else if (l.exit == 2) {
     // A file that cannot be written is no misuse: its reason alone.
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -77,13 +77,15 @@ struct Misuse {
   const char* name;
   std::vector<std::string> args;
   const char* reason;
-  bool usage = true;  // false for a file that cannot be written: its reason alone
+  bool usage = true;  // false for a file that cannot be written: its reason alone, no pointer
 };
 void PrintTo(const Misuse& p, std::ostream* os) { *os << p.name; }
 
 class Misused : public ::testing::TestWithParam<Misuse> {};
 
-TEST_P(Misused, ExitsWithTwoAOneLineReasonAndTheUsage) {
+// Two lines on standard error: the reason, and where the command's options
+// are told (the commands', before a command is known).
+TEST_P(Misused, ExitsWithTwoAOneLineReasonAndAPointerToTheHelp) {
   const Misuse& m = GetParam();
   const Result r = Cli(m.args);
   EXPECT_EQ(r.exit, 2);
@@ -91,11 +93,23 @@ TEST_P(Misused, ExitsWithTwoAOneLineReasonAndTheUsage) {
   const std::string first = FirstLine(r.err);
   EXPECT_EQ(first.rfind("corvane-cli: ", 0), 0u) << first;
   EXPECT_NE(first.find(m.reason), std::string::npos) << first;
-  if (m.usage) {
-    EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
-  } else {
+  if (!m.usage) {
+    // A file that cannot be written is no misuse: its reason alone.
     EXPECT_EQ(r.err, first + "\n");
+    return;
   }
+  const std::string command = m.args.empty() ? "" : m.args.front();
+  const bool known = command == "design" || command == "sweep" || command == "report" ||
+                     command == "export" || command == "keys";
+  const std::string pointer = known ? "corvane-cli: 'corvane-cli " + command + " --help' lists its options"
+                                    : "corvane-cli: 'corvane-cli --help' lists the commands";
+  EXPECT_EQ(r.err, first + "\n" + pointer + "\n");
+  // What the pointer names answers.
+  const Result help =
+      Cli(known ? std::vector<std::string>{command, "--help"} : std::vector<std::string>{"--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_NE(help.out.find(known ? "corvane-cli " + command : "usage: corvane-cli"), std::string::npos)
+      << help.out;
 }
 
 const std::string kNoDir = "/nonexistent-corvane-dir/x";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include <sched.h>
@@ -466,10 +467,10 @@ TEST(GridCsv, HasOneLeadingColumnPerVariedKeyAndEachRowIsThatPointsDesign) {
       ParseCsv(SweepCsv({"--vary", "vac=100:120:10", "--vary", "rds_on=1:2:1", "--set", "n=4"}, &exit));
   ASSERT_EQ(rows.size(), 1u + 3u * 2u);
   ASSERT_GE(rows[0].size(), 3u);
-  // The first key's own column, then the one-key header: the last key's
-  // value under "swept", then every key.
-  EXPECT_EQ(rows[0][0], "vac");
-  EXPECT_EQ(rows[0][1], "swept");
+  // A column per varied key, "swept_KEY", then the one-key header without
+  // its "swept": every key.
+  EXPECT_EQ(rows[0][0], "swept_vac");
+  EXPECT_EQ(rows[0][1], "swept_rds_on");
   EXPECT_EQ(rows[0][2], "vac_min");
   // Each row is the one-key row of the same design with the first key in front.
   for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -481,6 +482,37 @@ TEST(GridCsv, HasOneLeadingColumnPerVariedKeyAndEachRowIsThatPointsDesign) {
     std::vector<std::string> expected = {vac};
     expected.insert(expected.end(), single[1].begin(), single[1].end());
     EXPECT_EQ(rows[r], expected) << "row " << r;
+  }
+}
+
+// No name stands twice in a header: with key columns or exact ones, for a
+// sweep and for grids of two and of three keys, also of keys on one page.
+TEST(GridCsv, NamesEachColumnOnce) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"vac", "88", "90", "1"},
+      {"--vary", "vac=88:90:1"},
+      {"--vary", "vac=88:90:1", "--vary", "n=3:4:1"},
+      {"--vary", "vac_min=85:86:1", "--vary", "vac=88:90:1"},
+      {"--vary", "vac=88:90:1", "--vary", "rds_on=1:2:1", "--vary", "bw=7:8:1"},
+  };
+  for (const auto& line : lines) {
+    for (const char* columns : {"keys", "exact"}) {
+      std::vector<std::string> args = line;
+      args.insert(args.end(), {"--columns", columns});
+      int exit = -1;
+      const auto rows = ParseCsv(SweepCsv(args, &exit));
+      ASSERT_FALSE(rows.empty());
+      std::map<std::string, int> seen;
+      for (const std::string& name : rows[0]) ++seen[name];
+      std::string twice;
+      for (const auto& [name, count] : seen) {
+        if (count > 1) twice += name + " ";
+      }
+      std::string shown;
+      for (const std::string& a : args) shown += a + " ";
+      EXPECT_EQ(twice, "") << shown;
+      for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r].size(), rows[0].size()) << shown;
+    }
   }
 }
 

@@ -181,6 +181,7 @@ TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
       {"qt", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
       {"app", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt", "app"}},
       {"cli", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "cli"}},
+      {"python", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/walk_compare.h"
 #include "tests/interchange/mas_fixture.h"
 #include "tests/wizard/seeded_choices.h"
 
@@ -81,6 +82,49 @@ TEST(MasSchema, RandomCompleteDesignsValidate) {
   EXPECT_GT(dcm, wanted / 10);
   EXPECT_LT(dcm, wanted - wanted / 10);
   for (std::size_t n : perCore) EXPECT_GT(n, wanted / 40);
+  const testing::Validation v = Validate(files);
+  EXPECT_EQ(v.status, 0);
+  std::size_t invalid = 0;
+  for (const std::string& f : files) {
+    if (v.line(f) != "valid " + f && ++invalid <= 5)
+      ADD_FAILURE() << (v.line(f).empty() ? v.output : v.line(f));
+  }
+  EXPECT_EQ(invalid, 0u);
+}
+
+// Designs as the walk tests draw them (defaults scaled up and down, half
+// gauges, empty and odd texts): every one that completes is exported valid
+// or refused with its reason, never a document the schemas reject.
+TEST(MasSchema, OddCompleteDesignsAreValidOrRefused) {
+  class OddChoices : public session::SeededChoices {
+   public:
+    using SeededChoices::SeededChoices;
+    std::string text() override { return session::EdgeTexts()[pick(session::EdgeTexts().size())]; }
+  };
+  const std::uint64_t seed = FromEnvironment("CORVANE_MAS_SEED", 20260426) + 1;
+  OddChoices choices(seed);
+  ui::Walker walker;
+  ui::testing::ScratchDir folder;
+  std::vector<std::string> files;
+  std::size_t complete = 0, refused = 0;
+  for (int n = 0; n < 4000 && files.size() < 150; ++n) {
+    const std::size_t c = choices.pick(TestCores().size());
+    const ui::Design& d = walker.run(session::DesignSettings(choices));
+    if (!d.complete()) continue;
+    ++complete;
+    const MasExport e = MasDocumentOf(d, TestCores()[c].parts);
+    if (!e.ok()) {
+      ++refused;
+      EXPECT_EQ(e.refusal.find('\n'), std::string::npos) << e.refusal;
+      EXPECT_FALSE(e.refusal.empty());
+      continue;
+    }
+    files.push_back(
+        Write(folder.file("odd-" + std::to_string(files.size()) + ".mas.json"), MasText(e.document)));
+  }
+  std::printf("seed %llu: %zu complete, %zu refused, %zu exported\n", static_cast<unsigned long long>(seed),
+              complete, refused, files.size());
+  ASSERT_GT(files.size(), 50u);
   const testing::Validation v = Validate(files);
   EXPECT_EQ(v.status, 0);
   std::size_t invalid = 0;
