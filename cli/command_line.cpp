@@ -2,6 +2,7 @@
 // files they write and the exit codes.
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -15,6 +16,7 @@
 #include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
+#include "cli/standard_output.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
@@ -70,13 +72,6 @@ const char* Usage() {
 }
 
 namespace {
-
-// A design file that cannot be opened or saved: exit status 2, the reason
-// alone on its line.
-class FileRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 Setting ParseSetting(const std::string& text) {
   const std::size_t eq = text.find('=');
@@ -193,8 +188,11 @@ void Check(Options& o) {
   o.save = Once(o.raw.saves, "--save");
   // Standard output carries the walk's own output.
   if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
+  if (o.save && NamesStandardOutput(*o.save)) {
+    throw UsageError("--save needs a file name, not standard output (" + Shown(*o.save) + ")");
+  }
   if (o.save) {
-    if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
+    if (const FileResult writable = CheckWritable(*o.save); !writable) throw FileRefused(writable.reason());
   }
   o.design = Once(o.raw.designs, "--design");
   if (o.design) {
@@ -392,9 +390,7 @@ std::string HelpPointer(const Command* command) {
   return std::string("corvane-cli: 'corvane-cli ") + command->name + " --help' lists its options";
 }
 
-}  // namespace
-
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Command* command = nullptr;
   try {
     if (args.empty()) throw UsageError("no command given");
@@ -434,10 +430,25 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     // The reason, and where to read on: two lines, not the whole usage.
     err << "corvane-cli: " << e.what() << '\n' << HelpPointer(command) << '\n';
     return 2;
+  } catch (const std::bad_alloc&) {
+    // The files stay as they were: the temporaries go with their writers.
+    err << "corvane-cli: not enough memory (a limit on memory or address space, ulimit -v)\n";
+    return 2;
   } catch (const std::exception& e) {
     err << "corvane-cli: " << e.what() << '\n';
     return 1;
   }
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int code = Dispatch(args, out, err);
+  // Whatever the command wrote to standard output reaches it, or the run
+  // fails; a run that failed already has said why.
+  if (out.flush() || code == 2) return code;
+  err << "corvane-cli: cannot write to standard output: " << OutputFailureReason(out) << '\n';
+  return 2;
 }
 
 }  // namespace corvane::cli
