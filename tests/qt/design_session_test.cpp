@@ -223,7 +223,7 @@ class DesignSessionTest : public QObject {
         if (++tries > 500) closer.stop();
       });
       closer.start(10);
-      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, {})
+      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, "", {})
                                  : i == 1 ? dialogs.savePath(nullptr, at("a.corvane"))
                                           : dialogs.exportPath(nullptr, at("a.mas.json"));
       QCOMPARE(chosen, std::string());
