@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 #include "cli/sweep.h"
@@ -41,8 +42,14 @@ SheetFormat FormatOf(const std::string& path) {
 // The PDF comes from the module modules/corvane-sheet-pdf.so beside the program
 // (CORVANE_SHEET_PDF names another), loaded only now: it brings Qt Gui,
 // which paints on its display-free platform.
+std::mutex pdfMutex;
+std::vector<std::string> pdfModulePaths;  // in place of the one beside the program, when set
+
 std::string PdfOf(const ui::BuildSheet& sheet) {
   using Writer = int (*)(const ui::BuildSheet*, std::string*, std::string*);
+  // One sheet at a time: the module is loaded once, and Qt paints in one
+  // application object.
+  const std::lock_guard lock(pdfMutex);
   static Writer writer = nullptr;
   static std::string missing;
   if (!writer && missing.empty()) {
@@ -50,7 +57,11 @@ std::string PdfOf(const ui::BuildSheet& sheet) {
     if (const char* chosen = std::getenv("CORVANE_SHEET_PDF")) candidates.push_back(chosen);
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back((exe.parent_path() / "modules" / "corvane-sheet-pdf.so").string());
+    if (!pdfModulePaths.empty()) {
+      candidates.insert(candidates.end(), pdfModulePaths.begin(), pdfModulePaths.end());
+    } else if (!ec) {
+      candidates.push_back((exe.parent_path() / "modules" / "corvane-sheet-pdf.so").string());
+    }
     for (const std::string& path : candidates) {
       void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (!module) {
@@ -76,19 +87,31 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   if (!r) throw UsageError(r.reason());
 }
 
+void UsePdfModuleAt(std::vector<std::string> paths) {
+  const std::lock_guard lock(pdfMutex);
+  pdfModulePaths = std::move(paths);
+}
+
+void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
+                const std::string& designFile, const std::string& designName) {
+  const SheetFormat format = FormatOf(path);
+  const ui::BuildSheet sheet = ui::SheetOfDesign(design, settings, designFile, designName);
+  const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
+  if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
+  WriteFileAtomically(path, bytes);
+}
+
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
                   std::ostream& err, const std::string& designFile, const std::string& designName) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
-  const SheetFormat format = FormatOf(*outPath);
-  // Before the walk: a file that cannot be written is a usage error.
+  // Before the walk: another extension or a file that cannot be written is
+  // a usage error.
+  FormatOf(*outPath);
   if (const FileResult r = CheckWritable(*outPath); !r) throw UsageError(r.reason());
   const Design d = RunDesign(settings);
-  const ui::BuildSheet sheet = ui::SheetOfDesign(d, settings, designFile, designName);
-  const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
-  if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
-  WriteFileAtomically(*outPath, bytes);
+  WriteSheet(*outPath, d, settings, designFile, designName);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
   const bool strictFails = strict && !d.messages.empty();

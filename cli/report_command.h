@@ -21,6 +21,17 @@ int ReportCommand(const std::vector<Setting>& settings, const std::optional<std:
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
                   std::ostream& err, const std::string& designFile = {}, const std::string& designName = {});
 
+// The build sheet of a walk with `settings` (the design it gave), written to
+// `path`, HTML or PDF by its extension; a UsageError for another extension
+// or a file that cannot be written, nothing written then.
+void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
+                const std::string& designFile = {}, const std::string& designName = {});
+
+// The PDF writer is the module modules/corvane-sheet-pdf.so beside the
+// program, or the one CORVANE_SHEET_PDF names. A program that is not
+// corvane-cli (the Python module) names its own places to look, in order.
+void UsePdfModuleAt(std::vector<std::string> paths);
+
 // Writes the bytes to `path` through a temporary file in the same folder,
 // flushed to disk and renamed over it: the old file stays whole until the
 // new one is. Throws UsageError when that cannot be done.

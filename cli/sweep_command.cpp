@@ -46,7 +46,10 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.positional.empty())
       throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
     grid = PlanGrid(o.varies, maxPoints);
-    for (const Setting& s : o.settings) {
+    // A key the design file gives is varied like any other; one given with
+    // --set is refused.
+    for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
+      const Setting& s = o.settings[i];
       for (const SweepPlan& r : grid.ranges) {
         if (s.key == r.key)
           throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
@@ -56,7 +59,8 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
     if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
     grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
-    for (const Setting& s : o.settings) {
+    for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
+      const Setting& s = o.settings[i];
       if (s.key == grid.ranges[0].key)
         throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
     }

@@ -273,10 +273,15 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
   if (const auto it = doc.find("name"); it != doc.end()) design.name = it->get<std::string>();
   if (const auto it = doc.find("notes"); it != doc.end()) design.notes = it->get<std::string>();
   const auto given = doc.find("inputs");
+  if (given == doc.end()) return reading;
+  // Version 1 wrote every box; a default there is a box left alone.
+  const bool everyBox = doc.find("version")->get<std::uint64_t>() == 1;
   for (const InputDefault& d : inputs) {
-    KeyText& kt = design.inputs.emplace_back(KeyText{std::string(d.key), std::string(d.text)});
-    if (given == doc.end()) continue;
-    if (const auto it = given->find(kt.key); it != given->end()) kt.text = it->get<std::string>();
+    const auto it = given->find(std::string(d.key));
+    if (it == given->end()) continue;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (everyBox && text == d.text) continue;
+    design.inputs.push_back({std::string(d.key), text});
   }
   return reading;
 }

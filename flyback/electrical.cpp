@@ -54,14 +54,20 @@ double ValleySquare(double vac, double power, const DesignState& s) {
 }
 
 Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, bool inputIncomplete) {
-  if (inputIncomplete) return Result{{}, state};
+  if (inputIncomplete) return Result{{}, state, {}};
   try {
     DesignState s = state;
     ReadInputs(Reader(texts, kFields), s);
 
     const double xRated = ValleySquare(s.VacMin, s.PoRated, s);
     const double xSurge = ValleySquare(s.VacMin, s.PoSurge, s);
-    if (!(xRated > 0 && xSurge > 0)) return Result{{}, std::move(s)};
+    if (!(xRated > 0 && xSurge > 0)) {
+      // The results keep what they held; the run says at which load.
+      Result kept{{}, std::move(s), {}};
+      kept.shortfall = CalcFailure{&Describe(xRated > 0 ? Field::PoSurge : Field::PoRated),
+                                   FailureReason::NoValleyVoltage};
+      return kept;
+    }
 
     Result r;
     const std::string vsMax = PatternText(Pow(2, 0.5) * s.VacMax, Pattern::TwoDecimals);
@@ -92,7 +98,7 @@ Outcome<Result> LoadElectricalParameters(const Texts& texts, const DesignState& 
     DesignState s = state;
     ReadInputs(Reader(texts, kFields), s);
     auto calc = CalcBulkVoltages(texts, s, false);
-    if (!calc) return Result{{}, std::move(s)};
+    if (!calc) return Result{{}, std::move(s), {}};
     return calc;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);

@@ -30,7 +30,9 @@ double ValleySquare(double vac, double power, const DesignState& state);
 // With `inputIncomplete` set the run does nothing and gives a result without
 // writes and with the record unchanged. When either valley voltage has no
 // real value (its square is not above 0) the inputs and the switching period
-// still go into the record, and the five results keep what they held.
+// still go into the record, and the five results keep what they held: the
+// result has no writes and a shortfall (NoValleyVoltage) naming the power of
+// the load that leaves no valley, the rated one when both do.
 Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, bool inputIncomplete);
 // What CalcBulkVoltages of a complete page uses of the record: the last
 // switching period, and the five results it leaves when the valley has no

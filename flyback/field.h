@@ -183,12 +183,24 @@ struct FieldWrite {
   friend bool operator==(const FieldWrite&, const FieldWrite&) = default;
 };
 
+// Why a calculation did not complete: the field whose text it could not use
+// (nullptr when no single text is at fault, such as a zero divisor formed
+// from several inputs) and the reason.
+struct CalcFailure {
+  const FieldDesc* field = nullptr;
+  FailureReason reason = FailureReason::OutOfRange;
+  friend bool operator==(const CalcFailure&, const CalcFailure&) = default;
+};
+
 // What a calculation gives back: the texts it writes, in the order it
 // writes them, and the design record as the run leaves it.
 template <class F>
 struct CalcResult {
   std::vector<FieldWrite<F>> writes;  // in the order the calculation writes them
   DesignState state;                  // the record after the run
+  // A run that took its inputs into the record but could not give its
+  // results: why, and it writes no text. Empty for a run that completed.
+  std::optional<CalcFailure> shortfall;
 
   // The text last written into `field`, or nullptr when the run does not write it.
   const std::string* textOf(F field) const {
@@ -207,15 +219,6 @@ struct CalcResult {
 struct RecordUse {
   RecordFields reads = kEveryField;
   RecordFields writes = kEveryField;
-};
-
-// Why a calculation did not complete: the field whose text it could not use
-// (nullptr when no single text is at fault, such as a zero divisor formed
-// from several inputs) and the reason.
-struct CalcFailure {
-  const FieldDesc* field = nullptr;
-  FailureReason reason = FailureReason::OutOfRange;
-  friend bool operator==(const CalcFailure&, const CalcFailure&) = default;
 };
 
 // A calculation's result or its failure. Reads like std::optional: a failed

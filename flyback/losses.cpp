@@ -120,7 +120,7 @@ Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, 
                                              const DesignState& state) {
   auto writes = SecondaryLossWrites(totalPrimaryText, carry, state);
   if (!writes) return writes.failure();
-  return CalcResult<Field>{std::move(*writes), state};
+  return CalcResult<Field>{std::move(*writes), state, {}};
 }
 
 Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText,

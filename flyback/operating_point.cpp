@@ -30,7 +30,7 @@ OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignStat
   };
   try {
     // The result's record is built in place, from the record given.
-    OperatingPoint result{OperatingPoint::Status::Ok, CalcResult<Field>{{}, state}, {}, {}};
+    OperatingPoint result{OperatingPoint::Status::Ok, CalcResult<Field>{{}, state, {}}, {}, {}};
     DesignState& s = result.calc.state;
     const double q = electrical::ValleySquare(FieldNumber(vacText, Describe(Field::Vac)), s.PoRated, s);
     if (q < 0) return unchanged(OperatingPoint::Status::RetypeVac, {});

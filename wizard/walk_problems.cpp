@@ -83,6 +83,8 @@ const char* Fault(FailureReason reason) {
       return "gives no real value";
     case FailureReason::NoOperatingPoint:
       return "gives no operating point";
+    case FailureReason::NoValleyVoltage:
+      return "leaves no valley voltage above 0";
   }
   return "";
 }
@@ -94,6 +96,13 @@ std::string Problem(WindowId page, const CalcOutcome& o) {
   if (o.calc == Calculation::OperatingPoint && f.reason == FailureReason::NoOperatingPoint && f.field) {
     return Named(*f.field) + ": " + Quoted(o.text) + " " + Fault(f.reason) + ": " + t.results +
            " and the losses rest on the earlier operating point";
+  }
+  if (f.reason == FailureReason::NoValleyVoltage && f.field) {
+    return Named(*f.field) + ": " + Quoted(o.text) +
+           ": the bulk capacitor cannot hold the valley voltage above 0 at this load: raise " +
+           fb::electrical::Describe(fb::electrical::Field::CBulk).key + " or " +
+           fb::electrical::Describe(fb::electrical::Field::VacMin).key + "; " + t.what +
+           " could not be calculated; " + t.results + " keep their earlier texts";
   }
   if (f.field) {
     return Named(*f.field) + ": " + Quoted(o.text) + " " + Fault(f.reason) + ": " + t.what +

@@ -71,8 +71,25 @@ class TextBox {
     if (onShown) onShown();
     if (onChange) onChange();
   }
-  // Back to the text the box was created with, running no handler.
-  void restore() { text_ = first_; }
+  // Back to the text the box was created with, running no handler; no
+  // longer typed into.
+  void restore() {
+    text_ = first_;
+    typed_ = false;
+    typedText_.clear();
+  }
+
+  // Whether the designer has typed into the box since it was created or
+  // restored, and the text the box held right after the last typing: the
+  // text a page may then have refused and replaced, or reformatted. A text
+  // typed over the same text counts, so a typed default can be told from an
+  // untouched box.
+  bool typed() const { return typed_; }
+  const std::string& typedText() const { return typedText_; }
+  void noteTyped(std::string_view text) {
+    typed_ = true;
+    typedText_.assign(text);
+  }
 
   std::function<void()> onChange;     // the page's change handler
   std::function<void()> onLostFocus;  // the page's focus-loss handler
@@ -82,7 +99,9 @@ class TextBox {
   std::string name_;
   std::string text_;
   std::string first_;
+  std::string typedText_;
   bool enabled_;
+  bool typed_ = false;
 };
 
 // A label whose caption the page changes while it runs.
@@ -125,7 +144,7 @@ class WindowModel {
   std::vector<std::string> clickableLabels() const;
 
   // What the designer does. Typing replaces the whole text of an enabled box
-  // (one keystroke or one paste). Moving the focus to another control runs
+  // (one keystroke or one paste) and notes the box as typed into. Moving the focus to another control runs
   // the focus-loss handler of the box that had it. A click on a button first
   // moves the focus to it, then runs its click handler.
   bool type(std::string_view box, std::string text);

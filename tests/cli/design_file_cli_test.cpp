@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
+#include "tests/scratch_dir.h"
 
 namespace corvane::cli {
 namespace {
@@ -37,15 +38,8 @@ std::string Slurp(const fs::path& path) {
 
 class DesignFileCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("corvane-design-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string at(const std::string& name) const { return (dir_ / name).string(); }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string at(const std::string& name) const { return dir_.file(name); }
 
   // The --set options of every recorded design case.
   static std::vector<std::vector<std::string>> DesignCases() {
@@ -68,7 +62,9 @@ class DesignFileCli : public ::testing::Test {
     return a;
   }
 
-  fs::path dir_;
+  // A folder of the test's own, also when tests of other build folders
+  // run at the same time.
+  corvane::tests::ScratchDir dir_{"corvane-design-cli"};
 };
 
 // Every recorded design, refusals and messages among them: saved, then
@@ -94,6 +90,30 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
   }
 }
 
+// A typed default is kept: --set ns=10 (page 3's first text) gives 10
+// turns where page 3 would have taken page 2's 14, and the saved file opens
+// to that design again; the file holds only the inputs given, not page 3's
+// turns the designer never set. A version 1 file, which held every box (as
+// the windows wrote them, the turns pinned), still reads as it did: a text
+// other than its box's default is given, a default is not.
+TEST_F(DesignFileCli, TypedDefaultsOpenAgainAndVersionOneReadsAsBefore) {
+  const std::string a = at("a.corvane");
+  const Outcome first = Cli({"design", "--set", "ns=10", "--format", "json", "--save", a});
+  ASSERT_EQ(first.exit, 0) << first.err;
+  EXPECT_NE(first.out.find("\"total_loss\": {\"text\": \"7.35\""), std::string::npos);
+  const Outcome opened = Cli({"design", "--design", a, "--format", "json"});
+  EXPECT_EQ(opened.out, first.out);
+  const std::string bytes = Slurp(a);
+  EXPECT_NE(bytes.find("\"version\": 2,"), std::string::npos);
+  EXPECT_NE(bytes.find("\"inputs\": {\n    \"ns\": \"10\"\n  },"), std::string::npos) << bytes;
+
+  const std::string v1 = at("v1.corvane");
+  std::ofstream(v1, std::ios::binary) << R"({"format": "corvane-design", "version": 1,
+    "inputs": {"n": "4.5", "np": "54", "ns": "10", "vac": "88"}})";
+  EXPECT_EQ(Cli({"design", "--design", v1, "--format", "json"}).out,
+            Cli({"design", "--set", "n=4.5", "--set", "np=54", "--format", "json"}).out);
+}
+
 // --set applies on top of the file: the same as the file's texts followed
 // by the same --set, for design, sweep and report.
 TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
@@ -110,6 +130,24 @@ TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
   EXPECT_NE(swept.out.find("\n4.5,"), std::string::npos);
 }
 
+// A key the file gives is swept like any other, positionally and with
+// --vary, as if the file had not given it; only --set and the sweep clash.
+TEST_F(DesignFileCli, SweepVariesAKeyTheFileGives) {
+  const std::string a = at("a.corvane");
+  ASSERT_EQ(Cli({"design", "--set", "vac=230", "--set", "k2=1.7", "--save", a}).exit, 0);
+  const Outcome alone = Cli({"sweep", "vac", "88", "120", "8", "--set", "k2=1.7"});
+  ASSERT_EQ(alone.exit, 0) << alone.err;
+  for (const std::vector<std::string>& sweep :
+       {std::vector<std::string>{"sweep", "vac", "88", "120", "8"}, {"sweep", "--vary", "vac=88:120:8"}}) {
+    const Outcome swept = Cli(Join(sweep, {"--design", a}));
+    EXPECT_EQ(swept.exit, 0) << swept.err;
+    EXPECT_EQ(swept.out, alone.out);
+    const Outcome clash = Cli(Join(sweep, {"--design", a, "--set", "vac=110"}));
+    EXPECT_EQ(clash.exit, 2);
+    EXPECT_NE(clash.err.find("--set vac (frmFB4 Text30(0))"), std::string::npos) << clash.err;
+  }
+}
+
 // The report's title block names the file and the file's name of the design.
 TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string path = at("adapter.corvane");
@@ -120,7 +158,7 @@ TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string html = Slurp(at("sheet.html"));
   EXPECT_NE(html.find("Build sheet: 65 W adapter"), std::string::npos);
   EXPECT_NE(html.find("Design file adapter.corvane"), std::string::npos);
-  EXPECT_EQ(html.find(dir_.string()), std::string::npos);
+  EXPECT_EQ(html.find(dir_.path()), std::string::npos);
   const Outcome plain = Cli({"report", "--set", "vac=110", "--out", at("plain.html")});
   ASSERT_EQ(plain.exit, 0);
   EXPECT_NE(Slurp(at("plain.html")).find("Design file none"), std::string::npos);

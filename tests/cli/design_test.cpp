@@ -421,6 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
     // Each names the key the designer typed, its box in brackets, and why.
     ::testing::Values(
         Shortfall{"EmptiedBox", "vo_rated=", "vo_rated (frmFB Text4(8)) was left empty"},
+        Shortfall{
+            "NoValleyVoltage", "vac_min=70",
+            "po_surge (frmFB Text6(6)): \"100\": the bulk capacitor cannot hold the valley voltage above 0"},
         Shortfall{"ZeroEfficiency", "efficiency=0",
                   "frmFB: the bulk voltages and output currents "
                   "could not be calculated from these inputs (a zero "

@@ -16,6 +16,7 @@
 
 #include "tests/cli/process_support.h"
 #include "tests/cli/test_support.h"
+#include "tests/scratch_dir.h"
 
 extern char** environ;
 
@@ -35,10 +36,12 @@ std::string Slurp(const std::string& path) {
 // Runs `program` with `args`, its output captured; a run that takes longer
 // than a minute is killed and fails the test.
 Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  static int serial = 0;
-  const std::string base =
-      ::testing::TempDir() + "corvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  const std::string outPath = base + ".out", errPath = base + ".err";
+  const corvane::tests::ScratchDir io("corvane-cli");
+  if (!io.ok()) {
+    ADD_FAILURE() << "cannot make a temporary folder";
+    return {};
+  }
+  const std::string outPath = io.file("out"), errPath = io.file("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -60,8 +63,6 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
   if (r.exit < 0) return r;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
   return r;
 }
 
@@ -223,24 +224,24 @@ TEST(Help, OfACommandListsItsOptionsAndExamples) {
 }
 
 TEST(SweepFiles, GoWhereTheyAreAskedAndNothingElseToStandardOutput) {
-  const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-";
-  const std::string csv = dir + "sweep-files.csv", svg = dir + "sweep-files.svg";
+  const corvane::tests::ScratchDir dir("corvane-sweep-files");
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("sweep-files.csv"), svg = dir.file("sweep-files.svg");
   const Result r = Cli({"sweep", "vac", "88", "265", "1", "--out", csv, "--plot", svg});
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(testing::ParseCsv(Slurp(csv)).size(), 179u);
   EXPECT_EQ(testing::ParseXml(Slurp(svg)).front().name, "svg");
-  std::remove(csv.c_str());
-  std::remove(svg.c_str());
 }
 
 TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
-  const std::string csv = ::testing::TempDir() + std::to_string(getpid()) + "-not-written.csv";
-  std::remove(csv.c_str());
+  const corvane::tests::ScratchDir dir("corvane-sweep-files");
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("not-written.csv");
   const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
   EXPECT_EQ(r.exit, 2);
   EXPECT_NE(FirstLine(r.err).find("cannot write " + kNoDir + ".svg"), std::string::npos) << r.err;
-  std::remove(csv.c_str());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(Program, LinksNoGuiLibrary) {

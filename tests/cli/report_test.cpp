@@ -140,6 +140,19 @@ TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
   }
 }
 
+// A low line that leaves the bulk capacitor no valley voltage: page 1 keeps
+// the bulk voltages of 88 V, and the sheet says it is incomplete and why.
+TEST_F(ReportTest, NoValleyVoltageMarksTheSheetIncomplete) {
+  const std::string path = dir.file("low.html");
+  const Outcome r = Report({"--set", "vac_min=70", "--out", path});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot hold the valley voltage above 0"), std::string::npos) << r.err;
+  const std::string html = ReadFile(path);
+  EXPECT_EQ(html.find("Complete: all four pages reached"), std::string::npos);
+  EXPECT_NE(html.find("INCOMPLETE: a calculation could not complete"), std::string::npos);
+  EXPECT_NE(html.find("raise c_bulk or vac_min"), std::string::npos);
+}
+
 TEST_F(ReportTest, EveryTextIsEscaped) {
   const std::string name = "<b>&\"'x";
   const std::string path = dir.file("escaped.html");

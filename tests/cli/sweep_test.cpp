@@ -17,6 +17,7 @@
 #include "cli/plot.h"
 #include "cli/sweep.h"
 #include "tests/cli/test_support.h"
+#include "tests/scratch_dir.h"
 
 namespace corvane::cli {
 namespace {
@@ -194,6 +195,23 @@ TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
   }
 }
 
+// Low line: every point from 66 to 74 V leaves no valley voltage, so page 1
+// keeps its 88 V figures; each such point is incomplete and says why, and
+// the sweep exits 1.
+TEST(SweepCsv, PointsWithoutAValleyVoltageAreIncomplete) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommandLine({"sweep", "vac_min", "66", "90", "2"}, out, err), 1);
+  for (const char* vac : {"66", "68", "70", "72", "74"}) {
+    EXPECT_NE(err.str().find(std::string("corvane-cli: vac_min=") + vac +
+                             ": po_surge (frmFB Text6(6)): \"100\": the bulk capacitor cannot hold"),
+              std::string::npos)
+        << vac << "\n"
+        << err.str();
+  }
+  EXPECT_EQ(err.str().find("vac_min=80:"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("7 of 13 points incomplete"), std::string::npos) << err.str();
+}
+
 TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
   const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1", "--columns=exact"}));
   ASSERT_EQ(rows.size(), 4u);
@@ -323,7 +341,9 @@ Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
 }
 
 TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
-  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-losses.svg";
+  const corvane::tests::ScratchDir dir("corvane-sweep");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("losses.svg");
   std::ostringstream out, err;
   ASSERT_EQ(
       RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err),
@@ -366,8 +386,6 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   }
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
-  std::remove(path.c_str());
-  std::remove((path + ".csv").c_str());
 }
 
 TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
