@@ -179,11 +179,14 @@ TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
       {"interchange", {"core", "catalogue", "flyback", "wizard", "interchange"}},
       {"sheet", {"core", "catalogue", "flyback", "wizard", "sheet"}},
       {"sheet/pdf", {"core", "catalogue", "flyback", "wizard", "sheet", "sheet/pdf"}},
-      {"qt", {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
+      {"qt",
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
       {"app",
-       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt", "app"}},
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt",
+        "app"}},
       {"cli", {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli"}},
-      {"python", {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
+      {"python",
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;
