@@ -2,6 +2,7 @@
 // files they write and the exit codes.
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -15,6 +16,7 @@
 #include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
+#include "cli/standard_output.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
@@ -70,13 +72,6 @@ const char* Usage() {
 }
 
 namespace {
-
-// A design file that cannot be opened or saved: exit status 2, the reason
-// alone on its line.
-class FileRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 Setting ParseSetting(const std::string& text) {
   const std::size_t eq = text.find('=');
@@ -193,8 +188,11 @@ void Check(Options& o) {
   o.save = Once(o.raw.saves, "--save");
   // Standard output carries the walk's own output.
   if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
+  if (o.save && NamesStandardOutput(*o.save)) {
+    throw UsageError("--save needs a file name, not standard output (" + Shown(*o.save) + ")");
+  }
   if (o.save) {
-    if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
+    if (const FileResult writable = CheckWritable(*o.save); !writable) throw FileRefused(writable.reason());
   }
   o.design = Once(o.raw.designs, "--design");
   if (o.design) {
@@ -384,7 +382,16 @@ bool StrictFails(const Options& o, const std::vector<std::string>& messages, std
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The line after a usage error's reason: where the options are told.
+std::string HelpPointer(const Command* command) {
+  if (!command) return "corvane-cli: 'corvane-cli --help' lists the commands";
+  return std::string("corvane-cli: 'corvane-cli ") + command->name + " --help' lists its options";
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Command* command = nullptr;
   try {
     if (args.empty()) throw UsageError("no command given");
     const std::string& name = args[0];
@@ -396,7 +403,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       out << Version() << '\n';
       return 0;
     }
-    const Command* command = FindCommand(name);
+    command = FindCommand(name);
     if (!command) throw UsageError("unknown command " + Shown(name));
     Options o;
     const auto app = MakeApp(*command, o);
@@ -420,12 +427,28 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << "corvane-cli: " << e.what() << '\n';
     return 2;
   } catch (const UsageError& e) {
-    err << "corvane-cli: " << e.what() << '\n' << Usage();
+    // The reason, and where to read on: two lines, not the whole usage.
+    err << "corvane-cli: " << e.what() << '\n' << HelpPointer(command) << '\n';
+    return 2;
+  } catch (const std::bad_alloc&) {
+    // The files stay as they were: the temporaries go with their writers.
+    err << "corvane-cli: not enough memory (a limit on memory or address space, ulimit -v)\n";
     return 2;
   } catch (const std::exception& e) {
     err << "corvane-cli: " << e.what() << '\n';
     return 1;
   }
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int code = Dispatch(args, out, err);
+  // Whatever the command wrote to standard output reaches it, or the run
+  // fails; a run that failed already has said why.
+  if (out.flush() || code == 2) return code;
+  err << "corvane-cli: cannot write to standard output: " << OutputFailureReason(out) << '\n';
+  return 2;
 }
 
 }  // namespace corvane::cli

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/standard_output.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
 #include "interchange/design_parts.h"
@@ -12,10 +13,11 @@ namespace corvane::cli {
 int ExportCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
   if (!o.out || o.out->empty()) throw UsageError("export needs --out FILE.mas.json (- for standard output)");
-  const bool toStandardOutput = *o.out == "-";
-  // Before the walk: a file that cannot be written is a usage error.
+  // A path of standard output's descriptor (/dev/stdout) is standard output.
+  const bool toStandardOutput = *o.out == "-" || NamesStandardOutput(*o.out);
+  // Before the walk: a file that cannot be written stops the export at once.
   if (!toStandardOutput) {
-    if (const FileResult r = CheckWritable(*o.out); !r) throw UsageError(r.reason());
+    if (const FileResult r = CheckWritable(*o.out); !r) throw FileRefused(r.reason());
   }
   const Design d = RunDesign(o.settings);
   const interchange::MasExport e = interchange::MasDocumentOf(d, interchange::PartsOfDesign(o.settings));
@@ -27,9 +29,9 @@ int ExportCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (toStandardOutput) {
     out << bytes;
     out.flush();
-    if (!out) throw UsageError("cannot write the document to standard output");
+    if (!out) throw FileRefused("cannot write the document to standard output: " + OutputFailureReason(out));
   } else if (const FileResult r = corvane::WriteFileAtomically(*o.out, bytes); !r) {
-    throw UsageError(r.reason());
+    throw FileRefused(r.reason());
   }
   return StrictFails(o, d.messages, err) ? 1 : 0;
 }

@@ -263,7 +263,11 @@ std::string CsvCell(std::string_view text) {
   return CsvField(flat);
 }
 
-std::string CsvHeader(const Key& key, Columns columns) {
+std::string CsvHeader(const Key& key, Columns columns) { return CsvHeader(key, columns, kSweptColumn); }
+
+std::string GridColumn(const Key& key) { return std::string(kSweptColumn) + "_" + key.key; }
+
+std::string CsvHeader(const Key& key, Columns columns, std::string_view swept) {
   std::string out;
   if (columns == Columns::Exact) {
     out = CsvField(key.key);
@@ -273,7 +277,7 @@ std::string CsvHeader(const Key& key, Columns columns) {
       if (kPages[p] == WindowId::Loss) out += ',' + CsvField(window + "." + kModeLabel);
     }
   } else {
-    out = kSweptColumn;
+    out = CsvCell(swept);
     for (const Key* k : AllKeys()) out += ',' + CsvCell(k->key);
   }
   return out + ",messages\n";

@@ -324,6 +324,10 @@ PYBIND11_MODULE(_corvane, m) {
       if (p) std::rethrow_exception(p);
     } catch (const corvane::cli::UsageError& e) {
       PyErr_SetString(usageError, e.what());
+    } catch (const corvane::cli::FileRefused& e) {
+      // A build sheet that cannot be written, or its PDF module loaded: the
+      // command line's reason, raised as its refusals are.
+      PyErr_SetString(usageError, e.what());
     } catch (const cp::DesignFileRefused& e) {
       PyErr_SetString(designFileError, e.what());
     } catch (const cp::ExportRefused& e) {

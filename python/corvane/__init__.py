@@ -221,13 +221,15 @@ def load(path):
     Examples
     --------
     >>> import os, tempfile
-    >>> path = os.path.join(tempfile.mkdtemp(), "adapter.corvane")
+    >>> folder = tempfile.TemporaryDirectory()
+    >>> path = os.path.join(folder.name, "adapter.corvane")
     >>> corvane.design(vo_rated=19, po_rated=65).save(path, name="65 W adapter")
     >>> f = corvane.load(path)
     >>> f.name, f.inputs
     ('65 W adapter', {'vo_rated': '19', 'po_rated': '65'})
     >>> corvane.design(design=f, vac=230).values["total_loss"]
     5.99
+    >>> folder.cleanup()
     """
     return _corvane._load(path)
 

@@ -1,8 +1,10 @@
 """What the module's tests share: the command line as built, and random designs."""
 
 import os
+import pathlib
 import random
 import subprocess
+import tempfile
 
 import pytest
 
@@ -70,3 +72,12 @@ def random_inputs(rng, count=None):
 def rng(request):
     """A random source seeded by the test's name, so that a failure repeats."""
     return random.Random(request.node.nodeid)
+
+
+@pytest.fixture
+def tmp_path():
+    """A folder of the test's own in the temporary folder, removed afterwards
+    (pytest's own keeps its last folders, and the build's temporary folder
+    must be left empty)."""
+    with tempfile.TemporaryDirectory(prefix="corvane-python-") as folder:
+        yield pathlib.Path(folder)

@@ -83,7 +83,7 @@ def test_junk_sweeps_give_records_or_a_reason(rng):
     lambda: corvane.design(design="\0"),
     lambda: corvane.load(None),
     lambda: corvane.design().save(3),
-    lambda: corvane.design().save("/tmp/x.corvane", name="\udcff"),
+    lambda: corvane.design().save("never-written.corvane", name="\udcff"),
     lambda: corvane.design().report(""),
     lambda: corvane.sweep({"vac": [1]}, inputs=BadMapping(vac=1)),
 ])

@@ -45,12 +45,13 @@ def same(a, b):
 
 def check_against_csv(records, csv_text, varied):
     """Every point's numbers and texts are the CSV row's; `varied` names the
-    keys varied, the last in the swept column."""
+    keys varied, each in its swept_KEY column (one key: in "swept")."""
     rows = list(csv.reader(io.StringIO(csv_text)))
     header, rows = rows[0], rows[1:]
     assert len(rows) == len(records)
     keys = [k["key"] for k in corvane.keys()]
-    assert header[len(varied) - 1:] == ["swept"] + keys + ["messages"]
+    swept = ["swept"] if len(varied) == 1 else ["swept_" + key for key in varied]
+    assert header == swept + keys + ["messages"]
     for i, row in enumerate(rows):
         r = records[i]
         given = dict(zip(varied[:-1], row)) | {varied[-1]: row[len(varied) - 1]}

@@ -2,8 +2,12 @@
 // Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+E on the pages, refused files and
 // failed saves and exports. The file dialogs answer from a list, so no modal dialog opens;
 // messages are recorded.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,9 +16,11 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -23,6 +29,7 @@
 #include "flyback/fields.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
+#include "qt/process_setup.h"
 #include "tests/sheet/sheet_checks.h"
 #include "tests/wizard/page_boxes.h"
 #include "wizard/electrical_page.h"
@@ -198,6 +205,76 @@ class DesignSessionTest : public QObject {
   void cleanup() {
     session_.reset();
     QTest::qWait(10);
+  }
+
+  // First of all, before anything in the process reads Qt's settings: the
+  // file dialogs as the program sets them up leave no settings file of
+  // Qt's in the user's configuration folder.
+  void fileDialogsLeaveNoSettingsFile() {
+    const QByteArray config = QFile::encodeName(dir_->path() + "/config");
+    qputenv("XDG_CONFIG_HOME", config);
+    PrepareWindowsProcess();
+    QtFileDialogs dialogs;
+    for (int i = 0; i < 3; ++i) {
+      int tries = 0;
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        if (++tries > 500) closer.stop();
+      });
+      closer.start(10);
+      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, {})
+                                 : i == 1 ? dialogs.savePath(nullptr, at("a.corvane"))
+                                          : dialogs.exportPath(nullptr, at("a.mas.json"));
+      QCOMPARE(chosen, std::string());
+    }
+    QVERIFY2(!QFileInfo::exists(QFile::decodeName(config)), config.constData());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  // A file-size limit fails the save with its reason in the message box;
+  // the program, as it sets itself up, is not killed by the signal.
+  void fileSizeLimitFailsTheSaveAndTheProgramGoesOn() {
+    std::signal(SIGXFSZ, SIG_DFL);
+    PrepareWindowsProcess();
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    const std::string path = at("new.corvane");
+    dialogs_->saves = {path};
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    press(Qt::Key_S, Qt::ControlModifier);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QCOMPARE(messages_->texts.front(), "cannot write " + path + ": " + std::strerror(EFBIG));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(path)));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+  }
+
+  // A file named by an open descriptor (/dev/fd/N, /dev/stdout) is written
+  // through it: what the descriptor's file held stays.
+  void saveToADescriptorWritesThroughIt() {
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    const std::string log = at("log.txt");
+    Spill(log, "old line\n");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const std::string path = "/dev/fd/" + std::to_string(fd);
+    QVERIFY(session().saveTo(path));
+    ::close(fd);
+    QVERIFY(messages_->texts.empty());
+    const std::string saved = Slurp(log);
+    QCOMPARE(saved.substr(0, 9), std::string("old line\n"));
+    QCOMPARE(saved.substr(9), FormatDesignFile(session().designFile()).bytes);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"log.txt"});
   }
 
   void closingWithUnsavedChangesAsks_data() {
