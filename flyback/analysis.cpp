@@ -15,7 +15,6 @@ namespace {
 
 using physics::Mode;
 using physics::Spectrum;
-using physics::Steinmetz;
 using physics::Waveform;
 
 // The reasons without a number or a name in them; the others are texts of
@@ -41,6 +40,10 @@ enum Why : std::uint8_t {
   kWhyCount,
 };
 constexpr std::uint8_t kFirstDynamic = 64;
+// The temperature of the catalogue's loss density the iteration scales from.
+constexpr double kReferenceTemperature = 100;
+// How far below the Curie temperature the thermal estimate may go, K.
+constexpr double kBelowCurie = 0.01;
 static_assert(kWhyCount <= kFirstDynamic);
 
 constexpr std::array<const char*, kWhyCount> kWhyTexts = {
@@ -158,6 +161,9 @@ class Builder {
   Winding windingOf(bool primary);
   WindingAt windingAt(const Winding& w, double celsius) const;
   std::optional<double> coreLossAt(double celsius) const;
+  static double TemperatureFactorOf(const catalogue::raw::SteinmetzRange& r, double celsius) {
+    return r.ct2 * celsius * celsius - r.ct1 * celsius + r.ct0;
+  }
 
   void checks();
   void notes();
@@ -175,8 +181,15 @@ class Builder {
   Point page4_, low_, surge_;
   Winding pri_, sec_;
   Val coreLossBase_;  // W at a temperature factor of 1
-  const Steinmetz* range_ = nullptr;
+  const catalogue::raw::SteinmetzRange* range_ = nullptr;
+  double waveformFactor_ = 1;  // the iGSE's loss over that of a sine of the same peak
+  // Why the core loss cannot be given at a temperature the thermal iteration reached.
+  std::uint8_t coreRefusal(double celsius) {
+    const auto pv = in_.material->CoreLossDensity(frequency_.v, out_.figure(Quantity::BAc).value, celsius);
+    return pv ? std::uint8_t{kNegativeLossFactor} : dynamic(pv.refusal().reason);
+  }
   Val widthNeed_, depthNeed_;
+  bool thermalRunaway_ = false;
 };
 
 Builder::Point Builder::pointAt(Val vac, Val power, Val current) {
@@ -297,7 +310,8 @@ WindingAt Builder::windingAt(const Winding& w, double celsius) const {
 }
 
 std::optional<double> Builder::coreLossAt(double celsius) const {
-  const double factor = physics::TemperatureFactor(*range_, celsius);
+  if (celsius >= in_.material->curie) return std::nullopt;
+  const double factor = TemperatureFactorOf(*range_, celsius);
   if (!(factor > 0)) return std::nullopt;
   return coreLossBase_.v * factor;
 }
@@ -397,16 +411,16 @@ Analysis Builder::run() {
   const Val bAc = When(page4_.wave ? lp_.v * page4_.wave->rippleCurrent / (2 * turnsArea.v) : 0, lp_,
                        turnsArea, page4_.why);
   set(Q::BAc, bAc);
-  const MaterialData* material = in_.material;
-  const CoreData* core = in_.core;
+  const catalogue::Material* material = in_.material;
+  const catalogue::Shape* core = in_.core;
   const Val bSat =
-      material ? positive(Ok(material->bsat100), "the material's Bsat at 100 °C") : Miss(kNoMaterial);
+      material ? positive(Ok(material->bsat_100), "the material's Bsat at 100 °C") : Miss(kNoMaterial);
   set(Q::BSat, bSat);
   set(Q::AlValue, When(np_.ok() ? lp_.v / (np_.v * np_.v) * 1e9 : 0, lp_, np_));
   {
-    const double windowHeight = core && core->windowHeight > 0 ? core->windowHeight : bw_.ok() ? bw_.v : 0;
+    const double windowHeight = core && core->window.height > 0 ? core->window.height : bw_.ok() ? bw_.v : 0;
     const double le = core ? core->le : 0;
-    const double mu = material ? material->initialPermeability : 0;
+    const double mu = material ? material->mu_initial : 0;
     const std::uint8_t why = FirstWhy(lp_, np_, ae_);
     std::optional<physics::Gap> gap;
     if (why == kAvailable) gap = physics::GapFor(lp_.v, np_.v, ae_.v, le, mu, windowHeight);
@@ -415,34 +429,27 @@ Analysis Builder::run() {
     set(Q::FringingFactor, When(gap ? gap->fringing : 0, g));
   }
 
-  // Core loss without its temperature factor.
+  // Core loss: the catalogue's loss density of a sine of the same peak AC
+  // flux at 100 °C, times the iGSE's factor of the waveform, times Ve. In
+  // the thermal iteration it follows the range's temperature factor; the
+  // figure at the core's temperature is the catalogue's again.
   {
     Val base = core ? (core->ve > 0 ? Ok(core->ve) : Miss(dynamic("the core gives no volume")))
                     : Miss(kNoCoreVolume);
     if (!material) base = Miss(FirstWhy(base, Miss(kNoMaterial)));
-    if (base.ok() && frequency_.ok()) {
-      range_ = RangeFor(*material, frequency_.v);
-      if (!range_) {
-        double lo = 0, hi = 0;
-        for (const Steinmetz& r : material->ranges) {
-          lo = lo == 0 ? r.minFrequency : std::min(lo, r.minFrequency);
-          hi = std::max(hi, r.maxFrequency);
-        }
-        base = Miss(dynamic(ShortFigure(frequency_.v / 1e3) + " kHz is outside the loss data of " +
-                            material->name +
-                            (material->ranges.empty()
-                                 ? std::string(" (it has none)")
-                                 : " (" + ShortFigure(lo / 1e3) + " to " + ShortFigure(hi / 1e3) + " kHz)")));
-      }
-    }
     base = Miss(FirstWhy(base, frequency_, bAc, page4_.why));
+    if (base.why == kAvailable && !(bAc.v > 0)) base = Miss(kZeroSwing);
     if (base.why == kAvailable) {
-      if (!(bAc.v > 0)) {
-        base = Miss(kZeroSwing);
+      range_ = material->RangeAt(frequency_.v);
+      const auto reference = material->CoreLossDensity(frequency_.v, bAc.v, kReferenceTemperature);
+      const double factor = range_ ? TemperatureFactorOf(*range_, kReferenceTemperature) : 0;
+      if (!reference || !range_ || !(factor > 0)) {
+        base = Miss(
+            dynamic(reference ? std::string(kWhyTexts[kNegativeLossFactor]) : reference.refusal().reason));
       } else {
         const Waveform& w = *page4_.wave;
-        base = Ok(physics::SteinmetzSine(*range_, frequency_.v, bAc.v) *
-                  physics::IgseWaveformFactor(range_->alpha, w.d, w.d2) * core->ve);
+        waveformFactor_ = physics::IgseWaveformFactor(range_->alpha, w.d, w.d2);
+        base = Ok(*reference / factor * waveformFactor_ * core->ve);
       }
     }
     coreLossBase_ = base;
@@ -461,14 +468,14 @@ Analysis Builder::run() {
   const Val secOk = When(0, sec_.ok, page4_.why);
 
   // The temperature: the losses at the hot spot, iterated.
-  Val thermalWhy = core ? (core->surfaceArea > 0 ? Ok(0) : Miss(kNoSurfaceData)) : Miss(kNoCoreSurface);
+  Val thermalWhy = core ? (core->surface_area() > 0 ? Ok(0) : Miss(kNoSurfaceData)) : Miss(kNoCoreSurface);
   thermalWhy = When(0, thermalWhy, ambient_, coreLossBase_, priOk, secOk);
   double celsius = kCopperWithoutEstimate;
   // The windings at the last temperature evaluated.
   WindingAt atPri, atSec;
   double atTemperature = std::nan("");
   if (thermalWhy.ok()) {
-    const double area = core->surfaceArea * 1e4;
+    const double area = core->surface_area() * 1e4;
     auto lossAt = [&](double t) -> std::optional<double> {
       const std::optional<double> coreLoss = coreLossAt(t);
       if (!coreLoss) return std::nullopt;
@@ -482,23 +489,31 @@ Analysis Builder::run() {
     auto slopeAt = [&](double t) {
       const double copper =
           (atPri.loss + atSec.loss) * physics::kCopperAlpha / (1 + physics::kCopperAlpha * (t - 20));
-      const double core = coreLossBase_.v * (2 * range_->ct2 * t - range_->ct1);
+      const double core = coreLossBase_.v * (2 * range_->ct2 * t - range_->ct1);  // d(factor)/dT
       return copper + core;
     };
-    out_.thermal_ = physics::SolveThermal(ambient_.v, area, lossAt, physics::ThermalLimits{}, slopeAt);
+    // Below the material's Curie temperature, where its loss data hold.
+    physics::ThermalLimits limits;
+    const bool curieBelow = in_.material->curie - kBelowCurie < limits.ceiling;
+    if (curieBelow) limits.ceiling = in_.material->curie - kBelowCurie;
+    out_.thermal_ = physics::SolveThermal(ambient_.v, area, lossAt, limits, slopeAt);
     using S = physics::Thermal::Status;
     switch (out_.thermal_->status) {
       case S::Converged:
         celsius = out_.thermal_->hot;
         break;
       case S::Runaway:
-        thermalWhy = Miss(kRunaway);
+        thermalWhy = Miss(curieBelow ? dynamic("no thermal balance below " + std::string(in_.material->name) +
+                                               "'s Curie temperature of " + ShortFigure(in_.material->curie) +
+                                               " °C: the losses outgrow what the surface sheds")
+                                     : std::uint8_t{kRunaway});
+        thermalRunaway_ = true;
         break;
       case S::NotConverged:
         thermalWhy = Miss(kNotConverged);
         break;
       case S::LossFailed:
-        thermalWhy = Miss(kNegativeLossFactor);
+        thermalWhy = Miss(coreRefusal(out_.thermal_->hot));
         break;
     }
   }
@@ -509,11 +524,11 @@ Analysis Builder::run() {
   // The figures at that temperature.
   Val pCore = coreLossBase_;
   if (pCore.ok()) {
-    const std::optional<double> p = coreLossAt(celsius);
-    pCore = p ? Ok(*p) : Miss(kNegativeLossFactor);
+    const auto pv = in_.material->CoreLossDensity(frequency_.v, bAc.v, celsius);
+    pCore = pv ? Ok(*pv * waveformFactor_ * core->ve) : Miss(dynamic(pv.refusal().reason));
   }
   set(Q::PCore, pCore);
-  set(Q::PvCore, When(core && core->ve > 0 ? pCore.v / core->ve : 0, pCore));
+  set(Q::PvCore, When(pCore.ok() ? pCore.v / core->ve : 0, pCore));
 
   Val pCuPri = priOk, pCuSec = secOk;
   {
@@ -628,7 +643,7 @@ void Builder::checks() {
   {
     // A thermal runaway fails the check: there is no temperature to compare.
     CheckResult& t = out_.checks_[static_cast<std::size_t>(Check::Temperature)];
-    if (t.verdict == Verdict::NotEvaluated && t.reason == kRunaway) {
+    if (t.verdict == Verdict::NotEvaluated && thermalRunaway_) {
       t.verdict = Verdict::Failed;
       t.limit = kInsulationLimit;
     }
@@ -797,7 +812,7 @@ std::string Analysis::checkText(Check c) const {
       return "peak flux " + v + " T at the surge load above 0.8·Bsat(100 °C) = " + l +
              " T: the core saturates; more turns, a larger core or a lower inductance";
     case Check::Temperature:
-      if (r.reason == kRunaway) return std::string(reasonText(kRunaway));
+      if (r.reason != kAvailable) return std::string(reasonText(r.reason));
       return "hot spot " + v + " °C above " + l + " °C, the limit of class B insulation: the insulation ages";
     case Check::DrainVoltage:
       return "peak drain voltage " + v + " V (Vs(max) + clamp) above K1·Vds = " + l +
@@ -876,21 +891,6 @@ std::vector<std::string> Analysis::noteTexts() const {
 }
 
 // ---- Free functions ----
-
-const physics::Steinmetz* RangeFor(const MaterialData& material, double frequency) {
-  if (!std::isfinite(frequency)) return nullptr;
-  const Steinmetz* top = nullptr;
-  for (const Steinmetz& r : material.ranges) {
-    if (!top || r.maxFrequency > top->maxFrequency) top = &r;
-  }
-  for (const Steinmetz& r : material.ranges) {
-    if (frequency >= r.minFrequency &&
-        (frequency < r.maxFrequency || (&r == top && frequency == r.maxFrequency))) {
-      return &r;
-    }
-  }
-  return nullptr;
-}
 
 SettingTexts DefaultSettings() {
   SettingTexts t{};

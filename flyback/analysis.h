@@ -6,7 +6,7 @@
 // fringing factor, leakage inductance, the RCD clamp, the MOSFET's and the
 // rectifier's voltage stresses, and the design checks.
 //
-// It reads the design record and the page texts, the chosen core and
+// It reads the design record and the page texts, the catalogue's core and
 // material (either may be missing) and five settings of its own, and gives
 // every figure either as a value or with the reason it cannot (never inf or
 // nan). It changes nothing: the pages' figures stay as they are.
@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/materials.h"
+#include "catalogue/shapes.h"
 #include "core/design_state.h"
 #include "flyback/analysis_physics.h"
 #include "flyback/loss_fields.h"
@@ -34,31 +36,6 @@
 namespace corvane::flyback::analysis {
 
 // ---- Inputs ----
-
-// The core as the analysis needs it, in SI units.
-struct CoreData {
-  std::string name;
-  double ae = 0;            // m², effective area
-  double le = 0;            // m, effective magnetic path length
-  double ve = 0;            // m³, effective volume
-  double windowHeight = 0;  // m, the winding window's height along the leg; 0 when not known
-  double surfaceArea = 0;   // m², the outer surface of the wound transformer; 0 when not known
-};
-
-// A core material: saturation, initial permeability and its Steinmetz
-// ranges, each for its frequencies.
-struct MaterialData {
-  std::string name;
-  double bsat25 = 0;               // T at 25 °C
-  double bsat100 = 0;              // T at 100 °C
-  double initialPermeability = 0;  // 0 when not known
-  std::vector<physics::Steinmetz> ranges;
-};
-
-// The range whose frequencies hold f: from its minimum up to (but not
-// including) its maximum, the highest range including its maximum; nullptr
-// when none does.
-const physics::Steinmetz* RangeFor(const MaterialData& material, double frequency);
 
 // The analysis's own inputs, beside the pages' texts.
 enum class Setting : std::uint8_t {
@@ -104,8 +81,10 @@ struct Input {
   const TextView<transformer::Field>* transformer = nullptr;
   const TextView<winding::Field>* winding = nullptr;
   const TextView<loss::Field>* loss = nullptr;
-  const CoreData* core = nullptr;          // nullptr: no core chosen
-  const MaterialData* material = nullptr;  // nullptr: no material chosen
+  // The catalogue's core shape (its volume, path length, window and surface)
+  // and material; nullptr when none is chosen.
+  const catalogue::Shape* core = nullptr;
+  const catalogue::Material* material = nullptr;
   SettingTexts settings = DefaultSettings();
 };
 

@@ -248,7 +248,7 @@ double TemperatureRise(double power, double areaCm2);
 struct Thermal {
   enum class Status {
     Converged,
-    Runaway,       // the temperature passed `ceiling`: the loss outgrows what the surface sheds
+    Runaway,       // still rising at `ceiling`: the loss outgrows what the surface sheds below it
     NotConverged,  // no temperature within the tolerance of its image in the evaluations
     LossFailed,    // the loss could not be given at a temperature on the way
   };
@@ -295,17 +295,28 @@ Thermal SolveThermal(double ambient, double areaCm2, LossAt&& lossAt, const Ther
     const double dg = 0.826 * TemperatureRise(out.power, areaCm2) / out.power * slope - 1;
     if (dg < -0.05) x1 = x0 - g0 / dg;
   }
+  bool atCeiling = false;
   while (std::abs(out.residual) > limits.tolerance) {
     if (out.evaluations >= limits.evaluations) {
       out.status = Thermal::Status::NotConverged;
       return out;
     }
-    if (x1 > limits.ceiling) {
-      out.status = Thermal::Status::Runaway;
-      return out;
+    if (x1 >= limits.ceiling) {
+      // A step beyond the ceiling tries the ceiling itself: a balance above
+      // it when the temperature still rises there.
+      if (atCeiling) {
+        out.status = Thermal::Status::Runaway;
+        return out;
+      }
+      x1 = limits.ceiling;
+      atCeiling = true;
     }
     if (!residual(x1, g1)) {
       out.status = Thermal::Status::LossFailed;
+      return out;
+    }
+    if (atCeiling && x1 == limits.ceiling && g1 > 0) {
+      out.status = Thermal::Status::Runaway;
       return out;
     }
     // The secant through the last two points, kept when it lands at or

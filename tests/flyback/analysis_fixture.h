@@ -1,7 +1,7 @@
 // A design chained through the four pages' calculations as the wizard's load
 // steps and the designer's moves run them, for the analysis tests: the
 // default texts with any input replaced, the record and every page's texts.
-// Also a core and a material of the kind the catalogue gives.
+// Also the catalogue's core and material the tests analyse it with.
 #pragma once
 
 #include <optional>
@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/materials.h"
+#include "catalogue/shapes.h"
 #include "core/numeric_text.h"
 #include "flyback/analysis.h"
 #include "flyback/electrical.h"
@@ -102,35 +104,8 @@ inline std::optional<Chain> Walk(const Changes& changes = {}) {
   return c;
 }
 
-// A core of the size page 2 and 3's defaults describe (80 mm², a 7.8 mm by
-// 3.6 mm bobbin): ETD 29/16/10-like figures.
-inline analysis::CoreData TestCore() {
-  analysis::CoreData core;
-  core.name = "ETD 29/16/10";
-  core.ae = 76e-6;
-  core.le = 72e-3;
-  core.ve = 5.47e-6;
-  core.windowHeight = 22e-3;
-  core.surfaceArea = 36e-4;
-  return core;
-}
-
-// An MnZn power ferrite with three Steinmetz ranges (N87's published fit).
-inline analysis::MaterialData TestMaterial() {
-  analysis::MaterialData m;
-  m.name = "N87";
-  m.bsat25 = 0.49525;
-  m.bsat100 = 0.3898;
-  m.initialPermeability = 2200;
-  m.ranges = {
-      {13824.103826607978, 1.188950273156242, 2.6264456146939663, 0.009808497074635, 0.000147729438871,
-       7.149209522667017e-07, 1, 100000},
-      {8.240839311387179, 1.783283908091697, 2.622642071669304, 0.012426550542241, 0.000174382452395,
-       9.580509181143946e-07, 100000, 300000},
-      {0.001472736084187, 2.34731328681022, 2.417588220719945, 0.017476005637088, 0.000176510632716,
-       1.6384804575335691e-06, 300000, 10000000},
-  };
-  return m;
-}
+// The catalogue's ETD 29/16/10 (Ae 76.5 mm², near page 2's 80 mm²) and N87.
+inline catalogue::Shape TestCore() { return *catalogue::FindShape("ETD 29/16/10"); }
+inline catalogue::Material TestMaterial() { return *catalogue::FindMaterial("N87"); }
 
 }  // namespace corvane::flyback::testing

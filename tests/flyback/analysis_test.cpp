@@ -29,8 +29,8 @@ constexpr double kPi = std::numbers::pi;
 // The default design, with or without the test core and material.
 struct Design {
   Chain chain;
-  CoreData core = testing::TestCore();
-  MaterialData material = testing::TestMaterial();
+  catalogue::Shape core = testing::TestCore();
+  catalogue::Material material = testing::TestMaterial();
   Input in;
   explicit Design(const Changes& changes = {}, bool withCore = true) : chain(*testing::Walk(changes)) {
     in = chain.input();
@@ -114,6 +114,9 @@ TEST(AnalysisTest, TheDefaultDesignWithoutACore) {
 
 TEST(AnalysisTest, TheTemperatureIsAFixedPointOfTheLosses) {
   Design design;
+  // Twice the core's surface (a heat sink): the default design runs below
+  // N87's Curie temperature then.
+  design.core.envelope.surface *= 2;
   for (const char* ambient : {"40", "25", "60"}) {
     design.setting(Setting::Ambient, ambient);
     const Analysis a = design.run();
@@ -124,17 +127,23 @@ TEST(AnalysisTest, TheTemperatureIsAFixedPointOfTheLosses) {
     const double ta = std::stod(ambient), hot = a.value(Q::THot);
     const double p = a.value(Q::PTransformer);
     EXPECT_NEAR(p, a.value(Q::PCuPri) + a.value(Q::PCuSec) + a.value(Q::PCore), 1e-12);
-    EXPECT_NEAR(hot, ta + 450 * std::pow(p / 36, 0.826), physics::ThermalLimits{}.tolerance);
+    EXPECT_NEAR(hot, ta + 450 * std::pow(p / (design.core.surface_area() * 1e4), 0.826),
+                physics::ThermalLimits{}.tolerance);
     EXPECT_NEAR(a.value(Q::TempRise), hot - ta, 1e-12);
     EXPECT_EQ(a.value(Q::TCopper), hot);
     // The copper and the core at that temperature.
     EXPECT_NEAR(a.value(Q::RSecDc) / 0.3133, CopperResistivity(hot) / CopperResistivity(100), 2e-3);
-    const physics::Steinmetz& range = design.material.ranges[1];
+    // The catalogue's loss density of a sine, times the iGSE's factor of the waveform.
     const physics::Waveform& w = *a.waveform();
-    const double pv = physics::IgseTriangular(range, 1e5, 2 * a.value(Q::BAc), w.d, w.d2) *
-                      physics::TemperatureFactor(range, hot);
-    EXPECT_NEAR(a.value(Q::PvCore) / pv, 1, 1e-12);
-    EXPECT_NEAR(a.value(Q::PCore), pv * 5.47e-6, 1e-12);
+    const catalogue::raw::SteinmetzRange& range = design.material.ranges[1];
+    const auto sine = design.material.CoreLossDensity(1e5, a.value(Q::BAc), hot);
+    ASSERT_TRUE(sine);
+    EXPECT_NEAR(a.value(Q::PvCore) / (*sine * physics::IgseWaveformFactor(range.alpha, w.d, w.d2)), 1, 1e-12);
+    physics::Steinmetz s{range.k, range.alpha, range.beta, range.ct0, range.ct1, range.ct2, 1e5, 3e5};
+    EXPECT_NEAR(a.value(Q::PvCore) / (physics::IgseTriangular(s, 1e5, 2 * a.value(Q::BAc), w.d, w.d2) *
+                                      physics::TemperatureFactor(s, hot)),
+                1, 1e-12);
+    EXPECT_NEAR(a.value(Q::PCore), a.value(Q::PvCore) * design.core.ve, 1e-12);
     EXPECT_NEAR(a.value(Q::PTotalPhys), p + a.value(Q::PMosfetPhys) + a.value(Q::PSensePhys), 1e-12);
   }
 }
@@ -188,10 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"SaturationWithMoreTurns", Check::Saturation, Verdict::Passed, nullptr,
                                 Changes{{}, {{testing::T::Bmax, "0.25"}}, {}}},
                       CheckCase{"TemperatureOfTheDefault", Check::Temperature, Verdict::Failed, nullptr},
+                      CheckCase{"TemperatureInRunawayBelowCurie", Check::Temperature, Verdict::Failed,
+                                [](Design& d) { d.core.envelope.surface *= 0.8; }},
                       CheckCase{"TemperatureOfALargeSurface", Check::Temperature, Verdict::Passed,
-                                [](Design& d) { d.core.surfaceArea = 200e-4; }},
+                                [](Design& d) { d.core.envelope.surface = 200e-4; }},
                       CheckCase{"TemperatureInRunaway", Check::Temperature, Verdict::Failed,
-                                [](Design& d) { d.core.surfaceArea = 2e-4; }},
+                                [](Design& d) { d.core.envelope.surface = 2e-4; }},
                       CheckCase{"DrainOfTheDefaultClamp", Check::DrainVoltage, Verdict::Failed, nullptr},
                       CheckCase{"DrainOfALowerClamp", Check::DrainVoltage, Verdict::Passed,
                                 [](Design& d) { Set(d, Setting::ClampRatio, "1.2"); }},
@@ -310,16 +321,33 @@ TEST(AnalysisBadInputTest, NoRecordNoPages) {
 
 TEST(AnalysisBadInputTest, MaterialWithoutTheFrequency) {
   Design design;
-  design.material.ranges = {{1, 1.5, 2.5, 1, 0, 0, 200e3, 500e3}};
+  const catalogue::raw::SteinmetzRange high[] = {{200e3, 500e3, 1, 1.5, 2.5, 1, 0, 0}};
+  design.material.ranges = high;
   const Analysis a = design.run();
   ExpectWellFormed(a);
-  EXPECT_EQ(a.reason(Q::PCore), "100 kHz is outside the loss data of N87 (200 to 500 kHz)");
+  EXPECT_EQ(a.reason(Q::PCore), "100 kHz lies outside N87's Steinmetz ranges (200 kHz to 500 kHz)");
   EXPECT_EQ(a.reason(Q::THot), a.reason(Q::PCore));
   EXPECT_TRUE(a.available(Q::BSat));
   // The copper still at 100 °C.
   EXPECT_EQ(a.value(Q::TCopper), 100);
-  design.material.ranges.clear();
-  EXPECT_NE(design.run().reason(Q::PCore).find("it has none"), std::string_view::npos);
+  design.material.ranges = {};
+  EXPECT_NE(design.run().reason(Q::PCore).find("no Steinmetz coefficients"), std::string_view::npos);
+}
+
+TEST(AnalysisBadInputTest, ACoreHotterThanItsCurieTemperature) {
+  // The default design on four fifths of the ETD 29's surface: above 210 °C.
+  Design design;
+  design.core.envelope.surface *= 0.8;
+  const Analysis a = design.run();
+  ExpectWellFormed(a);
+  EXPECT_EQ(a.reason(Q::THot),
+            "no thermal balance below N87's Curie temperature of 210 °C: the losses outgrow what the surface "
+            "sheds");
+  EXPECT_EQ(a.check(Check::Temperature).verdict, Verdict::Failed);
+  EXPECT_EQ(a.checkText(Check::Temperature), a.reason(Q::THot));
+  EXPECT_EQ(a.value(Q::TCopper), 100);
+  ASSERT_TRUE(a.thermal());
+  EXPECT_LT(a.thermal()->hot, 210);
 }
 
 TEST(AnalysisBadInputTest, AnInductanceTheUngappedCoreCannotGive) {
@@ -333,11 +361,14 @@ TEST(AnalysisBadInputTest, AnInductanceTheUngappedCoreCannotGive) {
 
 TEST(AnalysisBadInputTest, ATemperatureFitWithoutPositiveLoss) {
   Design design;
-  for (auto& r : design.material.ranges) r.ct0 = -1;
+  std::vector<catalogue::raw::SteinmetzRange> ranges(design.material.ranges.begin(),
+                                                     design.material.ranges.end());
+  for (auto& r : ranges) r.ct0 = -1;
+  design.material.ranges = ranges;
   const Analysis a = design.run();
   ExpectWellFormed(a);
   EXPECT_EQ(a.reason(Q::PCore), a.reason(Q::THot));
-  EXPECT_NE(a.reason(Q::THot).find("temperature fit"), std::string_view::npos);
+  EXPECT_NE(a.reason(Q::THot).find("no positive loss"), std::string_view::npos) << a.reason(Q::THot);
 }
 
 TEST(AnalysisBadInputTest, ASwingTooSmallToMeasureStaysFinite) {
@@ -450,13 +481,13 @@ TEST(AnalysisBadInputTest, RandomTextsAndRecordsNeverGiveInfOrNan) {
               d.core.ve = v;
               break;
             case 1:
-              d.core.surfaceArea = v;
+              d.core.envelope.surface = v;
               break;
             case 2:
               d.core.le = v;
               break;
             default:
-              d.material.bsat100 = v;
+              d.material.bsat_100 = v;
               break;
           }
           break;
