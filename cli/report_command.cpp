@@ -78,14 +78,15 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
-                  std::ostream& err, const std::string& designFile, const std::string& designName) {
+                  std::ostream& err, const std::string& designFile, const std::string& designName,
+                  const std::string& designNotes) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   const SheetFormat format = FormatOf(*outPath);
   // Before the walk: a file that cannot be written is a usage error.
   if (const FileResult r = CheckWritable(*outPath); !r) throw UsageError(r.reason());
   const Design d = RunDesign(settings);
-  const ui::BuildSheet sheet = ui::SheetOfDesign(d, settings, designFile, designName);
+  const ui::BuildSheet sheet = ui::SheetOfDesign(d, settings, designFile, designName, designNotes);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(*outPath, bytes);

@@ -15,11 +15,13 @@ namespace corvane::cli {
 // 1 incomplete (the sheet of the pages reached is still written) or, with
 // `strict`, when a window would have shown a message; a usage
 // error (no --out, another extension, an unwritable file) throws UsageError.
-// `designFile` and `designName` are the design file the settings came from
-// and its name of the design, for the sheet's title block; empty for none.
+// `designFile` is the design file the settings came from, `designName` and
+// `designNotes` the design's name and notes, for the sheet's title block;
+// empty for none.
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
-                  std::ostream& err, const std::string& designFile = {}, const std::string& designName = {});
+                  std::ostream& err, const std::string& designFile = {}, const std::string& designName = {},
+                  const std::string& designNotes = {});
 
 // Writes the bytes to `path` through a temporary file in the same folder,
 // flushed to disk and renamed over it: the old file stays whole until the

@@ -11,8 +11,9 @@ packages=(
   # The build sheet's typeface, and a fallback for Chinese texts.
   fonts-dejavu-core fonts-wqy-zenhei
   # Tests only: the HTML build sheet printed by a real browser, PDFs read back,
-  # the windows under a window manager.
-  chromium poppler-utils openbox
+  # the windows under a window manager, design files checked against their
+  # JSON Schema.
+  chromium poppler-utils openbox python3-jsonschema
 )
 # Design files are JSON.
 packages+=(nlohmann-json3-dev)

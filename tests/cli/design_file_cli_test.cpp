@@ -11,6 +11,8 @@
 
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
+#include "tests/designfile/design_schema.h"
+#include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
 namespace {
@@ -37,6 +39,8 @@ std::string Slurp(const fs::path& path) {
 
 class DesignFileCli : public ::testing::Test {
  protected:
+  // The test program is not beside the PDF module, as corvane-cli is.
+  static void SetUpTestSuite() { setenv("CORVANE_SHEET_PDF", CORVANE_SHEET_PDF, 1); }
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
            ("corvane-design-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -44,7 +48,11 @@ class DesignFileCli : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    // Every file the program wrote follows the published schema.
+    EXPECT_EQ(ui::testing::WrittenDesignSchemaFaults(dir_.string()), "");
+    fs::remove_all(dir_);
+  }
   std::string at(const std::string& name) const { return (dir_ / name).string(); }
 
   // The --set options of every recorded design case.
@@ -78,6 +86,7 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
   const auto cases = DesignCases();
   ASSERT_GT(cases.size(), 200u);
   const std::string a = at("a.corvane"), b = at("b.corvane");
+  std::vector<std::string> written;
   for (const auto& sets : cases) {
     std::string shown;
     for (const std::string& s : sets) shown += s + " ";
@@ -91,7 +100,9 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
     EXPECT_EQ(opened.err, first.err);
     EXPECT_EQ(opened.exit, first.exit);
     EXPECT_EQ(Slurp(b), Slurp(a));
+    written.push_back(Slurp(a));
   }
+  EXPECT_EQ(ui::testing::DesignSchemaFaultsOfBytes(written), "");
 }
 
 // A typed default is kept: --set ns=10 (page 3's first text) gives 10
@@ -132,6 +143,49 @@ TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
   EXPECT_EQ(swept.exit, 0) << swept.err;
   EXPECT_EQ(swept.out, Cli(Join({"sweep", "n", "3", "4.5", "0.5", "--set", "vd=0.7"}, sets)).out);
   EXPECT_NE(swept.out.find("\n4.5,"), std::string::npos);
+}
+
+// --name and --notes give the design's name and notes: the saved file
+// keeps them, a file's own come back with --design unless given again, the
+// sheet takes the name as its title and prints the notes; without --save,
+// design has nowhere to put them.
+TEST_F(DesignFileCli, NameAndNotesGoIntoTheFileAndTheSheet) {
+  const std::string a = at("a.corvane"), b = at("b.corvane");
+  const std::string notes = "EE25, \"tight\"\nwind the primary first\r\n";
+  const Outcome saved =
+      Cli({"design", "--set", "vac=110", "--name", "65 W adapter", "--notes", notes, "--save", a});
+  ASSERT_EQ(saved.exit, 0) << saved.err;
+  const std::string bytes = Slurp(a);
+  EXPECT_NE(bytes.find("\"name\": \"65 W adapter\",\n  \"notes\": \"EE25, \\\"tight\\\"\\nwind the primary "
+                       "first\\r\\n\","),
+            std::string::npos)
+      << bytes;
+  ASSERT_EQ(Cli({"design", "--design", a, "--save", b}).exit, 0);
+  EXPECT_EQ(Slurp(b), bytes);
+  ASSERT_EQ(Cli({"design", "--design", a, "--name", "70 W adapter", "--save", b}).exit, 0);
+  EXPECT_NE(Slurp(b).find("\"name\": \"70 W adapter\",\n  \"notes\": \"EE25"), std::string::npos);
+
+  for (const char* sheet : {"sheet.html", "sheet.pdf"}) {
+    SCOPED_TRACE(sheet);
+    const Outcome r = Cli({"report", "--design", a, "--notes", "second\nline", "--out", at(sheet)});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string text =
+        std::string(sheet).ends_with(".pdf") ? ui::testing::PdfText(at(sheet)) : Slurp(at(sheet));
+    EXPECT_NE(text.find("Build sheet: 65 W adapter"), std::string::npos);
+    EXPECT_NE(text.find("Notes: second\nline"), std::string::npos) << text.substr(0, 400);
+  }
+
+  const Outcome nowhere = Cli({"design", "--name", "x"});
+  EXPECT_EQ(nowhere.exit, 2);
+  EXPECT_EQ(nowhere.err.rfind("corvane-cli: --name and --notes go into the design file", 0), 0u)
+      << nowhere.err;
+  const Outcome twice = Cli({"report", "--notes", "a", "--notes", "b", "--out", at("x.html")});
+  EXPECT_EQ(twice.exit, 2);
+  EXPECT_EQ(twice.err.rfind("corvane-cli: --notes is given twice", 0), 0u) << twice.err;
+  const Outcome bad = Cli({"design", "--name", "caf\xE9", "--save", at("c.corvane")});
+  EXPECT_EQ(bad.exit, 2);
+  EXPECT_NE(bad.err.find("is not UTF-8 text"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(at("c.corvane")));
 }
 
 // The report's title block names the file and the file's name of the design.
