@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qt/design_session.h"
+#include "qt/process_setup.h"
 #include "qt/qt_shell.h"
 #include "wizard/page_flow.h"
 
@@ -123,6 +124,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
+  corvane::ui::PrepareWindowsProcess();
   StartMessages::starting = true;
   StartMessages::previous = qInstallMessageHandler(StartMessages::Handle);
   QApplication app(argc, argv);

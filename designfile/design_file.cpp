@@ -259,6 +259,10 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(bytes[bad]));
     return refuse(std::string("not UTF-8 text (byte ") + byte + ")", bad);
   }
+  // The parser takes a NUL byte for the end of its input: the document
+  // would end there, whatever follows.
+  const std::size_t nul = bytes.find('\0');
+  const std::string atNul = "not JSON: a NUL byte (U+0000), which no JSON text holds";
   Json doc;
   try {
     DuplicateKeys duplicates;
@@ -266,10 +270,13 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
   } catch (const Refusal& r) {
     return refuse(r.reason);
   } catch (const Json::parse_error& e) {
-    return refuse("not JSON: " + SyntaxError(e.what()), e.byte == 0 ? 0 : e.byte - 1);
+    const std::size_t offset = e.byte == 0 ? 0 : e.byte - 1;
+    if (nul != std::string_view::npos && offset >= nul) return refuse(atNul, nul);
+    return refuse("not JSON: " + SyntaxError(e.what()), offset);
   } catch (const Json::exception& e) {
     return refuse("not JSON: " + SyntaxError(e.what()));
   }
+  if (nul != std::string_view::npos) return refuse(atNul + "; only white space may follow the document", nul);
   if (std::string why = Check(doc, inputs); !why.empty()) return refuse(std::move(why));
 
   DesignFile& design = reading.design;

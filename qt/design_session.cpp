@@ -11,6 +11,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "core/atomic_file.h"
+#include "interchange/design_parts.h"
+#include "interchange/mas_document.h"
 #include "qt/design_properties.h"
 #include "qt/session_recovery.h"
 
@@ -134,12 +137,22 @@ bool FileDialogs::editProperties(QWidget* over, DesignFile& properties) {
   return true;
 }
 
+std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggested) {
+  QFileDialog dialog(over, QStringLiteral("Export the design"), QString::fromStdString(suggested),
+                     QString::fromUtf8(kExportFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("mas.json"));
+  return Chosen(dialog);
+}
+
 void AddDesignShortcuts(QWidget* window) {
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_I), kPropertiesShortcutName, DesignAction::Properties);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_S), kSaveShortcutName, DesignAction::Save);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), kSaveAsShortcutName,
               DesignAction::SaveAs);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_O), kOpenShortcutName, DesignAction::Open);
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_E), kExportShortcutName, DesignAction::Export);
 }
 
 const DesignSession* CurrentDesignSession() { return Current(); }
@@ -301,6 +314,38 @@ bool DesignSession::save(QWidget* window, bool askForPath) {
   return true;
 }
 
+namespace {
+
+// The wizard's design as a MAS document, or why there is none.
+interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
+  const std::vector<Setting> inputs = DesignerInputs(flow, pending);
+  return interchange::MasDocumentOf(RunDesign(inputs), interchange::PartsOfDesign(inputs));
+}
+
+// The document's name beside the design's file: "adapter.corvane" gives
+// "adapter.mas.json".
+std::string SuggestedExport(const std::string& designPath) {
+  if (designPath.empty()) return "design.mas.json";
+  std::string base = designPath;
+  if (base.ends_with(kDesignExtension)) base.resize(base.size() - kDesignExtension.size());
+  return base + ".mas.json";
+}
+
+}  // namespace
+
+bool DesignSession::exportTo(const std::string& path) {
+  const interchange::MasExport e = ExportOf(*current_->flow, pending_);
+  if (!e.ok()) {
+    messages_.show("cannot export: " + e.refusal);
+    return false;
+  }
+  if (const FileResult written = WriteFileAtomically(path, interchange::MasText(e.document)); !written) {
+    messages_.show(written.reason());
+    return false;
+  }
+  return true;
+}
+
 void DesignSession::act(DesignAction action, QWidget* window) {
   switch (action) {
     case DesignAction::Save:
@@ -322,6 +367,15 @@ void DesignSession::act(DesignAction action, QWidget* window) {
       if (const std::string path = dialogs_.openPath(window, recent); !path.empty()) open(path);
       return;
     }
+    case DesignAction::Export:
+      // Why a design cannot be exported is said before any file is asked for.
+      if (const interchange::MasExport e = ExportOf(*current_->flow, pending_); !e.ok()) {
+        messages_.show("cannot export: " + e.refusal);
+        return;
+      }
+      if (const std::string path = dialogs_.exportPath(window, SuggestedExport(path_)); !path.empty())
+        exportTo(path);
+      return;
   }
 }
 

@@ -1,6 +1,7 @@
 // The windows of one design, and its file: the page flow on a Qt shell, the
 // design file it was opened from or saved to, and the shortcuts of every
-// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O).
+// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O) and
+// export the design for other magnetics tools (Ctrl+E, a MAS document).
 //
 // Opening a design replaces the whole wizard: a new page flow replays the
 // file's texts as the batch calculator walks them, without showing the
@@ -43,6 +44,9 @@ class FileDialogs {
   // Save, Discard or Cancel for the changes since the design in `file`
   // (empty for a new design) was opened or last saved.
   virtual UnsavedAnswer askUnsaved(QWidget* over, const std::string& file) = 0;
+  // The file to export the design to, starting from `suggested`, or an
+  // empty text when the designer cancelled.
+  virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
   // The design's properties (name, notes) as the designer edits them in the
   // design-properties dialog, modal over the page; false when cancelled.
   virtual bool editProperties(QWidget* over, DesignFile& properties);
@@ -57,20 +61,23 @@ class QtFileDialogs : public FileDialogs {
   std::string openPath(QWidget* over, const std::vector<std::string>& recent) override;
   std::string savePath(QWidget* over, const std::string& current) override;
   UnsavedAnswer askUnsaved(QWidget* over, const std::string& file) override;
+  std::string exportPath(QWidget* over, const std::string& suggested) override;
   // The open dialog as openPath shows it, not shown yet.
   static std::unique_ptr<QFileDialog> openDialog(QWidget* over, const std::vector<std::string>& recent);
   static constexpr const char* kFilter = "Corvane designs (*.corvane)";
+  static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open, Properties };
+enum class DesignAction { Save, SaveAs, Open, Export, Properties };
 
-// The four shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O and
-// Ctrl+I). They act on the program's design session; without one they do
-// nothing.
+// The five shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E
+// and Ctrl+I). They act on the program's design session; without one they
+// do nothing.
 void AddDesignShortcuts(QWidget* window);
 inline constexpr const char* kSaveShortcutName = "saveDesign";
 inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
+inline constexpr const char* kExportShortcutName = "exportDesign";
 inline constexpr const char* kPropertiesShortcutName = "designProperties";
 
 class DesignSession {
@@ -101,11 +108,18 @@ class DesignSession {
   // Saves the wizard as it stands to `path`, which becomes the session's
   // file. A failed save shows why, keeps the old file and the session's.
   bool saveTo(const std::string& path);
+  // Writes the design as a MAS document to `path`: the walk of the wizard's
+  // inputs, as opening its saved file gives it. A design the document cannot
+  // describe (an incomplete walk, no catalogue core) or a failed write shows
+  // why and leaves the file as it was; false then.
+  bool exportTo(const std::string& path);
   // What the shortcuts do over `window`: Save to the session's file (asking
   // for one the first time), Save As asking for a new one, Open asking for a
-  // file, Properties the design-properties dialog. A cancelled dialog does
-  // nothing. A save confirms itself for a moment in a tooltip over the
-  // window; Open first asks what to do with unsaved changes.
+  // file, Export asking for a file once the design can be exported (else
+  // only saying why not), Properties the design-properties dialog. A
+  // cancelled dialog does nothing. A save confirms itself for a moment in a
+  // tooltip over the window; Open first asks what to do with unsaved
+  // changes.
   void act(DesignAction action, QWidget* window);
 
   // Whether the inputs the designer set (those a save writes) or the

@@ -32,6 +32,9 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
      "the build sheet prints them."},
     {"Ctrl+P", "every wizard page",
      "Prints the build sheet of the wizard as it stands (Print to File for a PDF)."},
+    {"Ctrl+E", "every wizard page",
+     "Exports the design as a MAS document (JSON) for other magnetics tools, to a file chosen in a dialog; "
+     "a design that cannot be exported says why first."},
     {"Ctrl+Shift+C", "every wizard page",
      "Copies the whole page to the clipboard as tab-separated lines (symbol, value, unit, description) for "
      "a spreadsheet."},

@@ -29,7 +29,8 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   QObject::connect(copy, &QShortcut::activated, this,
                    [&model] { QGuiApplication::clipboard()->setText(PageAsTsv(model)); });
   AddPrintShortcut(this, flow_);
-  // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its file.
+  // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its
+  // file; Ctrl+E: exported for other magnetics tools.
   AddDesignShortcuts(this);
   AddHelpShortcut(this);
 }

@@ -181,14 +181,19 @@ void AddBobbin(BuildSheet& sheet, const Design& d) {
   sheet.bobbinNote = drawn.reason;
 }
 
-void AddLosses(BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
+void AddLossBars(BuildSheet& sheet, const Design& d) {
+  const auto& series = kLossSeries;
+  if (!Reached(d, L)) return;
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const std::string value = Shown(d, series[i].field);
+    sheet.lossBars.push_back({series[i].barName(), value, fl::Describe(series[i].field).unit, Number(value),
+                              series[i].colour, i + 1 == series.size()});
+  }
+}
+
+void AddLossCurve(BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
   const auto& series = kLossSeries;
   if (Reached(d, L)) {
-    for (std::size_t i = 0; i < series.size(); ++i) {
-      const std::string value = Shown(d, series[i].field);
-      sheet.lossBars.push_back({series[i].barName(), value, fl::Describe(series[i].field).unit, Number(value),
-                                series[i].colour, i + 1 == series.size()});
-    }
     sheet.lossCurve.chosenVacText = Shown(d, fl::Field::Vac);
     sheet.lossCurve.chosenVac = Number(sheet.lossCurve.chosenVacText);
   }
@@ -263,8 +268,8 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
 
 }  // namespace
 
-BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName, std::string_view designNotes) {
+BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
+                                std::string_view designNotes) {
   BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
@@ -281,11 +286,18 @@ BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, 
   if (Reached(d, L)) sheet.conductionMode = ShownBoxText(ValidUtf8(d.mode));
   for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
+  AddLossBars(sheet, d);
+  AddKeyFigures(sheet, d);
+  return sheet;
+}
+
+BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
+                         std::string_view designName, std::string_view designNotes) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
   AddPages(sheet, d);
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
-  AddLosses(sheet, d, settings);
-  AddKeyFigures(sheet, d);
+  AddLossCurve(sheet, d, settings);
   return sheet;
 }
 

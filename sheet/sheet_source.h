@@ -24,6 +24,12 @@ BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& setti
                          std::string_view designFile = {}, std::string_view designName = {},
                          std::string_view designNotes = {});
 
+// The parts of that sheet that need no further walk: the title block, the
+// warnings, the key figures and the loss bars (no pages, winding, bobbin or
+// loss curve), as a notebook shows a design at a glance.
+BuildSheet SheetSummaryOfDesign(const Design& design, std::string_view designFile = {},
+                                std::string_view designName = {}, std::string_view designNotes = {});
+
 // The wizard's windows as they stand: the texts of the pages created so far
 // as a walk's result (no messages, no problems), and their input texts as
 // settings.

@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
 #include "tests/designfile/design_schema.h"
+#include "tests/scratch_dir.h"
 #include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
@@ -41,19 +42,12 @@ class DesignFileCli : public ::testing::Test {
  protected:
   // The test program is not beside the PDF module, as corvane-cli is.
   static void SetUpTestSuite() { setenv("CORVANE_SHEET_PDF", CORVANE_SHEET_PDF, 1); }
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("corvane-design-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string at(const std::string& name) const { return dir_.file(name); }
   void TearDown() override {
     // Every file the program wrote follows the published schema.
-    EXPECT_EQ(ui::testing::WrittenDesignSchemaFaults(dir_.string()), "");
-    fs::remove_all(dir_);
+    EXPECT_EQ(ui::testing::WrittenDesignSchemaFaults(dir_.path()), "");
   }
-  std::string at(const std::string& name) const { return (dir_ / name).string(); }
 
   // The --set options of every recorded design case.
   static std::vector<std::vector<std::string>> DesignCases() {
@@ -76,7 +70,9 @@ class DesignFileCli : public ::testing::Test {
     return a;
   }
 
-  fs::path dir_;
+  // A folder of the test's own, also when tests of other build folders
+  // run at the same time.
+  corvane::tests::ScratchDir dir_{"corvane-design-cli"};
 };
 
 // Every recorded design, refusals and messages among them: saved, then
@@ -188,6 +184,24 @@ TEST_F(DesignFileCli, NameAndNotesGoIntoTheFileAndTheSheet) {
   EXPECT_FALSE(fs::exists(at("c.corvane")));
 }
 
+// A key the file gives is swept like any other, positionally and with
+// --vary, as if the file had not given it; only --set and the sweep clash.
+TEST_F(DesignFileCli, SweepVariesAKeyTheFileGives) {
+  const std::string a = at("a.corvane");
+  ASSERT_EQ(Cli({"design", "--set", "vac=230", "--set", "k2=1.7", "--save", a}).exit, 0);
+  const Outcome alone = Cli({"sweep", "vac", "88", "120", "8", "--set", "k2=1.7"});
+  ASSERT_EQ(alone.exit, 0) << alone.err;
+  for (const std::vector<std::string>& sweep :
+       {std::vector<std::string>{"sweep", "vac", "88", "120", "8"}, {"sweep", "--vary", "vac=88:120:8"}}) {
+    const Outcome swept = Cli(Join(sweep, {"--design", a}));
+    EXPECT_EQ(swept.exit, 0) << swept.err;
+    EXPECT_EQ(swept.out, alone.out);
+    const Outcome clash = Cli(Join(sweep, {"--design", a, "--set", "vac=110"}));
+    EXPECT_EQ(clash.exit, 2);
+    EXPECT_NE(clash.err.find("--set vac (frmFB4 Text30(0))"), std::string::npos) << clash.err;
+  }
+}
+
 // The report's title block names the file and the file's name of the design.
 TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string path = at("adapter.corvane");
@@ -198,7 +212,7 @@ TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string html = Slurp(at("sheet.html"));
   EXPECT_NE(html.find("Build sheet: 65 W adapter"), std::string::npos);
   EXPECT_NE(html.find("Design file adapter.corvane"), std::string::npos);
-  EXPECT_EQ(html.find(dir_.string()), std::string::npos);
+  EXPECT_EQ(html.find(dir_.path()), std::string::npos);
   const Outcome plain = Cli({"report", "--set", "vac=110", "--out", at("plain.html")});
   ASSERT_EQ(plain.exit, 0);
   EXPECT_NE(Slurp(at("plain.html")).find("Design file none"), std::string::npos);

@@ -203,7 +203,7 @@ TEST_F(ReportTest, ReplacesTheFileWhole) {
 TEST_F(ReportTest, WriteFileAtomicallyKeepsTheOldFileWhenItCannotReplaceIt) {
   const std::string target = dir.file("folder");
   std::filesystem::create_directory(target);
-  EXPECT_THROW(WriteFileAtomically(target, "x"), UsageError);
+  EXPECT_THROW(WriteFileAtomically(target, "x"), FileRefused);
   EXPECT_TRUE(std::filesystem::is_directory(target));
   EXPECT_EQ(dir.names(), std::vector<std::string>{"folder"});
 }

@@ -324,6 +324,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "design.corvane: not JSON: number overflow parsing '…000000000000e999'"},
         RefusedFile{"TrailingComma", With("\"name\": \"x\","), "not JSON"},
         RefusedFile{"TwoDocuments", With("") + "{}", "not JSON"},
+        // The parser would end the document at a NUL and ignore the rest.
+        RefusedFile{
+            "NulAfterTheDocument", With("") + std::string(1, '\0') + ",\"inputs\":{}}",
+            "design.corvane:1:43: not JSON: a NUL byte (U+0000), which no JSON text holds; only white "
+            "space may follow the document"},
+        RefusedFile{"NulAfterALineEnd", With("") + "\n  " + std::string(1, '\0'),
+                    "design.corvane:2:3: not JSON: a NUL byte (U+0000)"},
+        RefusedFile{"NulInsideTheDocument", "{\"format\": " + std::string(1, '\0') + " \"corvane-design\"}",
+                    "design.corvane:1:12: not JSON: a NUL byte (U+0000), which no JSON text holds"},
+        RefusedFile{"NulInAText", With("\"name\": \"a" + std::string(1, '\0') + "b\""), "design.corvane:1:"},
+        RefusedFile{"TextAfterTheDocument", With("") + "\n x", "design.corvane:2:2: not JSON"},
         RefusedFile{"NotAnObject", "[\"corvane-design\", 1]",
                     "design.corvane: not a Corvane design: the file holds a list, not an object"},
         RefusedFile{"NoFormat", "{\"version\": 1, \"inputs\": {}}",

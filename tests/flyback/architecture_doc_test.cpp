@@ -175,11 +175,13 @@ TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
       {"flyback", {"core", "flyback"}},
       {"wizard", {"core", "flyback", "wizard"}},
       {"designfile", {"core", "flyback", "wizard", "designfile"}},
+      {"interchange", {"core", "flyback", "wizard", "interchange"}},
       {"sheet", {"core", "flyback", "wizard", "sheet"}},
       {"sheet/pdf", {"core", "flyback", "wizard", "sheet", "sheet/pdf"}},
-      {"qt", {"core", "flyback", "wizard", "designfile", "sheet", "sheet/pdf", "qt"}},
-      {"app", {"core", "flyback", "wizard", "designfile", "sheet", "sheet/pdf", "qt", "app"}},
-      {"cli", {"core", "flyback", "wizard", "designfile", "sheet", "cli"}},
+      {"qt", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
+      {"app", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt", "app"}},
+      {"cli", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "cli"}},
+      {"python", {"core", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;

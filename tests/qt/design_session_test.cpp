@@ -1,11 +1,16 @@
 // Design files through the real windows: the program started with a file,
-// Ctrl+S, Ctrl+Shift+S and Ctrl+O on the pages, refused files and failed
-// saves. The file dialogs answer from a list, so no modal dialog opens;
+// Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+E on the pages, refused files and
+// failed saves and exports. The file dialogs answer from a list, so no modal dialog opens;
 // messages are recorded.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +23,7 @@
 #include <QToolTip>
 
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -27,6 +33,7 @@
 #include "qt/design_properties.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
+#include "qt/process_setup.h"
 #include "tests/designfile/design_schema.h"
 #include "tests/sheet/sheet_checks.h"
 #include "tests/wizard/page_boxes.h"
@@ -57,11 +64,16 @@ class ListedDialogs : public FileDialogs {
     answers.pop_front();
     return a;
   }
-  std::deque<std::string> opens, saves;
+  std::string exportPath(QWidget*, const std::string& suggested) override {
+    exportsFrom.push_back(suggested);
+    return next(exports);
+  }
+  std::deque<std::string> opens, saves, exports;
   std::deque<UnsavedAnswer> answers;
   std::vector<std::string> savesFrom;            // what each save dialog started from
   std::vector<std::vector<std::string>> recent;  // what each open dialog offered
   std::vector<std::string> askedFor;             // the file of each question about changes
+  std::vector<std::string> exportsFrom;          // what each export dialog started from
 
  private:
   static std::string next(std::deque<std::string>& list) {
@@ -201,6 +213,76 @@ class DesignSessionTest : public QObject {
     // Every file the program wrote follows the published schema.
     const std::string faults = testing::WrittenDesignSchemaFaults(dir_->path().toStdString());
     QVERIFY2(faults.empty(), faults.c_str());
+  }
+
+  // First of all, before anything in the process reads Qt's settings: the
+  // file dialogs as the program sets them up leave no settings file of
+  // Qt's in the user's configuration folder.
+  void fileDialogsLeaveNoSettingsFile() {
+    const QByteArray config = QFile::encodeName(dir_->path() + "/config");
+    qputenv("XDG_CONFIG_HOME", config);
+    PrepareWindowsProcess();
+    QtFileDialogs dialogs;
+    for (int i = 0; i < 3; ++i) {
+      int tries = 0;
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        if (++tries > 500) closer.stop();
+      });
+      closer.start(10);
+      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, {})
+                                 : i == 1 ? dialogs.savePath(nullptr, at("a.corvane"))
+                                          : dialogs.exportPath(nullptr, at("a.mas.json"));
+      QCOMPARE(chosen, std::string());
+    }
+    QVERIFY2(!QFileInfo::exists(QFile::decodeName(config)), config.constData());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  // A file-size limit fails the save with its reason in the message box;
+  // the program, as it sets itself up, is not killed by the signal.
+  void fileSizeLimitFailsTheSaveAndTheProgramGoesOn() {
+    std::signal(SIGXFSZ, SIG_DFL);
+    PrepareWindowsProcess();
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    const std::string path = at("new.corvane");
+    dialogs_->saves = {path};
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    press(Qt::Key_S, Qt::ControlModifier);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QCOMPARE(messages_->texts.front(), "cannot write " + path + ": " + std::strerror(EFBIG));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(path)));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+  }
+
+  // A file named by an open descriptor (/dev/fd/N, /dev/stdout) is written
+  // through it: what the descriptor's file held stays.
+  void saveToADescriptorWritesThroughIt() {
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    const std::string log = at("log.txt");
+    Spill(log, "old line\n");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const std::string path = "/dev/fd/" + std::to_string(fd);
+    QVERIFY(session().saveTo(path));
+    ::close(fd);
+    QVERIFY(messages_->texts.empty());
+    const std::string saved = Slurp(log);
+    QCOMPARE(saved.substr(0, 9), std::string("old line\n"));
+    QCOMPARE(saved.substr(9), FormatDesignFile(session().designFile()).bytes);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"log.txt"});
   }
 
   void closingWithUnsavedChangesAsks_data() {
@@ -479,6 +561,43 @@ class DesignSessionTest : public QObject {
         QCOMPARE(shortcut->context(), Qt::WindowShortcut);
       }
     }
+  }
+
+  // Ctrl+E on every page. A design that names no catalogue core cannot be
+  // a MAS document: the reason is shown before any file is asked for, and
+  // nothing is written; an incomplete one says what stopped its walk.
+  void exportSaysWhyADesignCannotBeExported() {
+    session().start(savedDesign("adapter.corvane"));
+    for (WindowId id : kWizardPages) {
+      session().flow().move(session().flow().visible(), id);
+      auto* shortcut = session().shell().view(id)->findChild<QShortcut*>(kExportShortcutName);
+      QVERIFY(shortcut);
+      QCOMPARE(shortcut->key(), QKeySequence(Qt::CTRL | Qt::Key_E));
+      QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+    }
+    dialogs_->exports = {at("adapter.mas.json")};
+    press(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QCOMPARE(messages_->texts.front(),
+             std::string("cannot export: the design names no catalogue core (key core)"));
+    QVERIFY(dialogs_->exportsFrom.empty());
+    QVERIFY(!session().exportTo(at("adapter.mas.json")));
+    QCOMPARE(messages_->texts.size(), std::size_t{2});
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(at("adapter.mas.json"))));
+
+    // A design whose bobbin is too narrow: page 3's Next refuses.
+    const std::vector<Setting> narrow = {{fb::FindByKey("bw"), "2"}};
+    const std::string path = at("narrow.corvane");
+    QVERIFY(SaveDesignFile(path, DesignFileOf(RunDesign(narrow), narrow)));
+    session().open(path);
+    QCOMPARE(session().flow().visible(), WindowId::Winding);
+    messages_->texts.clear();
+    press(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QVERIFY2(messages_->texts.front().rfind(
+                 "cannot export: the design is incomplete: FrmFB3 Command2 (Next) refused", 0) == 0,
+             messages_->texts.front().c_str());
+    QVERIFY(dialogs_->exportsFrom.empty());
   }
 
   // The program's start with a file: the last page the walk reaches, every
