@@ -76,28 +76,31 @@ void AddShortcut(QWidget* window, QKeySequence keys, const char* name, DesignAct
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> QtFileDialogs::openDialog(QWidget* over,
+std::unique_ptr<QFileDialog> QtFileDialogs::openDialog(QWidget* over, const std::string& current,
                                                        const std::vector<std::string>& recent) {
   auto dialog = std::make_unique<QFileDialog>(over, QStringLiteral("Open a design"), QString(),
                                               QString::fromUtf8(kFilter));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  if (recent.empty()) return dialog;
-  // The places list shows folders only: the recent files' folders join it,
-  // and the first recent file is selected in its folder.
+  // The places list shows folders only: the recent files' folders join it.
   QList<QUrl> places = dialog->sidebarUrls();
   for (const std::string& file : recent) {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(FromUtf8(file)).absolutePath());
     if (!places.contains(folder)) places.append(folder);
   }
   dialog->setSidebarUrls(places);
-  dialog->setDirectory(QFileInfo(FromUtf8(recent.front())).absolutePath());
-  dialog->selectFile(FromUtf8(recent.front()));
+  if (!current.empty()) {
+    dialog->setDirectory(QFileInfo(FromUtf8(current)).absolutePath());
+  } else if (!recent.empty()) {
+    dialog->setDirectory(QFileInfo(FromUtf8(recent.front())).absolutePath());
+    dialog->selectFile(FromUtf8(recent.front()));
+  }
   return dialog;
 }
 
-std::string QtFileDialogs::openPath(QWidget* over, const std::vector<std::string>& recent) {
-  return Chosen(*openDialog(over, recent));
+std::string QtFileDialogs::openPath(QWidget* over, const std::string& current,
+                                    const std::vector<std::string>& recent) {
+  return Chosen(*openDialog(over, current, recent));
 }
 
 UnsavedAnswer QtFileDialogs::askUnsaved(QWidget* over, const std::string& file) {
@@ -364,7 +367,7 @@ void DesignSession::act(DesignAction action, QWidget* window) {
       std::vector<std::string> recent;
       if (!recoveryPath_.empty() && QFileInfo::exists(FromUtf8(recoveryPath_)))
         recent.push_back(recoveryPath_);
-      if (const std::string path = dialogs_.openPath(window, recent); !path.empty()) open(path);
+      if (const std::string path = dialogs_.openPath(window, path_, recent); !path.empty()) open(path);
       return;
     }
     case DesignAction::Export:

@@ -35,9 +35,11 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   // The file to open, or an empty text when the designer cancelled.
-  // `recent` lists files offered for a quick reopening (the last session's
-  // recovery file when there is one).
-  virtual std::string openPath(QWidget* over, const std::vector<std::string>& recent) = 0;
+  // `current` is the design's own file (empty for a new design); `recent`
+  // lists files offered for a quick reopening (the last session's recovery
+  // file when there is one).
+  virtual std::string openPath(QWidget* over, const std::string& current,
+                               const std::vector<std::string>& recent) = 0;
   // The file to save to, starting from `current` (empty for a new design),
   // or an empty text when the designer cancelled.
   virtual std::string savePath(QWidget* over, const std::string& current) = 0;
@@ -54,16 +56,19 @@ class FileDialogs {
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
 // saved without an extension gets ".corvane". The open dialog lists the
-// folders of the recent files beside its places and, for a new design,
-// starts on the first of them, selected.
+// folders of the recent files beside its places; it starts in the folder of
+// the design's own file, or, for a new design, on the first recent file,
+// selected.
 class QtFileDialogs : public FileDialogs {
  public:
-  std::string openPath(QWidget* over, const std::vector<std::string>& recent) override;
+  std::string openPath(QWidget* over, const std::string& current,
+                       const std::vector<std::string>& recent) override;
   std::string savePath(QWidget* over, const std::string& current) override;
   UnsavedAnswer askUnsaved(QWidget* over, const std::string& file) override;
   std::string exportPath(QWidget* over, const std::string& suggested) override;
   // The open dialog as openPath shows it, not shown yet.
-  static std::unique_ptr<QFileDialog> openDialog(QWidget* over, const std::vector<std::string>& recent);
+  static std::unique_ptr<QFileDialog> openDialog(QWidget* over, const std::string& current,
+                                                 const std::vector<std::string>& recent);
   static constexpr const char* kFilter = "Corvane designs (*.corvane)";
   static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };

@@ -48,7 +48,7 @@ namespace fb = flyback;
 
 class ListedDialogs : public FileDialogs {
  public:
-  std::string openPath(QWidget*, const std::vector<std::string>& offered) override {
+  std::string openPath(QWidget*, const std::string&, const std::vector<std::string>& offered) override {
     recent.push_back(offered);
     return next(opens);
   }
@@ -231,7 +231,7 @@ class DesignSessionTest : public QObject {
         if (++tries > 500) closer.stop();
       });
       closer.start(10);
-      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, {})
+      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, "", {})
                                  : i == 1 ? dialogs.savePath(nullptr, at("a.corvane"))
                                           : dialogs.exportPath(nullptr, at("a.mas.json"));
       QCOMPARE(chosen, std::string());
@@ -474,15 +474,21 @@ class DesignSessionTest : public QObject {
     QVERIFY(session().shell().view(WindowId::Main)->isVisible());
   }
 
-  // The open dialog lists the recovery file's folder among its places and
-  // starts there with the file selected.
+  // The open dialog lists the recovery file's folder among its places; for
+  // a new design it starts there with the file selected, for a design with
+  // a file in that file's folder.
   void openDialogOffersTheRecentFile() {
     const std::string file = savedDesign("recent.corvane");
-    std::unique_ptr<QFileDialog> dialog = QtFileDialogs::openDialog(nullptr, {file});
+    QDir(dir_->path()).mkdir("mine");
+    const std::string mine = at("mine/adapter.corvane");
+    std::unique_ptr<QFileDialog> dialog = QtFileDialogs::openDialog(nullptr, "", {file});
     QVERIFY(dialog->sidebarUrls().contains(QUrl::fromLocalFile(dir_->path())));
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir_->path()).absolutePath());
     QCOMPARE(dialog->selectedFiles(), QStringList{QString::fromStdString(file)});
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog = QtFileDialogs::openDialog(nullptr, mine, {file});
+    QVERIFY(dialog->sidebarUrls().contains(QUrl::fromLocalFile(dir_->path())));
+    QCOMPARE(dialog->directory().absolutePath(), QDir(dir_->path() + "/mine").absolutePath());
   }
 
   // A save says so for a moment in a tooltip; no control moves or changes
