@@ -90,6 +90,9 @@ struct BuildSheet {
   std::string date;        // YYYY-MM-DD
   std::string version;     // of Corvane
   std::string designFile;  // empty when the design came from no file
+  // The design's notes, line ends as "\n", their first lines when long;
+  // empty for none.
+  std::string designNotes;
 
   // The walk reached page 4 and every calculation completed.
   bool complete = false;

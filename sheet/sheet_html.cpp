@@ -116,6 +116,7 @@ body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 7pt; color:
 h1 { font-size: 13pt; margin: 0 0 1mm 0; }
 h2 { font-size: 8.5pt; margin: 2.5mm 0 1mm 0; }
 .sub { color: #444; margin-bottom: 1.5mm; }
+.design-notes { white-space: pre-wrap; }
 .status { font-weight: bold; padding: 1mm 2mm; margin-bottom: 2mm; border-radius: 1mm; }
 .complete { background: #e2f3e2; color: #1b5e20; }
 .incomplete { background: #fde2e2; color: #a01010; }
@@ -177,6 +178,8 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
   // First page: title block, key figures, schematic and notes, pages 1 and 2.
   h += "<section class=\"sheet\">\n<h1>" + MarkupEscaped(SheetTitle(sheet)) + "</h1>\n";
   h += "<div class=\"sub\">" + MarkupEscaped(SheetSubtitle(sheet)) + "</div>\n";
+  if (!sheet.designNotes.empty())
+    h += "<div class=\"sub design-notes\">" + MarkupEscaped(SheetNotes(sheet)) + "</div>\n";
   h += std::string("<div class=\"status ") + (sheet.complete ? "complete" : "incomplete") + "\">" +
        MarkupEscaped(SheetStatus(sheet)) + "</div>\n";
   if (!sheet.keyFigures.empty()) {

@@ -12,6 +12,10 @@ std::string SheetSubtitle(const BuildSheet& sheet) {
   return s;
 }
 
+std::string SheetNotes(const BuildSheet& sheet) {
+  return sheet.designNotes.empty() ? std::string() : "Notes: " + sheet.designNotes;
+}
+
 std::string SheetStatus(const BuildSheet& sheet) {
   if (sheet.complete) return "Complete: all four pages reached, every calculation completed";
   std::string s = "INCOMPLETE: ";

@@ -25,6 +25,9 @@ inline constexpr double kCurveHeightMm = 62;
 std::string SheetTitle(const BuildSheet& sheet);
 // "Date … · Corvane … · Design file …"
 std::string SheetSubtitle(const BuildSheet& sheet);
+// "Notes: …", the design's notes as the title block shows them; empty for
+// none.
+std::string SheetNotes(const BuildSheet& sheet);
 // "Complete: …" or "INCOMPLETE: …"
 std::string SheetStatus(const BuildSheet& sheet);
 

@@ -76,6 +76,40 @@ std::string Today() {
   return buf;
 }
 
+// The notes as the title block shows them: valid UTF-8, line ends as "\n",
+// any other control character as a blank, without the blanks and line ends
+// that close them, and at most kNotesLines lines of kNotesCharacters in all.
+std::string NotesShown(std::string_view notes) {
+  std::string shown;
+  std::size_t lines = 1, characters = 0;
+  bool cut = false;
+  const std::string valid = ValidUtf8(notes);
+  const std::vector<std::string_view> all = Utf8Characters(valid);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::string_view c = all[i];
+    if (c == "\r" && i + 1 < all.size() && all[i + 1] == "\n") continue;
+    if (c == "\r") c = "\n";
+    if (c == "\n" && lines == kNotesLines) {
+      cut = true;
+      break;
+    }
+    if (characters == kNotesCharacters) {
+      cut = true;
+      break;
+    }
+    if (c == "\n") {
+      ++lines;
+    } else if (c.size() == 1 && (static_cast<unsigned char>(c[0]) < 0x20 || c[0] == 0x7F)) {
+      c = " ";
+    }
+    shown += c;
+    ++characters;
+  }
+  while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\n')) shown.pop_back();
+  if (cut) shown += " \u2026 (the rest is in the design file)";
+  return shown;
+}
+
 void AddPages(BuildSheet& sheet, const Design& d) {
   for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
     SheetPage page;
@@ -234,7 +268,8 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
 
 }  // namespace
 
-BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName) {
+BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
+                                std::string_view designNotes) {
   BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
@@ -245,6 +280,7 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   sheet.date = Today();
   sheet.version = CORVANE_VERSION;
   sheet.designFile = ValidUtf8(designFile);
+  sheet.designNotes = NotesShown(designNotes);
   sheet.complete = d.complete();
   for (bool r : d.reached) sheet.pagesReached += r ? 1 : 0;
   if (Reached(d, L)) sheet.conductionMode = ShownBoxText(ValidUtf8(d.mode));
@@ -256,8 +292,8 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
 }
 
 BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName) {
-  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName);
+                         std::string_view designName, std::string_view designNotes) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
   AddPages(sheet, d);
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
@@ -293,8 +329,9 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
-BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName) {
-  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName);
+BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
+                               std::string_view designNotes) {
+  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName, designNotes);
 }
 
 }  // namespace corvane::ui

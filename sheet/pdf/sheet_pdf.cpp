@@ -224,6 +224,11 @@ void FirstPage(SheetPainter& s, const BuildSheet& sheet) {
   y += 7;
   s.text(0, y, kSheetWidthMm, 4, SheetSubtitle(sheet), 7, 0, false, QColor(68, 68, 68));
   y += 5;
+  if (const std::string notes = SheetNotes(sheet); !notes.empty()) {
+    const double h = s.wrappedHeight(kSheetWidthMm, notes, 7);
+    s.text(0, y, kSheetWidthMm, h, notes, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+    y += h + 1;
+  }
   s.fill(0, y, kSheetWidthMm, 5.5, sheet.complete ? QColor(226, 243, 226) : QColor(253, 226, 226));
   s.text(2, y, kSheetWidthMm - 4, 5.5, SheetStatus(sheet), 7.5, 0, true,
          sheet.complete ? QColor(27, 94, 32) : kWarn);
