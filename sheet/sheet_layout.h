@@ -28,8 +28,15 @@ std::string SheetSubtitle(const BuildSheet& sheet);
 // "Notes: …", the design's notes as the title block shows them; empty for
 // none.
 std::string SheetNotes(const BuildSheet& sheet);
-// "Complete: …" or "INCOMPLETE: …"
+// "Complete: …", "Complete: …; but N physical checks FAILED …" or "INCOMPLETE: …"
 std::string SheetStatus(const BuildSheet& sheet);
+
+// The physical analysis's tables: the figures' columns, the checks', the
+// methods'.
+inline constexpr const char* kCheckColumns[] = {"Check", "Limit", "Verdict", "Why"};
+// The first group of the figures' second column: the rows (a group's title
+// and its figures) as evenly between the two columns as the groups allow.
+std::size_t PhysicalColumnSplit(const PhysicalSection& physical);
 
 inline constexpr const char* kWindingColumns[] = {"Winding", "Turns",          "Layers",    "Turns per layer",
                                                   "Wire",    "Parallel wires", "Resistance"};

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <optional>
 
+#include <algorithm>
+
 #include "core/numeric_text.h"
 #include "core/utf8.h"
 #include "flyback/bobbin_section.h"
@@ -266,10 +268,47 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
   }
 }
 
+void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice) {
+  namespace fa = flyback::analysis;
+  PhysicalSection& ph = sheet.physical;
+  ph.present = d.reached[0];
+  if (!ph.present) return;
+  const fa::Analysis a = AnalyseDesign(d, choice);
+  // What the figures rest on.
+  std::string setup = "Settings:";
+  for (const fa::SettingDesc& s : fa::kSettings) {
+    setup += std::string(&s == &fa::kSettings[0] ? " " : ", ") + s.key + " " +
+             ShownBoxText(ValidUtf8(choice.text(s.id))) + (*s.unit ? std::string(" ") + s.unit : "");
+  }
+  setup += "; core: " + (choice.core ? std::string(choice.core->name) : std::string("none chosen"));
+  setup +=
+      "; material: " + (choice.material ? std::string(choice.material->name) : std::string("none chosen"));
+  ph.setup = setup;
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    if (q.id == fa::Quantity::Checks || q.id == fa::Quantity::Notes) continue;
+    if (ph.groups.empty() || ph.groups.back().title != q.group) ph.groups.push_back({q.group, {}});
+    ph.groups.back().figures.push_back({q.key, q.label, a.shownText(q.id), q.displayUnit(),
+                                        a.available(q.id) ? std::string() : std::string(a.reason(q.id))});
+    auto ref = std::find(ph.references.begin(), ph.references.end(), q.reference);
+    if (ref == ph.references.end()) ref = ph.references.insert(ph.references.end(), q.reference);
+    ph.methods.push_back({q.key, q.method, static_cast<int>(ref - ph.references.begin()) + 1});
+  }
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    const fa::CheckResult& r = a.check(c.id);
+    const char* verdict = r.verdict == fa::Verdict::Passed   ? "passed"
+                          : r.verdict == fa::Verdict::Failed ? "FAILED"
+                                                             : "not evaluated";
+    ph.checks.push_back({c.title, c.limit, verdict, a.checkText(c.id), r.verdict == fa::Verdict::Failed});
+  }
+  ph.failed = a.failedChecks();
+  ph.notes = a.noteTexts();
+  for (const char* n : fa::kNotModelled) ph.notModelled.push_back(n);
+}
+
 }  // namespace
 
 BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
-                                std::string_view designNotes) {
+                                std::string_view designNotes, const AnalysisChoice& analysis) {
   BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
@@ -288,12 +327,14 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
   AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
+  AddPhysical(sheet, d, analysis);
   return sheet;
 }
 
 BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName, std::string_view designNotes) {
-  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
+                         std::string_view designName, std::string_view designNotes,
+                         const AnalysisChoice& analysis) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes, analysis);
   AddPages(sheet, d);
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
@@ -312,6 +353,7 @@ Design DesignOfWizard(PageFlow& flow) {
     if (kWizardPages[p] == L && w->hasCaption(kModeLabel)) d.mode = w->caption(kModeLabel).text();
   }
   if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
+  d.state = flow.state();
   return d;
 }
 
@@ -330,8 +372,9 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes) {
-  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName, designNotes);
+                               std::string_view designNotes, const AnalysisChoice& analysis) {
+  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName, designNotes,
+                       analysis);
 }
 
 }  // namespace corvane::ui

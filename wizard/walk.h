@@ -55,6 +55,9 @@ struct Design {
   // page kept earlier results).
   std::vector<std::string> problems;
   bool stopped = false;  // a gate refused
+  // The design record as the walk left it (the physical analysis reads it
+  // beside the texts).
+  DesignState state;
 
   bool complete() const { return problems.empty() && reached[flyback::kPageCount - 1]; }
   // The text of a box (or page 4's mode label) by control name, nullptr when
