@@ -24,6 +24,7 @@
 #include "core/numeric_text.h"
 #include "core/utf8.h"
 #include "designfile/design_io.h"
+#include "wizard/stale_figures.h"
 
 namespace corvane::cli {
 
@@ -228,7 +229,11 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.save && !(o.raw.names.empty() && o.raw.notes.empty())) {
     throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
   }
-  const cli::Design d = RunDesign(o.settings);
+  cli::Design d = RunDesign(o.settings);
+  // Under --strict, page 3's turns that are not page 2's are a problem too.
+  if (o.strict) {
+    for (std::string& t : ui::TurnsNotPageTwos(d)) d.problems.push_back(std::move(t));
+  }
   if (o.format == Format::Json) {
     WriteJson(out, d);
   } else {

@@ -24,6 +24,7 @@
 #include "core/atomic_file.h"
 #include "sheet/sheet_html.h"
 #include "sheet/sheet_source.h"
+#include "wizard/stale_figures.h"
 
 namespace corvane::cli {
 
@@ -103,7 +104,7 @@ std::string ModuleDefect(const std::string& path) {
 char faultLine[512];
 std::size_t faultLineSize = 0;
 
-extern "C" void ModuleFault(int) {
+void ModuleFault(int) {
   (void)!::write(2, faultLine, faultLineSize);
   ::_exit(2);
 }
@@ -227,8 +228,15 @@ int ReportCommand(const std::vector<Setting>& settings, const std::optional<std:
   WriteSheet(*outPath, d, settings, designFile, designName, designNotes);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
-  const bool strictFails = strict && !d.messages.empty();
+  bool strictFails = strict && !d.messages.empty();
   if (strictFails) err << "corvane-cli: --strict: " << ShownMessages(d.messages) << '\n';
+  // The sheet says when page 3's turns are not page 2's; --strict fails too.
+  if (strict) {
+    for (const std::string& t : ui::TurnsNotPageTwos(d)) {
+      err << "corvane-cli: --strict: " << Visible(t) << '\n';
+      strictFails = true;
+    }
+  }
   return d.complete() && !strictFails ? 0 : 1;
 }
 

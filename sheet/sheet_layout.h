@@ -28,11 +28,16 @@ std::string SheetSubtitle(const BuildSheet& sheet);
 // "Notes: …", the design's notes as the title block shows them; empty for
 // none.
 std::string SheetNotes(const BuildSheet& sheet);
-// "Complete: …", "Complete: …; but N physical checks FAILED …" or "INCOMPLETE: …"
+// "Complete: …", "Complete, but …" (an input refused and replaced),
+// "Complete: …; but N physical checks FAILED …" (also after the former),
+// "OUT OF DATE: …" (naming the figures) or "INCOMPLETE: …".
 std::string SheetStatus(const BuildSheet& sheet);
+// The banner's kind, for its colours: a failed physical check calls for
+// attention too.
+enum class SheetState { Complete, Attention, Incomplete };
+SheetState StateOf(const BuildSheet& sheet);
 
-// The physical analysis's tables: the figures' columns, the checks', the
-// methods'.
+// The physical analysis's tables: the checks' columns.
 inline constexpr const char* kCheckColumns[] = {"Check", "Limit", "Verdict", "Why"};
 // The first group of the figures' second column: the rows (a group's title
 // and its figures) as evenly between the two columns as the groups allow.

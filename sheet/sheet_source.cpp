@@ -21,6 +21,7 @@
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
 #include "sheet/loss_series.h"
+#include "wizard/stale_figures.h"
 
 #ifndef CORVANE_VERSION
 #define CORVANE_VERSION "unknown"
@@ -112,7 +113,25 @@ std::string NotesShown(std::string_view notes) {
   return shown;
 }
 
-void AddPages(BuildSheet& sheet, const Design& d) {
+// The last text `given` holds for the field, or nullptr.
+const std::string* GivenFor(const std::vector<Setting>& given, const flyback::FieldDesc& f) {
+  for (auto it = given.rbegin(); it != given.rend(); ++it) {
+    if (it->key == &f) return &it->text;
+  }
+  return nullptr;
+}
+
+// Whether the box holds another text than the one given for it: not the
+// same text, nor a reformatting of the same number ("4" shown as "4.00").
+bool Replaced(const std::string& given, const std::string& box) {
+  if (given == box) return false;
+  const auto a = ToDouble(flyback::Trimmed(given)), b = ToDouble(flyback::Trimmed(box));
+  return !(a && b && *a == *b);
+}
+
+// The pages' tables; an input whose given text its page replaced is marked,
+// and listed in `sheet.replaced`.
+void AddPages(BuildSheet& sheet, const Design& d, const std::vector<Setting>& given) {
   for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
     SheetPage page;
     page.number = static_cast<int>(p) + 1;
@@ -123,8 +142,21 @@ void AddPages(BuildSheet& sheet, const Design& d) {
       for (const flyback::FieldDesc& f : flyback::FieldsOf(flyback::kPages[p])) {
         const std::string group(f.groupText());
         if (page.groups.empty() || page.groups.back().title != group) page.groups.push_back({group, {}});
-        page.groups.back().rows.push_back({std::string(f.symbolText()), std::string(f.descriptionText()),
-                                           Shown(d, f), f.unit, f.role == flyback::Role::Input});
+        SheetRow row{std::string(f.symbolText()),
+                     std::string(f.descriptionText()),
+                     Shown(d, f),
+                     f.unit,
+                     f.role == flyback::Role::Input,
+                     {}};
+        const std::string* text = d.text(f);
+        if (row.input && text) {
+          if (const std::string* g = GivenFor(given, f); g && Replaced(*g, *text)) {
+            row.refused = ShownBoxText(ValidUtf8(*g));
+            sheet.replaced.push_back(std::string(f.shortSymbol()) + " (" + f.key + "): " + row.refused +
+                                     " refused, replaced by " + row.value);
+          }
+        }
+        page.groups.back().rows.push_back(std::move(row));
       }
     }
     sheet.pages.push_back(std::move(page));
@@ -323,6 +355,8 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   sheet.complete = d.complete();
   for (bool r : d.reached) sheet.pagesReached += r ? 1 : 0;
   if (Reached(d, L)) sheet.conductionMode = ShownBoxText(ValidUtf8(d.mode));
+  for (const std::string& t : TurnsNotPageTwos(d)) sheet.outOfDate.push_back(ShownBoxText(ValidUtf8(t)));
+  for (const std::string& t : sheet.outOfDate) sheet.warnings.push_back("Out of date: " + t);
   for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
   AddLossBars(sheet, d);
@@ -331,15 +365,52 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   return sheet;
 }
 
-BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName, std::string_view designNotes,
-                         const AnalysisChoice& analysis) {
+namespace {
+
+// The whole sheet of the design `d` shows. `given` are the texts the
+// designer gave its inputs, `settings` those the loss curve walks with, and
+// `stale` what is out of date beyond page 3's turns.
+BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
+                      const std::vector<Setting>& given, const std::vector<std::string>& stale,
+                      std::string_view designFile, std::string_view designName, std::string_view designNotes,
+                      const AnalysisChoice& analysis) {
   BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes, analysis);
-  AddPages(sheet, d);
+  // After page 3's turns, which may be why later figures are out of date.
+  const auto turns = static_cast<std::ptrdiff_t>(sheet.outOfDate.size());
+  std::vector<std::string> warned;
+  for (const std::string& t : stale) {
+    sheet.outOfDate.push_back(ShownBoxText(ValidUtf8(t)));
+    warned.push_back("Out of date: " + sheet.outOfDate.back());
+  }
+  sheet.warnings.insert(sheet.warnings.begin() + turns, warned.begin(), warned.end());
+  AddPages(sheet, d, given);
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
   AddLossCurve(sheet, d, settings);
   return sheet;
+}
+
+// The texts the designer typed into the wizard's boxes, each as the box
+// held it right after the typing.
+std::vector<Setting> TypedIntoWizard(PageFlow& flow) {
+  std::vector<Setting> typed;
+  for (flyback::Page p : flyback::kPages) {
+    const WindowModel* w = flow.window(WindowOf(p));
+    if (!w) continue;
+    for (const flyback::FieldDesc& f : flyback::FieldsOf(p)) {
+      if (f.role == flyback::Role::Input && w->hasBox(f.control) && w->box(f.control).typed())
+        typed.push_back({&f, w->box(f.control).typedText()});
+    }
+  }
+  return typed;
+}
+
+}  // namespace
+
+BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
+                         std::string_view designName, std::string_view designNotes,
+                         const AnalysisChoice& analysis) {
+  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, analysis);
 }
 
 Design DesignOfWizard(PageFlow& flow) {
@@ -373,8 +444,14 @@ BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, 
 
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
                                std::string_view designNotes, const AnalysisChoice& analysis) {
-  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName, designNotes,
-                       analysis);
+  Design shown = DesignOfWizard(flow);
+  const std::vector<Setting> inputs = SettingsOfWizard(flow);
+  // The walk of the very texts the boxes hold: the figures they give, and
+  // what keeps them from a complete design once every page has been shown.
+  const Design walked = RunDesign(inputs);
+  if (shown.reached == walked.reached) shown.problems = walked.problems;
+  return WholeSheet(shown, inputs, TypedIntoWizard(flow), FiguresNotOfTheirTexts(shown, walked), designFile,
+                    designName, designNotes, analysis);
 }
 
 }  // namespace corvane::ui

@@ -36,7 +36,11 @@ BuildSheet SheetSummaryOfDesign(const Design& design, std::string_view designFil
 
 // The wizard's windows as they stand: the texts of the pages created so far
 // as a walk's result (no messages, no problems), and their input texts as
-// settings.
+// settings. The wizard's sheet also walks those texts once: a figure that
+// does not follow from them (a page that did not recalculate) is out of
+// date, and the problems of that walk are the sheet's when the windows
+// reached the same pages; the inputs the designer typed and a page
+// replaced are marked.
 Design DesignOfWizard(PageFlow& flow);
 std::vector<Setting> SettingsOfWizard(PageFlow& flow);
 BuildSheet SheetOfWizard(PageFlow& flow);

@@ -56,7 +56,7 @@ TEST(PhysicalSection, AFailedCheckTurnsTheStatusIntoAWarning) {
       "Complete: all four pages reached, every calculation completed; but 3 physical checks FAILED (see "
       "the physical analysis)");
   const std::string html = BuildSheetHtml(failing);
-  EXPECT_NE(html.find("<div class=\"status checks-failed\">"), std::string::npos);
+  EXPECT_NE(html.find("<div class=\"status attention\">"), std::string::npos);
   int failedRows = 0;
   for (const PhysicalCheck& c : failing.physical.checks) {
     failedRows += c.failed;
