@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 #include "cli/command_line.h"
 
@@ -23,18 +24,20 @@
 #include "core/numeric_text.h"
 #include "core/utf8.h"
 #include "designfile/design_io.h"
+#include "wizard/stale_figures.h"
 
 namespace corvane::cli {
 
 const char* Usage() {
   return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json] [--strict]\n"
          "                          [--design FILE.corvane] [--save FILE.corvane]\n"
+         "                          [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
-         "                          [--design FILE.corvane]\n"
+         "                          [--design FILE.corvane] [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli export [--set KEY=TEXT]... [--format mas] --out FILE.mas.json [--strict]\n"
          "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
@@ -58,7 +61,8 @@ const char* Usage() {
          "        unit, default text and role.\n"
          "\n"
          "--design takes every input from a design file, then --set applies on top;\n"
-         "--save writes the design file of the walk.\n"
+         "--save writes the design file of the walk. --name and --notes give the\n"
+         "design's name and notes, for the file and the sheet (a file's own otherwise).\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
@@ -129,6 +133,10 @@ void AddDesign(CLI::App& app, Options& o) {
 }
 void AddSave(CLI::App& app, Options& o) {
   AddValues(app, "--save", o.raw.saves, "FILE.corvane", "writes the design file of the walk");
+}
+void AddProperties(CLI::App& app, Options& o) {
+  AddValues(app, "--name", o.raw.names, "TEXT", "the design's name, in place of the design file's");
+  AddValues(app, "--notes", o.raw.notes, "TEXT", "the design's notes, in place of the design file's");
 }
 void AddSweepOptions(CLI::App& app, Options& o) {
   AddValues(app, "--vary", o.raw.varies, "KEY=FROM:TO:STEP",
@@ -205,11 +213,27 @@ void Check(Options& o) {
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
   }
+  for (const auto& [raw, name, into] : {std::tuple{&o.raw.names, "--name", &o.designName},
+                                        std::tuple{&o.raw.notes, "--notes", &o.designNotes}}) {
+    const auto given = Once(*raw, name);
+    if (!given) continue;
+    if (FirstInvalidUtf8(*given) != std::string::npos) {
+      throw UsageError(std::string(name) + " " + Shown(*given) + " is not UTF-8 text");
+    }
+    *into = *given;
+  }
 }
 
 int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
-  const cli::Design d = RunDesign(o.settings);
+  if (!o.save && !(o.raw.names.empty() && o.raw.notes.empty())) {
+    throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
+  }
+  cli::Design d = RunDesign(o.settings);
+  // Under --strict, page 3's turns that are not page 2's are a problem too.
+  if (o.strict) {
+    for (std::string& t : ui::TurnsNotPageTwos(d)) d.problems.push_back(std::move(t));
+  }
   if (o.format == Format::Json) {
     WriteJson(out, d);
   } else {
@@ -238,7 +262,7 @@ int KeysCommand(const Options& o, std::ostream& out) {
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
   return ReportCommand(o.settings, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
-                       o.designName);
+                       o.designName, o.designNotes);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -263,6 +287,7 @@ const Command kCommands[] = {
        AddSet(app, o);
        AddFormat(app, o);
        AddSave(app, o);
+       AddProperties(app, o);
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
@@ -294,6 +319,7 @@ const Command kCommands[] = {
        AddDesign(app, o);
        AddSet(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
+       AddProperties(app, o);
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
