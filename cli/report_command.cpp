@@ -104,7 +104,7 @@ std::string ModuleDefect(const std::string& path) {
 char faultLine[512];
 std::size_t faultLineSize = 0;
 
-extern "C" void ModuleFault(int) {
+void ModuleFault(int) {
   (void)!::write(2, faultLine, faultLineSize);
   ::_exit(2);
 }
