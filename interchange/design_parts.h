@@ -1,16 +1,14 @@
 // The catalogue parts a design's inputs name, as a document describes them.
 #pragma once
 
-#include <vector>
-
 #include "interchange/mas_document.h"
 #include "wizard/walk.h"
 
 namespace corvane::interchange {
 
-// The core shape, material and coil former the settings choose from the
-// catalogue. A design names none of them yet: Ae and the bobbin's figures
-// are typed as texts, and their part is empty.
-CoreParts PartsOfDesign(const std::vector<ui::Setting>& settings);
+// The core shape, material and coil former the design chooses from the
+// catalogue (wizard/parts.h); a part the design does not name is empty, and
+// so is one the catalogue does not know.
+CoreParts PartsOfDesign(const ui::PartChoice& parts);
 
 }  // namespace corvane::interchange
