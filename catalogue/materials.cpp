@@ -98,7 +98,8 @@ Result<double> Material::SaturationAt(double celsius) const {
 }
 
 Result<double> Material::CoreLossDensity(double f, double b, double celsius) const {
-  const std::string who(name);
+  // The material's name for a refusal, built only for one.
+  const auto who = [this] { return std::string(name); };
   if (!std::isfinite(f) || !std::isfinite(b) || !std::isfinite(celsius)) {
     return Refuse(RefusalCode::NotFinite,
                   "the frequency, flux density and temperature must be finite numbers");
@@ -106,20 +107,41 @@ Result<double> Material::CoreLossDensity(double f, double b, double celsius) con
   if (!(f > 0)) return Refuse(RefusalCode::FrequencyNotPositive, "the frequency must be above 0 Hz");
   if (b < 0) return Refuse(RefusalCode::FluxNegative, "the peak flux density must not be negative");
   if (ranges.empty()) {
-    return Refuse(RefusalCode::NoCoefficients, "the data gives " + who + " no Steinmetz coefficients");
+    return Refuse(RefusalCode::NoCoefficients, "the data gives " + who() + " no Steinmetz coefficients");
   }
   if (celsius >= curie) {
-    return Refuse(RefusalCode::AboveCurie, who + " is not magnetic at " + Figure(celsius) +
+    return Refuse(RefusalCode::AboveCurie, who() + " is not magnetic at " + Figure(celsius) +
                                                " degrees C, at or above its Curie temperature of " +
                                                Figure(curie) + " degrees C");
   }
   const double nearest = std::clamp(celsius, saturation.front().temperature, saturation.back().temperature);
   const double bsat = *SaturationAt(nearest);
   if (b > bsat) {
-    return Refuse(RefusalCode::AboveSaturation, "a peak flux density of " + Figure(b) + " T exceeds " + who +
-                                                    "'s saturation of " + Figure(bsat) + " T at " +
+    return Refuse(RefusalCode::AboveSaturation, "a peak flux density of " + Figure(b) + " T exceeds " +
+                                                    who() + "'s saturation of " + Figure(bsat) + " T at " +
                                                     Figure(nearest) + " degrees C");
   }
+  const raw::SteinmetzRange* range = RangeAt(f);
+  if (!range) {
+    std::string limits;
+    for (const raw::SteinmetzRange& r : ranges) {
+      limits += (limits.empty() ? "" : ", ") + Hz(r.minimum_frequency) + " to " + Hz(r.maximum_frequency);
+    }
+    return Refuse(RefusalCode::FrequencyOutside,
+                  Hz(f) + " lies outside " + who() + "'s Steinmetz ranges (" + limits + ")");
+  }
+  const double factor = range->ct2 * celsius * celsius - range->ct1 * celsius + range->ct0;
+  if (!(factor > 0)) {
+    return Refuse(RefusalCode::TemperatureFactor,
+                  who() + "'s loss fit gives no positive loss at " + Figure(celsius) + " degrees C");
+  }
+  const double pv = range->k * std::pow(f, range->alpha) * std::pow(b, range->beta) * factor;
+  if (!std::isfinite(pv))
+    return Refuse(RefusalCode::NotFinite, "the loss density is beyond a double's range");
+  return pv;
+}
+
+const raw::SteinmetzRange* Material::RangeAt(double f) const {
   // The last range whose limits hold f: where two ranges share a limit, the
   // upper one. A gap of up to 1 Hz between two ranges is the data's
   // rounding, and the upper range takes it too.
@@ -130,23 +152,7 @@ Result<double> Material::CoreLossDensity(double f, double b, double celsius) con
                        r.minimum_frequency - ranges[i - 1].maximum_frequency <= 1;
     if ((f >= r.minimum_frequency && f <= r.maximum_frequency) || inGap) range = &r;
   }
-  if (!range) {
-    std::string limits;
-    for (const raw::SteinmetzRange& r : ranges) {
-      limits += (limits.empty() ? "" : ", ") + Hz(r.minimum_frequency) + " to " + Hz(r.maximum_frequency);
-    }
-    return Refuse(RefusalCode::FrequencyOutside,
-                  Hz(f) + " lies outside " + who + "'s Steinmetz ranges (" + limits + ")");
-  }
-  const double factor = range->ct2 * celsius * celsius - range->ct1 * celsius + range->ct0;
-  if (!(factor > 0)) {
-    return Refuse(RefusalCode::TemperatureFactor,
-                  who + "'s loss fit gives no positive loss at " + Figure(celsius) + " degrees C");
-  }
-  const double pv = range->k * std::pow(f, range->alpha) * std::pow(b, range->beta) * factor;
-  if (!std::isfinite(pv))
-    return Refuse(RefusalCode::NotFinite, "the loss density is beyond a double's range");
-  return pv;
+  return range;
 }
 
 std::span<const Material> Materials() { return All(); }

@@ -78,6 +78,10 @@ struct Material {
   // positive. The fit is the data's over wide ranges: it can be tens of
   // percent off a maker's curve.
   Result<double> CoreLossDensity(double f, double b, double celsius) const;
+
+  // The Steinmetz range CoreLossDensity takes at frequency `f` (Hz), by the
+  // rule above; nullptr outside every range.
+  const raw::SteinmetzRange* RangeAt(double f) const;
 };
 
 // Every material of the data, in the data's order.

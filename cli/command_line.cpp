@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 #include "cli/command_line.h"
 
@@ -24,6 +25,7 @@
 #include "core/numeric_text.h"
 #include "core/utf8.h"
 #include "designfile/design_io.h"
+#include "wizard/stale_figures.h"
 
 namespace corvane::cli {
 
@@ -31,12 +33,13 @@ const char* Usage() {
   return "usage: corvane-cli design [--set KEY=TEXT]... [--core SHAPE] [--material NAME]\n"
          "                          [--format text|json] [--strict]\n"
          "                          [--design FILE.corvane] [--save FILE.corvane]\n"
+         "                          [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... --vary-list KEY=A,B,C... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
-         "                          [--design FILE.corvane]\n"
+         "                          [--design FILE.corvane] [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli export [--set KEY=TEXT]... [--format mas] --out FILE.mas.json [--strict]\n"
          "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
@@ -69,10 +72,11 @@ const char* Usage() {
          "        frequency ranges of their loss coefficients.\n"
          "\n"
          "--design takes every input from a design file, then --set applies on top;\n"
-         "--save writes the design file of the walk. --core (core=) chooses a core of\n"
-         "the catalogue, which types page 2's Ae and page 3's coil former (an explicit\n"
-         "--set of one of them wins); --material (material=) names its material.\n"
-         "design, sweep, report and export take both.\n"
+         "--save writes the design file of the walk. --name and --notes give the\n"
+         "design's name and notes, for the file and the sheet (a file's own otherwise).\n"
+         "--core (core=) chooses a core of the catalogue, which types page 2's Ae and\n"
+         "page 3's coil former (an explicit --set of one of them wins); --material\n"
+         "(material=) names its material; design, sweep, report and export take both.\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
@@ -151,6 +155,10 @@ void AddDesign(CLI::App& app, Options& o) {
 }
 void AddSave(CLI::App& app, Options& o) {
   AddValues(app, "--save", o.raw.saves, "FILE.corvane", "writes the design file of the walk");
+}
+void AddProperties(CLI::App& app, Options& o) {
+  AddValues(app, "--name", o.raw.names, "TEXT", "the design's name, in place of the design file's");
+  AddValues(app, "--notes", o.raw.notes, "TEXT", "the design's notes, in place of the design file's");
 }
 void AddSweepOptions(CLI::App& app, Options& o) {
   // --vary and --vary-list in the order given: the grid's order.
@@ -256,7 +264,7 @@ void Check(Options& o) {
   std::optional<std::string> core = Once(o.raw.cores, "--core"),
                              material = Once(o.raw.materials, "--material");
   const bool coreOption = core.has_value(), materialOption = material.has_value();
-  std::vector<Setting> given;
+  std::vector<Setting> commandLine;
   for (const std::string& s : o.raw.settings) {
     const std::size_t eq = s.find('=');
     const std::string name = eq == std::string::npos ? s : s.substr(0, eq);
@@ -267,7 +275,7 @@ void Check(Options& o) {
       (name == ui::kCoreKey ? core : material) = s.substr(eq + 1);
       continue;
     }
-    given.push_back(ParseSetting(s));
+    commandLine.push_back(ParseSetting(s));
   }
   if (core) core = CheckedPart(ui::kCoreKey, *core);
   if (material) material = CheckedPart(ui::kMaterialKey, *material);
@@ -302,7 +310,7 @@ void Check(Options& o) {
   if (o.design) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
-    o.parts = ui::PartsOf(reading.design);
+    o.parts = ui::PartsOfFile(reading.design);
     settings = ui::WithParts(o.parts, ui::SettingsOf(reading.design));
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
@@ -316,14 +324,30 @@ void Check(Options& o) {
   }
   if (material) o.parts.material = *material;
   o.fileSettings = settings.size();
-  settings.insert(settings.end(), given.begin(), given.end());
+  settings.insert(settings.end(), commandLine.begin(), commandLine.end());
   o.settings = std::move(settings);
+  for (const auto& [raw, name, into] : {std::tuple{&o.raw.names, "--name", &o.designName},
+                                        std::tuple{&o.raw.notes, "--notes", &o.designNotes}}) {
+    const auto given = Once(*raw, name);
+    if (!given) continue;
+    if (FirstInvalidUtf8(*given) != std::string::npos) {
+      throw UsageError(std::string(name) + " " + Shown(*given) + " is not UTF-8 text");
+    }
+    *into = *given;
+  }
 }
 
 int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
+  if (!o.save && !(o.raw.names.empty() && o.raw.notes.empty())) {
+    throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
+  }
   cli::Design d = RunDesign(o.settings);
   d.parts = o.parts;
+  // Under --strict, page 3's turns that are not page 2's are a problem too.
+  if (o.strict) {
+    for (std::string& t : ui::TurnsNotPageTwos(d)) d.problems.push_back(std::move(t));
+  }
   if (o.format == Format::Json) {
     WriteJson(out, d);
   } else {
@@ -352,7 +376,7 @@ int KeysCommand(const Options& o, std::ostream& out) {
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
   return ReportCommand(o.settings, o.parts, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
-                       o.designName);
+                       o.designName, o.designNotes);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -378,6 +402,7 @@ const Command kCommands[] = {
        AddParts(app, o);
        AddFormat(app, o);
        AddSave(app, o);
+       AddProperties(app, o);
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
@@ -411,6 +436,7 @@ const Command kCommands[] = {
        AddSet(app, o);
        AddParts(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
+       AddProperties(app, o);
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },

@@ -48,14 +48,14 @@ struct Options {
   std::optional<std::string> plot;
   Columns columns = Columns::Keys;
   bool strict = false;
-  std::optional<std::string> design;  // the design file the inputs come from
-  std::string designName, designNotes;
+  std::optional<std::string> design;    // the design file the inputs come from
+  std::string designName, designNotes;  // the file's, then --name and --notes
   std::optional<std::string> save;
 
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
-        jobs, shards, maxPoints, cores, materials, variedLists;
+    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, names,
+        notes, varies, jobs, shards, maxPoints, cores, materials;
     // cores' and materials' filters.
     std::vector<std::string> families, minAe, maxAe, minVe, maxVe, makers, minBsat;
   } raw;

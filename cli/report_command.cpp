@@ -24,6 +24,7 @@
 #include "core/atomic_file.h"
 #include "sheet/sheet_html.h"
 #include "sheet/sheet_source.h"
+#include "wizard/stale_figures.h"
 
 namespace corvane::cli {
 
@@ -103,7 +104,7 @@ std::string ModuleDefect(const std::string& path) {
 char faultLine[512];
 std::size_t faultLineSize = 0;
 
-extern "C" void ModuleFault(int) {
+void ModuleFault(int) {
   (void)!::write(2, faultLine, faultLineSize);
   ::_exit(2);
 }
@@ -204,9 +205,10 @@ void UsePdfModuleAt(std::vector<std::string> paths) {
 }
 
 void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
-                const std::string& designFile, const std::string& designName) {
+                const std::string& designFile, const std::string& designName,
+                const std::string& designNotes) {
   const SheetFormat format = FormatOf(path);
-  const ui::BuildSheet sheet = ui::SheetOfDesign(design, settings, designFile, designName);
+  const ui::BuildSheet sheet = ui::SheetOfDesign(design, settings, designFile, designName, designNotes);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(path, bytes);
@@ -215,7 +217,7 @@ void WriteSheet(const std::string& path, const Design& design, const std::vector
 int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile,
-                  const std::string& designName) {
+                  const std::string& designName, const std::string& designNotes) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   // Before the walk: another extension is a usage error, a file that cannot
@@ -224,11 +226,18 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
   if (const FileResult r = CheckWritable(*outPath); !r) throw FileRefused(r.reason());
   Design d = RunDesign(settings);
   d.parts = parts;
-  WriteSheet(*outPath, d, settings, designFile, designName);
+  WriteSheet(*outPath, d, settings, designFile, designName, designNotes);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
-  const bool strictFails = strict && !d.messages.empty();
+  bool strictFails = strict && !d.messages.empty();
   if (strictFails) err << "corvane-cli: --strict: " << ShownMessages(d.messages) << '\n';
+  // The sheet says when page 3's turns are not page 2's; --strict fails too.
+  if (strict) {
+    for (const std::string& t : ui::TurnsNotPageTwos(d)) {
+      err << "corvane-cli: --strict: " << Visible(t) << '\n';
+      strictFails = true;
+    }
+  }
   return d.complete() && !strictFails ? 0 : 1;
 }
 

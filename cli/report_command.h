@@ -16,20 +16,21 @@ namespace corvane::cli {
 // `strict`, when a window would have shown a message; a usage
 // error (no --out, another extension) throws UsageError, a file that cannot
 // be written or a PDF module that cannot be loaded FileRefused.
-// `designFile` and `designName` are the design file the settings came from
-// and its name of the design, for the sheet's title block; empty for none.
-// `parts` are the catalogue parts the design names, for the sheet.
+// `designFile` is the design file the settings came from, `designName` and
+// `designNotes` the design's name and notes, for the sheet's title block;
+// empty for none. `parts` are the catalogue parts the design names.
 int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile = {},
-                  const std::string& designName = {});
+                  const std::string& designName = {}, const std::string& designNotes = {});
 
 // The build sheet of a walk with `settings` (the design it gave), written to
 // `path`, HTML or PDF by its extension; a UsageError for another extension,
 // a FileRefused for a file that cannot be written or a PDF module that
 // cannot be loaded, nothing written then.
 void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
-                const std::string& designFile = {}, const std::string& designName = {});
+                const std::string& designFile = {}, const std::string& designName = {},
+                const std::string& designNotes = {});
 
 // The PDF writer is the module modules/corvane-sheet-pdf.so beside the
 // program, or the one CORVANE_SHEET_PDF names (for the tests). A program

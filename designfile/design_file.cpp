@@ -144,8 +144,13 @@ std::string Article(const Json& value) {
   }
 }
 
-constexpr std::string_view kMembers[] = {"format", "version", "name",     "notes",
-                                         "inputs", "results", "messages", "saved_by"};
+constexpr std::string_view kOwnMembers[] = {"format", "version", "inputs", "results", "messages", "saved_by"};
+
+bool KnownMember(std::string_view key) {
+  return std::find(std::begin(kOwnMembers), std::end(kOwnMembers), key) != std::end(kOwnMembers) ||
+         std::any_of(std::begin(kDesignProperties), std::end(kDesignProperties),
+                     [&](const DesignProperty& p) { return p.key == key; });
+}
 
 // Why the parsed document is no design this program can open, or empty.
 std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
@@ -169,14 +174,12 @@ std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
     return "there is no version " + std::to_string(version->get<std::int64_t>()) + " of the design format";
   }
   for (const auto& [key, value] : doc.items()) {
-    if (std::find(std::begin(kMembers), std::end(kMembers), key) == std::end(kMembers)) {
-      return "unknown member " + QuotedForMessage(key);
-    }
+    if (!KnownMember(key)) return "unknown member " + QuotedForMessage(key);
   }
-  for (const char* member : {"name", "notes"}) {
-    const auto it = doc.find(member);
+  for (const DesignProperty& p : kDesignProperties) {
+    const auto it = doc.find(std::string(p.key));
     if (it != doc.end() && !it->is_string()) {
-      return "\"" + std::string(member) + "\" is " + Article(*it) + ", not a text";
+      return "\"" + std::string(p.key) + "\" is " + Article(*it) + ", not a text";
     }
   }
   const auto given = doc.find("inputs");
@@ -206,8 +209,9 @@ DesignFileText FormatDesignFile(const DesignFile& design) {
   auto refuse = [&](std::string what) {
     if (out.reason.empty()) out.reason = std::move(what) + " is not UTF-8 text";
   };
-  if (bad(design.name)) refuse("the name");
-  if (bad(design.notes)) refuse("the notes");
+  for (const DesignProperty& p : kDesignProperties) {
+    if (bad(design.*p.text)) refuse("the " + std::string(p.key));
+  }
   for (const auto* list : {&design.inputs, &design.results}) {
     const char* kind = list == &design.inputs ? "input" : "result";
     for (const KeyText& kt : *list) {
@@ -223,8 +227,7 @@ DesignFileText FormatDesignFile(const DesignFile& design) {
   Json doc = Json::object();
   doc["format"] = kDesignFormat;
   doc["version"] = kDesignVersion;
-  doc["name"] = design.name;
-  doc["notes"] = design.notes;
+  for (const DesignProperty& p : kDesignProperties) doc[std::string(p.key)] = design.*p.text;
   for (const auto& [member, list] :
        {std::pair{"inputs", &design.inputs}, std::pair{"results", &design.results}}) {
     Json& object = doc[member] = Json::object();
@@ -279,8 +282,10 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
   if (std::string why = Check(doc, inputs); !why.empty()) return refuse(std::move(why));
 
   DesignFile& design = reading.design;
-  if (const auto it = doc.find("name"); it != doc.end()) design.name = it->get<std::string>();
-  if (const auto it = doc.find("notes"); it != doc.end()) design.notes = it->get<std::string>();
+  for (const DesignProperty& p : kDesignProperties) {
+    if (const auto it = doc.find(std::string(p.key)); it != doc.end())
+      design.*p.text = it->get<std::string>();
+  }
   const auto given = doc.find("inputs");
   if (given == doc.end()) return reading;
   // Version 1 wrote every box; a default there is a box left alone.

@@ -57,6 +57,7 @@ struct KeyText {
 };
 
 struct DesignFile {
+  // The design's properties (see kDesignProperties).
   std::string name;
   std::string notes;
   // The inputs the designer set, in the order of the input table; written
@@ -64,6 +65,21 @@ struct DesignFile {
   std::vector<KeyText> inputs;
   std::vector<KeyText> results;
   std::vector<std::string> messages;
+};
+
+// A text the designer gives the design beside its inputs: a member of the
+// file (written after "version", in this order, always; optional when read)
+// and a field of the windows' design-properties dialog (Ctrl+I). A new
+// property is a member of DesignFile and a row here.
+struct DesignProperty {
+  std::string_view key;    // the file's member
+  std::string_view label;  // the dialog's label, and the sheet's
+  std::string DesignFile::*text;
+  bool multiline;
+};
+inline constexpr DesignProperty kDesignProperties[] = {
+    {"name", "Name", &DesignFile::name, false},
+    {"notes", "Notes", &DesignFile::notes, true},
 };
 
 // "Corvane <version>", the `saved_by` of every file this program writes.

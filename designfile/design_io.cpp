@@ -55,7 +55,7 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
   return file;
 }
 
-PartChoice PartsOf(const DesignFile& file) {
+PartChoice PartsOfFile(const DesignFile& file) {
   PartChoice parts;
   for (const KeyText& kt : file.inputs) {
     if (kt.key == kCoreKey && !kt.text.empty()) {

@@ -23,7 +23,7 @@ std::span<const InputDefault> DesignInputs();
 
 // The parts a design file names, by their catalogue names (the file's
 // reading has checked them).
-PartChoice PartsOf(const DesignFile& file);
+PartChoice PartsOfFile(const DesignFile& file);
 
 // The design file of a walk with `settings`: the inputs the walk was
 // given, each the last text given for it, in the order of DesignInputs();

@@ -452,7 +452,8 @@ the inputs came from.
           [](const cp::DesignObject& d, py::handle path) {
             const std::string file = cp::PathOf(path);
             py::gil_scoped_release free;
-            corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name);
+            corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name,
+                                     d.origin.notes);
           },
           py::arg("path"),
           R"(Writes the build sheet, HTML or PDF by the path's extension, as ``corvane-cli report``.

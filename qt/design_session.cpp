@@ -14,6 +14,7 @@
 #include "core/atomic_file.h"
 #include "interchange/design_parts.h"
 #include "interchange/mas_document.h"
+#include "qt/design_properties.h"
 #include "qt/session_recovery.h"
 
 namespace corvane::ui {
@@ -43,6 +44,13 @@ std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Se
   return texts;
 }
 
+// The texts of the design's properties, in the order of kDesignProperties.
+std::vector<std::string> PropertyTexts(const DesignFile& properties) {
+  std::vector<std::string> texts;
+  for (const DesignProperty& p : kDesignProperties) texts.push_back(properties.*p.text);
+  return texts;
+}
+
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
@@ -68,28 +76,31 @@ void AddShortcut(QWidget* window, QKeySequence keys, const char* name, DesignAct
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> QtFileDialogs::openDialog(QWidget* over,
+std::unique_ptr<QFileDialog> QtFileDialogs::openDialog(QWidget* over, const std::string& current,
                                                        const std::vector<std::string>& recent) {
   auto dialog = std::make_unique<QFileDialog>(over, QStringLiteral("Open a design"), QString(),
                                               QString::fromUtf8(kFilter));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  if (recent.empty()) return dialog;
-  // The places list shows folders only: the recent files' folders join it,
-  // and the first recent file is selected in its folder.
+  // The places list shows folders only: the recent files' folders join it.
   QList<QUrl> places = dialog->sidebarUrls();
   for (const std::string& file : recent) {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(FromUtf8(file)).absolutePath());
     if (!places.contains(folder)) places.append(folder);
   }
   dialog->setSidebarUrls(places);
-  dialog->setDirectory(QFileInfo(FromUtf8(recent.front())).absolutePath());
-  dialog->selectFile(FromUtf8(recent.front()));
+  if (!current.empty()) {
+    dialog->setDirectory(QFileInfo(FromUtf8(current)).absolutePath());
+  } else if (!recent.empty()) {
+    dialog->setDirectory(QFileInfo(FromUtf8(recent.front())).absolutePath());
+    dialog->selectFile(FromUtf8(recent.front()));
+  }
   return dialog;
 }
 
-std::string QtFileDialogs::openPath(QWidget* over, const std::vector<std::string>& recent) {
-  return Chosen(*openDialog(over, recent));
+std::string QtFileDialogs::openPath(QWidget* over, const std::string& current,
+                                    const std::vector<std::string>& recent) {
+  return Chosen(*openDialog(over, current, recent));
 }
 
 UnsavedAnswer QtFileDialogs::askUnsaved(QWidget* over, const std::string& file) {
@@ -122,6 +133,13 @@ std::string QtFileDialogs::savePath(QWidget* over, const std::string& current) {
   return Chosen(dialog);
 }
 
+bool FileDialogs::editProperties(QWidget* over, DesignFile& properties) {
+  DesignPropertiesDialog dialog(over, properties);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  properties = dialog.values(properties);
+  return true;
+}
+
 std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggested) {
   QFileDialog dialog(over, QStringLiteral("Export the design"), QString::fromStdString(suggested),
                      QString::fromUtf8(kExportFilter));
@@ -132,6 +150,7 @@ std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggeste
 }
 
 void AddDesignShortcuts(QWidget* window) {
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_I), kPropertiesShortcutName, DesignAction::Properties);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_S), kSaveShortcutName, DesignAction::Save);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), kSaveAsShortcutName,
               DesignAction::SaveAs);
@@ -163,9 +182,19 @@ std::unique_ptr<DesignSession::Wizard> DesignSession::newWizard() {
 
 void DesignSession::setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
 
-void DesignSession::markSaved() { saved_ = Texts(DesignerInputs(*current_->flow, pending_)); }
+void DesignSession::markSaved() {
+  saved_ = Texts(DesignerInputs(*current_->flow, pending_));
+  savedProperties_ = PropertyTexts(properties_);
+}
 
-bool DesignSession::hasUnsavedChanges() { return Texts(DesignerInputs(*current_->flow, pending_)) != saved_; }
+bool DesignSession::hasUnsavedChanges() {
+  return Texts(DesignerInputs(*current_->flow, pending_)) != saved_ ||
+         PropertyTexts(properties_) != savedProperties_;
+}
+
+void DesignSession::setProperties(const DesignFile& properties) {
+  for (const DesignProperty& p : kDesignProperties) properties_.*p.text = properties.*p.text;
+}
 
 bool DesignSession::settleUnsaved(QWidget* over) {
   if (!hasUnsavedChanges()) return true;
@@ -241,8 +270,8 @@ bool DesignSession::openAs(const std::string& path, bool recovered) {
   current_ = std::move(next);
   // The recovery file is not the designer's: its design is a new one.
   path_ = recovered ? std::string() : path;
-  name_ = std::move(reading.design.name);
-  notes_ = std::move(reading.design.notes);
+  properties_ = {};
+  setProperties(reading.design);
   pending_ = std::move(settings);
   markSaved();
   current_->shell->showWindow(current_->flow->visible());
@@ -264,7 +293,9 @@ DesignFile DesignSession::designFile() {
   // that opening the file again gives: the batch calculator's file of the
   // same inputs.
   const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
-  return DesignFileOf(RunDesign(inputs), inputs, name_, notes_);
+  DesignFile file = DesignFileOf(RunDesign(inputs), inputs);
+  for (const DesignProperty& p : kDesignProperties) file.*p.text = properties_.*p.text;
+  return file;
 }
 
 bool DesignSession::saveTo(const std::string& path) {
@@ -328,12 +359,17 @@ void DesignSession::act(DesignAction action, QWidget* window) {
     case DesignAction::SaveAs:
       save(window, true);
       return;
+    case DesignAction::Properties: {
+      DesignFile edited = properties_;
+      if (dialogs_.editProperties(window, edited)) setProperties(edited);
+      return;
+    }
     case DesignAction::Open: {
       if (!settleUnsaved(window)) return;
       std::vector<std::string> recent;
       if (!recoveryPath_.empty() && QFileInfo::exists(FromUtf8(recoveryPath_)))
         recent.push_back(recoveryPath_);
-      if (const std::string path = dialogs_.openPath(window, recent); !path.empty()) open(path);
+      if (const std::string path = dialogs_.openPath(window, path_, recent); !path.empty()) open(path);
       return;
     }
     case DesignAction::Export:

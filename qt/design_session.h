@@ -35,9 +35,11 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   // The file to open, or an empty text when the designer cancelled.
-  // `recent` lists files offered for a quick reopening (the last session's
-  // recovery file when there is one).
-  virtual std::string openPath(QWidget* over, const std::vector<std::string>& recent) = 0;
+  // `current` is the design's own file (empty for a new design); `recent`
+  // lists files offered for a quick reopening (the last session's recovery
+  // file when there is one).
+  virtual std::string openPath(QWidget* over, const std::string& current,
+                               const std::vector<std::string>& recent) = 0;
   // The file to save to, starting from `current` (empty for a new design),
   // or an empty text when the designer cancelled.
   virtual std::string savePath(QWidget* over, const std::string& current) = 0;
@@ -47,33 +49,41 @@ class FileDialogs {
   // The file to export the design to, starting from `suggested`, or an
   // empty text when the designer cancelled.
   virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
+  // The design's properties (name, notes) as the designer edits them in the
+  // design-properties dialog, modal over the page; false when cancelled.
+  virtual bool editProperties(QWidget* over, DesignFile& properties);
 };
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
 // saved without an extension gets ".corvane". The open dialog lists the
-// folders of the recent files beside its places and, for a new design,
-// starts on the first of them, selected.
+// folders of the recent files beside its places; it starts in the folder of
+// the design's own file, or, for a new design, on the first recent file,
+// selected.
 class QtFileDialogs : public FileDialogs {
  public:
-  std::string openPath(QWidget* over, const std::vector<std::string>& recent) override;
+  std::string openPath(QWidget* over, const std::string& current,
+                       const std::vector<std::string>& recent) override;
   std::string savePath(QWidget* over, const std::string& current) override;
   UnsavedAnswer askUnsaved(QWidget* over, const std::string& file) override;
   std::string exportPath(QWidget* over, const std::string& suggested) override;
   // The open dialog as openPath shows it, not shown yet.
-  static std::unique_ptr<QFileDialog> openDialog(QWidget* over, const std::vector<std::string>& recent);
+  static std::unique_ptr<QFileDialog> openDialog(QWidget* over, const std::string& current,
+                                                 const std::vector<std::string>& recent);
   static constexpr const char* kFilter = "Corvane designs (*.corvane)";
   static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open, Export };
+enum class DesignAction { Save, SaveAs, Open, Export, Properties };
 
-// The four shortcuts of a page window. They act on the program's design
-// session; without one they do nothing.
+// The five shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E
+// and Ctrl+I). They act on the program's design session; without one they
+// do nothing.
 void AddDesignShortcuts(QWidget* window);
 inline constexpr const char* kSaveShortcutName = "saveDesign";
 inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
 inline constexpr const char* kExportShortcutName = "exportDesign";
+inline constexpr const char* kPropertiesShortcutName = "designProperties";
 
 class DesignSession {
  public:
@@ -111,13 +121,15 @@ class DesignSession {
   // What the shortcuts do over `window`: Save to the session's file (asking
   // for one the first time), Save As asking for a new one, Open asking for a
   // file, Export asking for a file once the design can be exported (else
-  // only saying why not). A cancelled dialog does nothing. A save confirms
-  // itself for a moment in a tooltip over the window; Open first asks what
-  // to do with unsaved changes.
+  // only saying why not), Properties the design-properties dialog. A
+  // cancelled dialog does nothing. A save confirms itself for a moment in a
+  // tooltip over the window; Open first asks what to do with unsaved
+  // changes.
   void act(DesignAction action, QWidget* window);
 
-  // Whether the inputs the designer set (those a save writes) differ from
-  // the design as it was opened or last saved.
+  // Whether the inputs the designer set (those a save writes) or the
+  // design's properties differ from the design as it was opened or last
+  // saved.
   bool hasUnsavedChanges();
   // Where the design of a session without a file goes when the program
   // ends; empty for nowhere. The user's state folder unless changed.
@@ -125,9 +137,13 @@ class DesignSession {
   void setRecoveryPath(std::string path) { recoveryPath_ = std::move(path); }
 
   // The design file the session was opened from or last saved to; empty for
-  // a new design. Its design name and notes are kept across saves.
+  // a new design. Its properties (name and notes) are kept across saves,
+  // and changed with the design-properties dialog.
   const std::string& path() const { return path_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return properties_.name; }
+  const std::string& notes() const { return properties_.notes; }
+  const DesignFile& properties() const { return properties_; }
+  void setProperties(const DesignFile& properties);
 
   PageFlow& flow() { return *current_->flow; }
   QtShell& shell() { return *current_->shell; }
@@ -172,8 +188,10 @@ class DesignSession {
   // The inputs the designer had set, by key, when the design was opened or
   // last saved; a text that is its box's default is left out.
   std::vector<std::pair<std::string_view, std::string>> saved_;
-  std::string name_;
-  std::string notes_;
+  // The design's properties (kDesignProperties' members only), and their
+  // texts when the design was opened or last saved.
+  DesignFile properties_;
+  std::vector<std::string> savedProperties_;
   // The opened file's texts for the pages not created yet.
   std::vector<Setting> pending_;
 };

@@ -59,8 +59,10 @@ QWidget* MakeHelpWindow() {
 
 const char* HelpText() {
   return "<h3>Design files</h3>"
-         "<p>A design file (<tt>.corvane</tt>) is a small JSON text: the text of every input box of the four "
-         "pages under its key (the keys <tt>corvane-cli --set</tt> takes), the design's name and notes, and, "
+         "<p>A design file (<tt>.corvane</tt>) is a small JSON text: the text of every input box the "
+         "designer "
+         "typed into, under its key (the keys <tt>corvane-cli --set</tt> takes; a box never typed into keeps "
+         "the text its page gives it), the design's name and notes (Ctrl+I), and, "
          "for people and reports only, the results and messages the pages showed when it was saved. Opening "
          "it walks the pages again with its texts and shows the last page that walk reaches. "
          "<tt>corvane FILE.corvane</tt> starts with it; <tt>corvane-cli design --design FILE.corvane</tt> "

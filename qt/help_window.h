@@ -27,6 +27,9 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
     {"Ctrl+O", "every wizard page",
      "Opens a design in place of the wizard as it stands, asking first what to do with unsaved changes. The "
      "dialog offers the last session that was never saved."},
+    {"Ctrl+I", "every wizard page",
+     "Shows the design's properties (its name and notes) to change them; the design file keeps them and "
+     "the build sheet prints them."},
     {"Ctrl+P", "every wizard page",
      "Prints the build sheet of the wizard as it stands (Print to File for a PDF)."},
     {"Ctrl+E", "every wizard page",

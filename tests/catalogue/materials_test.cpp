@@ -116,6 +116,11 @@ TEST(Materials, LossDensityFollowsItsRange) {
   ASSERT_TRUE(gap);
   ASSERT_TRUE(upper);
   EXPECT_NEAR(*gap / *upper, 1, 1e-5);
+  // The range it takes, for callers that need its coefficients.
+  EXPECT_EQ(n87->RangeAt(100e3), &n87->ranges[1]);
+  EXPECT_EQ(n87->RangeAt(99e3), &n87->ranges[0]);
+  EXPECT_EQ(f36->RangeAt(499999.5), &f36->ranges[1]);
+  EXPECT_EQ(f36->RangeAt(50e3), nullptr);
 }
 
 TEST(Materials, LossDensityRefusals) {

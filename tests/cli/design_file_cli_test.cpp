@@ -11,7 +11,9 @@
 
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/scratch_dir.h"
+#include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
 namespace {
@@ -38,8 +40,14 @@ std::string Slurp(const fs::path& path) {
 
 class DesignFileCli : public ::testing::Test {
  protected:
+  // The test program is not beside the PDF module, as corvane-cli is.
+  static void SetUpTestSuite() { setenv("CORVANE_SHEET_PDF", CORVANE_SHEET_PDF, 1); }
   void SetUp() override { ASSERT_TRUE(dir_.ok()); }
   std::string at(const std::string& name) const { return dir_.file(name); }
+  void TearDown() override {
+    // Every file the program wrote follows the published schema.
+    EXPECT_EQ(ui::testing::WrittenDesignSchemaFaults(dir_.path()), "");
+  }
 
   // The --set options of every recorded design case.
   static std::vector<std::vector<std::string>> DesignCases() {
@@ -74,6 +82,7 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
   const auto cases = DesignCases();
   ASSERT_GT(cases.size(), 200u);
   const std::string a = at("a.corvane"), b = at("b.corvane");
+  std::vector<std::string> written;
   for (const auto& sets : cases) {
     std::string shown;
     for (const std::string& s : sets) shown += s + " ";
@@ -87,7 +96,9 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
     EXPECT_EQ(opened.err, first.err);
     EXPECT_EQ(opened.exit, first.exit);
     EXPECT_EQ(Slurp(b), Slurp(a));
+    written.push_back(Slurp(a));
   }
+  EXPECT_EQ(ui::testing::DesignSchemaFaultsOfBytes(written), "");
 }
 
 // A typed default is kept: --set ns=10 (page 3's first text) gives 10
@@ -128,6 +139,49 @@ TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
   EXPECT_EQ(swept.exit, 0) << swept.err;
   EXPECT_EQ(swept.out, Cli(Join({"sweep", "n", "3", "4.5", "0.5", "--set", "vd=0.7"}, sets)).out);
   EXPECT_NE(swept.out.find("\n4.5,"), std::string::npos);
+}
+
+// --name and --notes give the design's name and notes: the saved file
+// keeps them, a file's own come back with --design unless given again, the
+// sheet takes the name as its title and prints the notes; without --save,
+// design has nowhere to put them.
+TEST_F(DesignFileCli, NameAndNotesGoIntoTheFileAndTheSheet) {
+  const std::string a = at("a.corvane"), b = at("b.corvane");
+  const std::string notes = "EE25, \"tight\"\nwind the primary first\r\n";
+  const Outcome saved =
+      Cli({"design", "--set", "vac=110", "--name", "65 W adapter", "--notes", notes, "--save", a});
+  ASSERT_EQ(saved.exit, 0) << saved.err;
+  const std::string bytes = Slurp(a);
+  EXPECT_NE(bytes.find("\"name\": \"65 W adapter\",\n  \"notes\": \"EE25, \\\"tight\\\"\\nwind the primary "
+                       "first\\r\\n\","),
+            std::string::npos)
+      << bytes;
+  ASSERT_EQ(Cli({"design", "--design", a, "--save", b}).exit, 0);
+  EXPECT_EQ(Slurp(b), bytes);
+  ASSERT_EQ(Cli({"design", "--design", a, "--name", "70 W adapter", "--save", b}).exit, 0);
+  EXPECT_NE(Slurp(b).find("\"name\": \"70 W adapter\",\n  \"notes\": \"EE25"), std::string::npos);
+
+  for (const char* sheet : {"sheet.html", "sheet.pdf"}) {
+    SCOPED_TRACE(sheet);
+    const Outcome r = Cli({"report", "--design", a, "--notes", "second\nline", "--out", at(sheet)});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string text =
+        std::string(sheet).ends_with(".pdf") ? ui::testing::PdfText(at(sheet)) : Slurp(at(sheet));
+    EXPECT_NE(text.find("Build sheet: 65 W adapter"), std::string::npos);
+    EXPECT_NE(text.find("Notes: second\nline"), std::string::npos) << text.substr(0, 400);
+  }
+
+  const Outcome nowhere = Cli({"design", "--name", "x"});
+  EXPECT_EQ(nowhere.exit, 2);
+  EXPECT_EQ(nowhere.err.rfind("corvane-cli: --name and --notes go into the design file", 0), 0u)
+      << nowhere.err;
+  const Outcome twice = Cli({"report", "--notes", "a", "--notes", "b", "--out", at("x.html")});
+  EXPECT_EQ(twice.exit, 2);
+  EXPECT_EQ(twice.err.rfind("corvane-cli: --notes is given twice", 0), 0u) << twice.err;
+  const Outcome bad = Cli({"design", "--name", "caf\xE9", "--save", at("c.corvane")});
+  EXPECT_EQ(bad.exit, 2);
+  EXPECT_NE(bad.err.find("is not UTF-8 text"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(at("c.corvane")));
 }
 
 // A key the file gives is swept like any other, positionally and with

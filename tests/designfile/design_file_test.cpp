@@ -1,6 +1,7 @@
 #include "designfile/design_file.h"
 
 #include "core/utf8.h"
+#include "tests/designfile/design_schema.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -122,6 +123,7 @@ TEST(DesignFile, LayoutIsStable) {
   const DesignFileText bare = FormatDesignFile(empty);
   EXPECT_NE(bare.bytes.find("\"inputs\": {},\n  \"results\": {},\n  \"messages\": [],"), std::string::npos)
       << bare.bytes;
+  EXPECT_EQ(testing::DesignSchemaFaultsOfBytes({text.bytes, bare.bytes}), "");
 }
 
 // Texts built from the pieces that trip writers and readers up.
@@ -146,6 +148,7 @@ std::string RandomText(std::mt19937& rng) {
 // (their defaults among them), come back as they were written.
 TEST(DesignFile, RandomDesignsComeBackToTheByte) {
   std::mt19937 rng(20261224);
+  std::vector<std::string> written;
   for (int round = 0; round < 300; ++round) {
     DesignFile d;
     d.name = RandomText(rng);
@@ -160,6 +163,7 @@ TEST(DesignFile, RandomDesignsComeBackToTheByte) {
     const DesignFileText text = FormatDesignFile(d);
     ASSERT_TRUE(text.ok()) << text.reason;
     ASSERT_EQ(text.bytes.back(), '\n');
+    written.push_back(text.bytes);
 
     const DesignFileReading back = Parse(text.bytes);
     ASSERT_TRUE(back.ok()) << back.reason << "\n" << text.bytes;
@@ -174,6 +178,40 @@ TEST(DesignFile, RandomDesignsComeBackToTheByte) {
     again.results = d.results;
     again.messages = d.messages;
     ASSERT_EQ(FormatDesignFile(again).bytes, text.bytes);
+  }
+  // Texts with every character that trips a reader up follow the schema.
+  EXPECT_EQ(testing::DesignSchemaFaultsOfBytes(written), "");
+}
+
+// The published schema: the example file beside it follows it, and so does
+// every version 1 file of the kinds earlier versions wrote; it refuses what
+// no Corvane writes (a number for a text, an unknown member, a version this
+// one does not know, a key no input could have), each fault named.
+TEST(DesignFile, SchemaTakesTheExampleAndRefusesWhatNoCorvaneWrites) {
+  EXPECT_EQ(testing::DesignSchemaFaults({CORVANE_DESIGN_EXAMPLE}), "");
+  const std::string head = "{\"format\": \"corvane-design\", \"version\": ";
+  EXPECT_EQ(
+      testing::DesignSchemaFaultsOfBytes(
+          {head + "1, \"name\": \"\", \"notes\": \"\", \"inputs\": {\"vac_min\": \"88\", \"bw\": "
+                  "\"7.8\\r\\n\"}, "
+                  "\"results\": {\"vs_max\": \"380.42\"}, \"messages\": [], \"saved_by\": \"Corvane 1.0.0\"}",
+           head + "2}"}),
+      "");
+  const struct {
+    std::string bytes, fault;
+  } refused[] = {
+      {head + "2, \"inputs\": {\"vac_min\": 88}}", "inputs/vac_min: 88 is not of type 'string'"},
+      {head + "2, \"input\": {}}", "Additional properties are not allowed ('input' was unexpected)"},
+      {head + "3}", "version: 3 is not one of [1, 2]"},
+      {"{\"format\": \"corvane-report\", \"version\": 2}", "format: 'corvane-design' was expected"},
+      {head + "2, \"inputs\": {\"Vac Min\": \"88\"}}", "'Vac Min' does not match"},
+      {head + "2, \"name\": null}", "name: None is not of type 'string'"},
+      {"{\"format\": \"corvane-design\"}", "'version' is a required property"},
+  };
+  for (const auto& r : refused) {
+    const std::string faults = testing::DesignSchemaFaultsOfBytes({r.bytes});
+    EXPECT_NE(faults.find(r.fault), std::string::npos) << r.bytes << "\n" << faults;
+    EXPECT_EQ(faults.find('\n'), faults.size() - 1) << faults;
   }
 }
 
@@ -357,6 +395,7 @@ class DesignFileOnDisk : public ::testing::Test {
     dir = pattern;
   }
   void TearDown() override {
+    EXPECT_EQ(testing::WrittenDesignSchemaFaults(dir), "");
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }

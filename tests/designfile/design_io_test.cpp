@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "flyback/fields.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/wizard/page_boxes.h"
 
 namespace corvane::ui {
@@ -89,6 +92,7 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefaultThenTheParts) {
 // texts and messages on both.
 TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
   std::mt19937 random(20261224);
+  std::vector<std::string> written;
   for (int round = 0; round < 150; ++round) {
     const std::vector<Setting> settings = RandomSettings(random);
     std::string shown;
@@ -101,6 +105,7 @@ TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
 
     const DesignFileText bytes = FormatDesignFile(DesignFileOf(d, settings, "round", "line\r\nends"));
     ASSERT_TRUE(bytes.ok()) << bytes.reason;
+    written.push_back(bytes.bytes);
     const DesignFileReading reading = ParseDesignFile(bytes.bytes, DesignInputs(), "round.corvane");
     ASSERT_TRUE(reading.ok()) << reading.reason;
     EXPECT_EQ(reading.design.name, "round");
@@ -127,6 +132,31 @@ TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
     EXPECT_EQ(onScreen.texts,
               std::vector<std::string>(heardFirst.texts.begin() + before, heardFirst.texts.end()));
   }
+  EXPECT_EQ(testing::DesignSchemaFaultsOfBytes(written), "");
+}
+
+// The published example is the file this program writes for its inputs,
+// name and notes, to the byte but for the version that saved it.
+TEST(DesignIo, TheExampleFileIsWhatTheProgramWrites) {
+  std::ifstream in(CORVANE_DESIGN_EXAMPLE, std::ios::binary);
+  const std::string example{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const DesignFileReading reading = ParseDesignFile(example, DesignInputs(), "example.corvane");
+  ASSERT_TRUE(reading.ok()) << reading.reason;
+  const std::vector<Setting> settings = SettingsOf(reading.design);
+  const Design d = RunDesign(settings);
+  EXPECT_TRUE(d.complete());
+  std::string written =
+      FormatDesignFile(DesignFileOf(d, settings, reading.design.name, reading.design.notes)).bytes;
+  const std::string savedBy = "\"saved_by\": \"";
+  auto version = [&](std::string& bytes) {
+    const std::size_t at = bytes.find(savedBy);
+    if (at != std::string::npos)
+      bytes.erase(at + savedBy.size(), bytes.find('"', at + savedBy.size()) - at - savedBy.size());
+  };
+  std::string expected = example;
+  version(expected);
+  version(written);
+  EXPECT_EQ(written, expected);
 }
 
 // A typed default is a text given: page 3's Ns typed as "10" (its box's

@@ -19,6 +19,14 @@ using testing::TestCores;
 
 const CoreParts& Etd29() { return TestCores()[1].parts; }
 
+// A core whose winding's inner radius is known: 5.45 mm from the centre of
+// the leg to the outside of the bobbin's tube.
+CoreParts WithTube() {
+  CoreParts parts = Etd29();
+  parts.windingInnerRadius = 0.00545;
+  return parts;
+}
+
 // The RMS and average of a document's sampled waveform, one period of
 // equidistant samples.
 struct Drawn {
@@ -127,7 +135,7 @@ TEST(MasDocument, TheTypicalDesignReadsBackAsItsBoxes) {
   EXPECT_EQ(core["shape"], "ETD 29/16/10");
   EXPECT_EQ(core["material"], "N87");
   EXPECT_EQ(core["gapping"][0]["shape"], "round");
-  EXPECT_EQ(doc["magnetic"]["coil"]["bobbin"], "ETD 29/16/10 coil former");
+  EXPECT_EQ(doc["magnetic"]["coil"]["bobbin"], "Bobbin ETD 29 (basic)");
   // The typical design's figures: 54, 14 and 6 turns, 0.48 mH, 0.61 mm.
   EXPECT_EQ(doc["magnetic"]["coil"]["functionalDescription"][2]["numberTurns"], 6);
   EXPECT_DOUBLE_EQ(doc["inputs"]["designRequirements"]["magnetizingInductance"]["minimum"].get<double>(),
@@ -154,9 +162,35 @@ TEST(MasDocument, TheTypicalDesignReadsBackAsItsBoxes) {
   EXPECT_DOUBLE_EQ(vs.back().get<double>(), 32);
 }
 
+// The catalogue's parts by their names: the coil former page 3 takes for
+// the shape, or page 3's bobbin text where the former is derived from the
+// window and has no name; the centre leg's shape by the family.
+TEST(MasDocument, NamesTheCataloguesParts) {
+  struct Case {
+    const char* shape;
+    const char* material;
+    const char* bobbin;  // in the document, for the typical design's texts
+    const char* leg;
+  };
+  for (const Case& c : {Case{"PQ 26/20", "3C95", "Bobbin PQ 26/20", "round"},
+                        Case{"EFD 20/10/7", "N87", "Bobbin EFD 20/10/7", "rectangular"},
+                        Case{"EQ 25/6", "N97", "EE28", "round"}}) {
+    const CoreParts parts = PartsOf(*catalogue::FindShape(c.shape), *catalogue::FindMaterial(c.material));
+    const MasExport e = MasDocumentOf(ui::RunDesign({}), parts);
+    ASSERT_TRUE(e.ok()) << e.refusal;
+    const json& core = e.document["magnetic"]["core"]["functionalDescription"];
+    EXPECT_EQ(core["shape"], c.shape);
+    EXPECT_EQ(core["material"], c.material);
+    EXPECT_EQ(core["gapping"][0]["shape"], c.leg);
+    EXPECT_EQ(e.document["magnetic"]["coil"]["bobbin"], c.bobbin);
+  }
+  EXPECT_STREQ(CentreLegShape("u"), "rectangular");
+  EXPECT_STREQ(CentreLegShape("el"), "");
+}
+
 TEST(MasDocument, PlacesTheLayersAsTheCrossSectionStacksThem) {
   const ui::Design d = ui::RunDesign({});
-  const json doc = MasDocumentOf(d, Etd29()).document;
+  const json doc = MasDocumentOf(d, WithTube()).document;
   const json& layers = doc["magnetic"]["coil"]["layersDescription"];
   const json& sections = doc["magnetic"]["coil"]["sectionsDescription"];
   ASSERT_EQ(layers.size(), 6u);  // three of each winding
@@ -174,9 +208,7 @@ TEST(MasDocument, PlacesTheLayersAsTheCrossSectionStacksThem) {
   EXPECT_NEAR(sections[1]["dimensions"][0].get<double>() * 1000, 1.77, 1e-9);
   // Without a radius from the catalogue, the round turn of the mean turn
   // length less half the depth: 63 / 2π - 1.8 mm.
-  CoreParts parts = Etd29();
-  parts.windingInnerRadius = 0;
-  const json other = MasDocumentOf(d, parts).document;
+  const json other = MasDocumentOf(d, Etd29()).document;
   EXPECT_NEAR(other["magnetic"]["coil"]["layersDescription"][0]["coordinates"][0].get<double>() * 1000,
               63 / (2 * 3.141592653589793) - 1.8 + 0.15, 1e-9);
 }

@@ -15,31 +15,37 @@
 
 #include "core/numeric_text.h"
 #include "flyback/fields.h"
+#include "interchange/design_parts.h"
 #include "interchange/mas_document.h"
 #include "tests/sheet/sheet_checks.h"
 #include "wizard/walk.h"
 
 namespace corvane::interchange::testing {
 
-// Cores by their catalogue names, with texts for page 2's Ae (mm²) and
-// page 3's bw, H and MTL (mm) of about their size: test figures that only
-// have to give designs that complete, not the catalogue's. Two give the
-// winding's inner radius, the others leave it to the mean turn length.
+// Cores of the catalogue with a material each, and the texts a designer
+// types for them: page 2's Ae (mm²) and page 3's bobbin, bw, H and MTL (mm)
+// of the coil former page 3 takes for the shape, to two decimals. Among
+// them a shape whose former is derived from its window (EQ 25/6) and shapes
+// with round and rectangular centre legs.
 struct TestCore {
   CoreParts parts;
-  const char* ae;
-  const char* bw;
-  const char* h;
-  const char* mtl;
+  std::string ae, bobbin, bw, h, mtl;
 };
+
+inline TestCore CatalogueCore(const char* shape, const char* material) {
+  const catalogue::Shape* s = catalogue::FindShape(shape);
+  const catalogue::Material* m = catalogue::FindMaterial(material);
+  if (!s || !s->usable || !s->bobbin || !m) throw std::logic_error(std::string("no catalogue core ") + shape);
+  auto mm = [](double metres, double scale) { return PatternText(metres * scale, Pattern::TwoDecimals); };
+  return {PartsOf(*s, *m),        mm(s->ae, 1e6),        std::string(s->name),
+          mm(s->bobbin->bw, 1e3), mm(s->bobbin->h, 1e3), mm(s->bobbin->mtl, 1e3)};
+}
 
 inline const std::vector<TestCore>& TestCores() {
   static const std::vector<TestCore> cores = {
-      {{"E 25/13/7", "N87", "E25/13/7 coil former", "rectangular", 0}, "52.5", "15.6", "4.7", "49"},
-      {{"ETD 29/16/10", "N87", "ETD 29/16/10 coil former", "round", 0.00545}, "76", "19.4", "5.9", "52.8"},
-      {{"PQ 26/20", "3C95", "", "round", 0}, "119", "9.3", "4.6", "56.2"},
-      {{"EFD 20/10/7", "3C95", "", "rectangular", 0}, "31", "12.6", "3.3", "34"},
-      {{"RM 8", "N97", "RM 8 coil former", "round", 0.0046}, "64", "8.2", "4.0", "42"},
+      CatalogueCore("E 25/13/7", "N87"), CatalogueCore("ETD 29/16/10", "N87"),
+      CatalogueCore("PQ 26/20", "3C95"), CatalogueCore("EFD 20/10/7", "3C95"),
+      CatalogueCore("EQ 25/6", "N97"),   CatalogueCore("ETD 39/20/13", "PC95"),
   };
   return cores;
 }
@@ -85,7 +91,7 @@ inline std::vector<ui::Setting> RandomDesign(std::mt19937_64& random, const Test
       Set("ae", core.ae),
       Set("bmax", pick({"0.25", "0.3", "0.35"})),
       Set("vaux", pick({"12", "15", "18"})),
-      Set("bobbin", core.parts.shape),
+      Set("bobbin", core.bobbin),
       Set("bw", core.bw),
       Set("h", core.h),
       Set("mtl", core.mtl),

@@ -41,7 +41,8 @@ TEST(MasSchema, TheTypicalDesignValidatesOnEveryCore) {
 }
 
 // Random designs on the cores: each complete one is either exported, and
-// then valid, or refused with its reason; most are exported, in both modes.
+// then valid, or refused with its reason; most are exported, in both modes,
+// the same number on each core.
 TEST(MasSchema, RandomCompleteDesignsValidate) {
   const std::uint64_t wanted = FromEnvironment("CORVANE_MAS_DESIGNS", 240);
   const std::uint64_t seed = FromEnvironment("CORVANE_MAS_SEED", 20260426);
@@ -50,9 +51,11 @@ TEST(MasSchema, RandomCompleteDesignsValidate) {
   ui::Walker walker;
   std::vector<std::string> files;
   std::size_t walked = 0, complete = 0, refused = 0, dcm = 0, overlapping = 0;
-  std::vector<std::size_t> perCore(TestCores().size());
+  const std::size_t cores = TestCores().size(), share = (wanted + cores - 1) / cores;
+  std::vector<std::size_t> perCore(cores);
   while (files.size() < wanted && walked < 200 * wanted) {
-    const std::size_t c = walked++ % TestCores().size();
+    const std::size_t c = walked++ % cores;
+    if (perCore[c] == share) continue;
     const std::vector<ui::Setting> settings = testing::RandomDesign(random, TestCores()[c]);
     const ui::Design& d = walker.run(settings);
     if (!d.complete()) continue;
@@ -76,12 +79,10 @@ TEST(MasSchema, RandomCompleteDesignsValidate) {
       static_cast<unsigned long long>(seed), walked, complete, refused, files.size(), dcm, overlapping);
   for (std::size_t i = 0; i < perCore.size(); ++i)
     std::printf("  %s: %zu\n", TestCores()[i].parts.shape.c_str(), perCore[i]);
-  // Every core has its share, the smallest the fewest.
   ASSERT_EQ(files.size(), wanted);
   EXPECT_LT(refused, complete / 4);
   EXPECT_GT(dcm, wanted / 10);
   EXPECT_LT(dcm, wanted - wanted / 10);
-  for (std::size_t n : perCore) EXPECT_GT(n, wanted / 40);
   const testing::Validation v = Validate(files);
   EXPECT_EQ(v.status, 0);
   std::size_t invalid = 0;

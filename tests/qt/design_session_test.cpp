@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,9 +30,11 @@
 
 #include "designfile/design_io.h"
 #include "flyback/fields.h"
+#include "qt/design_properties.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
 #include "qt/process_setup.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/sheet/sheet_checks.h"
 #include "tests/wizard/page_boxes.h"
 #include "wizard/electrical_page.h"
@@ -43,7 +48,7 @@ namespace fb = flyback;
 
 class ListedDialogs : public FileDialogs {
  public:
-  std::string openPath(QWidget*, const std::vector<std::string>& offered) override {
+  std::string openPath(QWidget*, const std::string&, const std::vector<std::string>& offered) override {
     recent.push_back(offered);
     return next(opens);
   }
@@ -205,6 +210,9 @@ class DesignSessionTest : public QObject {
   void cleanup() {
     session_.reset();
     QTest::qWait(10);
+    // Every file the program wrote follows the published schema.
+    const std::string faults = testing::WrittenDesignSchemaFaults(dir_->path().toStdString());
+    QVERIFY2(faults.empty(), faults.c_str());
   }
 
   // First of all, before anything in the process reads Qt's settings: the
@@ -223,7 +231,7 @@ class DesignSessionTest : public QObject {
         if (++tries > 500) closer.stop();
       });
       closer.start(10);
-      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, {})
+      const std::string chosen = i == 0   ? dialogs.openPath(nullptr, "", {})
                                  : i == 1 ? dialogs.savePath(nullptr, at("a.corvane"))
                                           : dialogs.exportPath(nullptr, at("a.mas.json"));
       QCOMPARE(chosen, std::string());
@@ -466,15 +474,21 @@ class DesignSessionTest : public QObject {
     QVERIFY(session().shell().view(WindowId::Main)->isVisible());
   }
 
-  // The open dialog lists the recovery file's folder among its places and
-  // starts there with the file selected.
+  // The open dialog lists the recovery file's folder among its places; for
+  // a new design it starts there with the file selected, for a design with
+  // a file in that file's folder.
   void openDialogOffersTheRecentFile() {
     const std::string file = savedDesign("recent.corvane");
-    std::unique_ptr<QFileDialog> dialog = QtFileDialogs::openDialog(nullptr, {file});
+    QDir(dir_->path()).mkdir("mine");
+    const std::string mine = at("mine/adapter.corvane");
+    std::unique_ptr<QFileDialog> dialog = QtFileDialogs::openDialog(nullptr, "", {file});
     QVERIFY(dialog->sidebarUrls().contains(QUrl::fromLocalFile(dir_->path())));
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir_->path()).absolutePath());
     QCOMPARE(dialog->selectedFiles(), QStringList{QString::fromStdString(file)});
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog = QtFileDialogs::openDialog(nullptr, mine, {file});
+    QVERIFY(dialog->sidebarUrls().contains(QUrl::fromLocalFile(dir_->path())));
+    QCOMPARE(dialog->directory().absolutePath(), QDir(dir_->path() + "/mine").absolutePath());
   }
 
   // A save says so for a moment in a tooltip; no control moves or changes
@@ -544,7 +558,8 @@ class DesignSessionTest : public QObject {
         QKeySequence keys;
       } expected[] = {{kSaveShortcutName, QKeySequence(Qt::CTRL | Qt::Key_S)},
                       {kSaveAsShortcutName, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-                      {kOpenShortcutName, QKeySequence(Qt::CTRL | Qt::Key_O)}};
+                      {kOpenShortcutName, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                      {kPropertiesShortcutName, QKeySequence(Qt::CTRL | Qt::Key_I)}};
       for (const auto& e : expected) {
         auto* shortcut = page->findChild<QShortcut*>(e.name);
         QVERIFY2(shortcut, e.name);
@@ -671,6 +686,83 @@ class DesignSessionTest : public QObject {
     for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
     QCOMPARE(shown, 1);
     QVERIFY(!ended_);
+  }
+
+  // Ctrl+I on a page: the design-properties dialog, its fields from the
+  // design's name and notes. Typed into and OK: the session keeps them (an
+  // unsaved change), Ctrl+S writes them, Ctrl+P prints them. Cancel keeps
+  // what there was.
+  void designPropertiesDialogSetsNameAndNotes() {
+    const std::string path = savedDesign("adapter.corvane");
+    session().start(path);
+    QVERIFY(!session().hasUnsavedChanges());
+    auto inDialog = [&](bool accept, std::function<void(QDialog&)> edit) {
+      // The dialog is modal: it is answered from a timer once it is up.
+      bool seen = false;
+      QTimer poll;
+      int ticks = 0;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != DesignPropertiesDialog::kObjectName) {
+          if (++ticks > 500 && dialog) dialog->reject();
+          return;
+        }
+        poll.stop();
+        seen = true;
+        edit(*dialog);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+      });
+      QWidget* page = activePage();
+      if (!page) return false;
+      poll.start(10);
+      QTest::keyClick(page, Qt::Key_I, Qt::ControlModifier);
+      poll.stop();
+      QTest::qWait(20);
+      return seen;
+    };
+    QString shownName;
+    QVERIFY(inDialog(true, [&](QDialog& d) {
+      auto* name = d.findChild<QLineEdit*>("property_name");
+      auto* notes = d.findChild<QPlainTextEdit*>("property_notes");
+      if (!name || !notes) return;
+      shownName = name->text();
+      QCOMPARE(name->accessibleName(), QString("Name"));
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, "70 W adapter");
+      notes->setFocus();
+      QTest::keyClicks(notes, "EE25, primary first");
+      QTest::keyClick(notes, Qt::Key_Return);
+      QTest::keyClicks(notes, "hi-pot 3 kV");
+    }));
+    QCOMPARE(shownName, QString("65 W adapter"));
+    QCOMPARE(session().name(), std::string("70 W adapter"));
+    QCOMPARE(session().notes(), std::string("EE25, primary first\nhi-pot 3 kV"));
+    QVERIFY(session().hasUnsavedChanges());
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!session().hasUnsavedChanges());
+    const DesignFileReading saved = OpenDesignFile(path, DesignInputs());
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.design.name, std::string("70 W adapter"));
+    QCOMPARE(saved.design.notes, std::string("EE25, primary first\nhi-pot 3 kV"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(QString::fromStdString(at("sheet.pdf")));
+    QVERIFY(PrintSheet(session().flow(), printer));
+    const std::string text = testing::PdfText(at("sheet.pdf"));
+    QVERIFY2(text.find("Build sheet: 70 W adapter") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("Notes: EE25, primary first\nhi-pot 3 kV") != std::string::npos, text.c_str());
+
+    QVERIFY(inDialog(false, [&](QDialog& d) {
+      if (auto* name = d.findChild<QLineEdit*>("property_name")) QTest::keyClicks(name, " draft");
+    }));
+    QCOMPARE(session().name(), std::string("70 W adapter"));
+    QVERIFY(!session().hasUnsavedChanges());
   }
 
   // The designer types into boxes of the real widgets: page 3's Ns retyped
