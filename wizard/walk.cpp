@@ -308,4 +308,10 @@ const Design& Walker::run(const PartChoice& parts, const std::vector<Setting>& s
   return design_;
 }
 
+std::optional<Walker::AtNext> Walker::atNext(std::size_t page) const {
+  const auto& marks = parts_->marks.marks;
+  if (page >= marks.size() || !marks[page].valid) return std::nullopt;
+  return AtNext{marks[page].messages, marks[page].problems};
+}
+
 }  // namespace corvane::ui

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,17 @@ class Walker {
   const Design& run(const PartChoice& parts, const std::vector<Setting>& settings);
   // How many pages the last run went back over instead of walking them.
   std::size_t pagesReused() const { return pagesReused_; }
+
+  // How many messages and problems the last run had met when it came to
+  // click the Next of page `page` (0 for the first page, up to the one
+  // before the last), before the gate's own verdict; nothing when its walk
+  // did not come to that Next. They depend only on the texts given to that
+  // page and to those before it.
+  struct AtNext {
+    std::size_t messages = 0;
+    std::size_t problems = 0;
+  };
+  std::optional<AtNext> atNext(std::size_t page) const;
 
  private:
   struct Parts;
