@@ -260,6 +260,7 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     }
   }
   d.messages.assign(messages.texts.begin(), messages.texts.end());
+  d.state = flow.state();
   return firstTaken;
 }
 

@@ -57,6 +57,9 @@ struct Design {
   // page kept earlier results).
   std::vector<std::string> problems;
   bool stopped = false;  // a gate refused
+  // The design record as the walk left it (the physical analysis reads it
+  // beside the texts).
+  DesignState state;
   // The parts the design names; the walk was given the texts they type
   // (wizard/parts.h). Empty for a design that names none.
   PartChoice parts;
