@@ -68,11 +68,20 @@ class TextBox {
   void setText(std::string_view text) {
     if (SameText(text, text_)) return;
     text_.assign(text);
+    if (mirror_) *mirror_ = text_;
     if (onShown) onShown();
     if (onChange) onChange();
   }
   // Back to the text the box was created with, running no handler.
-  void restore() { text_ = first_; }
+  void restore() {
+    text_ = first_;
+    if (mirror_) *mirror_ = text_;
+  }
+  // Keeps `view` on the box's text from now on, whatever it becomes.
+  void mirrorInto(std::string_view& view) {
+    mirror_ = &view;
+    view = text_;
+  }
 
   std::function<void()> onChange;     // the page's change handler
   std::function<void()> onLostFocus;  // the page's focus-loss handler
@@ -83,6 +92,7 @@ class TextBox {
   std::string text_;
   std::string first_;
   bool enabled_;
+  std::string_view* mirror_ = nullptr;
 };
 
 // A label whose caption the page changes while it runs.
