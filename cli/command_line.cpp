@@ -1,36 +1,44 @@
-// The command line of corvane-cli: its three commands, their options, the
+// The command line of corvane-cli: its commands, their options, the
 // files they write and the exit codes.
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 #include "cli/command_line.h"
 
 #include "cli/command_options.h"
+#include "cli/export_command.h"
 #include "cli/sweep_command.h"
 
 #include <CLI/CLI.hpp>
 #include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/report_command.h"
+#include "cli/standard_output.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
 #include "core/numeric_text.h"
 #include "core/utf8.h"
 #include "designfile/design_io.h"
+#include "wizard/stale_figures.h"
 
 namespace corvane::cli {
 
 const char* Usage() {
   return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json] [--strict]\n"
          "                          [--design FILE.corvane] [--save FILE.corvane]\n"
+         "                          [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
+         "                          [--design FILE.corvane] [--name TEXT] [--notes TEXT]\n"
+         "       corvane-cli export [--set KEY=TEXT]... [--format mas] --out FILE.mas.json [--strict]\n"
          "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
@@ -45,30 +53,29 @@ const char* Usage() {
          "report  walks the pages as design does and writes the transformer's build\n"
          "        sheet (every box, winding instructions, cross-section, losses) as\n"
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
+         "export  walks the pages as design does and writes the design as a MAS\n"
+         "        document (JSON) that other magnetics tools read: page 4's operating\n"
+         "        point, the core, the coil and the losses. A FILE of - is standard\n"
+         "        output.\n"
          "keys    lists every key, inputs and results, with its page, box, label,\n"
          "        unit, default text and role.\n"
          "\n"
          "--design takes every input from a design file, then --set applies on top;\n"
-         "--save writes the design file of the walk.\n"
+         "--save writes the design file of the walk. --name and --notes give the\n"
+         "design's name and notes, for the file and the sheet (a file's own otherwise).\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
          "the options.\n"
          "\n"
          "Exit status: 0 when every walk reached page 4 with all its calculations\n"
-         "complete, 1 when a Next gate refused or a calculation could not complete,\n"
-         "2 for a usage error; --strict makes a message a window would have shown\n"
-         "exit 1. Files are replaced whole or not at all.\n";
+         "complete, 1 when a Next gate refused or a calculation could not complete\n"
+         "(and when export refuses the design), 2 for a usage error; --strict makes\n"
+         "a message a window would have shown exit 1. Files are replaced whole or\n"
+         "not at all.\n";
 }
 
 namespace {
-
-// A design file that cannot be opened or saved: exit status 2, the reason
-// alone on its line.
-class FileRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 Setting ParseSetting(const std::string& text) {
   const std::size_t eq = text.find('=');
@@ -77,13 +84,7 @@ Setting ParseSetting(const std::string& text) {
   }
   const std::string name = text.substr(0, eq);
   const Key* key = FindKey(name);
-  if (!key) {
-    if (const Key* result = flyback::FindByKey(name)) {
-      throw UsageError(ui::NamedField(*result) +
-                       " is a result: --set takes an input (corvane-cli keys lists them)");
-    }
-    throw UsageError("unknown key " + Shown(name) + " (corvane-cli keys lists them)");
-  }
+  if (!key) throw UsageError(NotAnInput(name));
   return {key, text.substr(eq + 1)};
 }
 
@@ -107,6 +108,10 @@ void AddSet(CLI::App& app, Options& o) {
 void AddFormat(CLI::App& app, Options& o) {
   AddValues(app, "-f,--format", o.raw.formats, "text|json", "the form of the output; text by default");
 }
+void AddExportFormat(CLI::App& app, Options& o) {
+  o.formatWords = kExportFormats;
+  AddValues(app, "-f,--format", o.raw.formats, "mas", "the document's format; mas, the only one, by default");
+}
 void AddOut(CLI::App& app, Options& o, const std::string& value, const std::string& help) {
   AddValues(app, "-o,--out", o.raw.outs, value, help);
 }
@@ -128,6 +133,10 @@ void AddDesign(CLI::App& app, Options& o) {
 }
 void AddSave(CLI::App& app, Options& o) {
   AddValues(app, "--save", o.raw.saves, "FILE.corvane", "writes the design file of the walk");
+}
+void AddProperties(CLI::App& app, Options& o) {
+  AddValues(app, "--name", o.raw.names, "TEXT", "the design's name, in place of the design file's");
+  AddValues(app, "--notes", o.raw.notes, "TEXT", "the design's notes, in place of the design file's");
 }
 void AddSweepOptions(CLI::App& app, Options& o) {
   AddValues(app, "--vary", o.raw.varies, "KEY=FROM:TO:STEP",
@@ -158,12 +167,22 @@ T Choice(const std::string& word, const char* what, const std::pair<const char*,
                    " or " + choices[1].first);
 }
 
+// The format a word of the command's names: "unknown format 'xml': expected mas".
+Format FormatOf(const std::string& word, std::span<const FormatWord> words) {
+  std::string expected;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (word == words[i].word) return words[i].format;
+    expected += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i].word);
+  }
+  throw UsageError("unknown format " + Shown(word) + ": expected " + expected);
+}
+
 // The checks of what every command may be given; run after parsing.
 void Check(Options& o) {
   o.positional = o.raw.positional;
   for (const std::string& s : o.raw.settings) o.settings.push_back(ParseSetting(s));
   if (const auto f = Once(o.raw.formats, "--format")) {
-    o.format = Choice<Format>(*f, "format", {{"text", Format::Text}, {"json", Format::Json}});
+    o.format = FormatOf(*f, o.formatWords);
   }
   if (const auto c = Once(o.raw.columns, "--columns")) {
     o.columns = Choice<Columns>(*c, "columns", {{"keys", Columns::Keys}, {"exact", Columns::Exact}});
@@ -177,24 +196,44 @@ void Check(Options& o) {
   o.save = Once(o.raw.saves, "--save");
   // Standard output carries the walk's own output.
   if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
+  if (o.save && NamesStandardOutput(*o.save)) {
+    throw UsageError("--save needs a file name, not standard output (" + Shown(*o.save) + ")");
+  }
   if (o.save) {
-    if (const FileResult writable = CheckWritable(*o.save); !writable) throw UsageError(writable.reason());
+    if (const FileResult writable = CheckWritable(*o.save); !writable) throw FileRefused(writable.reason());
   }
   o.design = Once(o.raw.designs, "--design");
   if (o.design) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
     std::vector<Setting> settings = ui::SettingsOf(reading.design);
+    o.fileSettings = settings.size();
     settings.insert(settings.end(), o.settings.begin(), o.settings.end());
     o.settings = std::move(settings);
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
   }
+  for (const auto& [raw, name, into] : {std::tuple{&o.raw.names, "--name", &o.designName},
+                                        std::tuple{&o.raw.notes, "--notes", &o.designNotes}}) {
+    const auto given = Once(*raw, name);
+    if (!given) continue;
+    if (FirstInvalidUtf8(*given) != std::string::npos) {
+      throw UsageError(std::string(name) + " " + Shown(*given) + " is not UTF-8 text");
+    }
+    *into = *given;
+  }
 }
 
 int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
-  const cli::Design d = RunDesign(o.settings);
+  if (!o.save && !(o.raw.names.empty() && o.raw.notes.empty())) {
+    throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
+  }
+  cli::Design d = RunDesign(o.settings);
+  // Under --strict, page 3's turns that are not page 2's are a problem too.
+  if (o.strict) {
+    for (std::string& t : ui::TurnsNotPageTwos(d)) d.problems.push_back(std::move(t));
+  }
   if (o.format == Format::Json) {
     WriteJson(out, d);
   } else {
@@ -223,7 +262,7 @@ int KeysCommand(const Options& o, std::ostream& out) {
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
   return ReportCommand(o.settings, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
-                       o.designName);
+                       o.designName, o.designNotes);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -248,6 +287,7 @@ const Command kCommands[] = {
        AddSet(app, o);
        AddFormat(app, o);
        AddSave(app, o);
+       AddProperties(app, o);
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
@@ -279,10 +319,26 @@ const Command kCommands[] = {
        AddDesign(app, o);
        AddSet(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
+       AddProperties(app, o);
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
      ReportOf},
+    {"export",
+     "Walks the pages as design does and writes the design as a MAS document (JSON) that other magnetics "
+     "tools read: page 4's operating point with each winding's waveforms, the core and its gap, the coil "
+     "with its windings and layers, and the losses.",
+     "  corvane-cli export --design adapter.corvane --format mas --out adapter.mas.json\n"
+     "  corvane-cli export --design adapter.corvane --set vac=230 --out - | jq .magnetic.coil\n",
+     [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
+       AddSet(app, o);
+       AddExportFormat(app, o);
+       AddOut(app, o, "FILE.mas.json", "the document's file (- for standard output)");
+       AddStrict(app, o);
+       AddPositional(app, o, "args", "");
+     },
+     ExportCommand},
     {"keys", "Lists every key with its page, box, label, unit and default text.",
      "  corvane-cli keys\n"
      "  corvane-cli keys --format json\n",
@@ -352,7 +408,16 @@ bool StrictFails(const Options& o, const std::vector<std::string>& messages, std
 
 const char* Version() { return "corvane-cli " CORVANE_VERSION; }
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The line after a usage error's reason: where the options are told.
+std::string HelpPointer(const Command* command) {
+  if (!command) return "corvane-cli: 'corvane-cli --help' lists the commands";
+  return std::string("corvane-cli: 'corvane-cli ") + command->name + " --help' lists its options";
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Command* command = nullptr;
   try {
     if (args.empty()) throw UsageError("no command given");
     const std::string& name = args[0];
@@ -364,7 +429,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       out << Version() << '\n';
       return 0;
     }
-    const Command* command = FindCommand(name);
+    command = FindCommand(name);
     if (!command) throw UsageError("unknown command " + Shown(name));
     Options o;
     const auto app = MakeApp(*command, o);
@@ -388,12 +453,28 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << "corvane-cli: " << e.what() << '\n';
     return 2;
   } catch (const UsageError& e) {
-    err << "corvane-cli: " << e.what() << '\n' << Usage();
+    // The reason, and where to read on: two lines, not the whole usage.
+    err << "corvane-cli: " << e.what() << '\n' << HelpPointer(command) << '\n';
+    return 2;
+  } catch (const std::bad_alloc&) {
+    // The files stay as they were: the temporaries go with their writers.
+    err << "corvane-cli: not enough memory (a limit on memory or address space, ulimit -v)\n";
     return 2;
   } catch (const std::exception& e) {
     err << "corvane-cli: " << e.what() << '\n';
     return 1;
   }
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int code = Dispatch(args, out, err);
+  // Whatever the command wrote to standard output reaches it, or the run
+  // fails; a run that failed already has said why.
+  if (out.flush() || code == 2) return code;
+  err << "corvane-cli: cannot write to standard output: " << OutputFailureReason(out) << '\n';
+  return 2;
 }
 
 }  // namespace corvane::cli

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,15 @@
 
 namespace corvane::cli {
 
-enum class Format { Text, Json };
+enum class Format { Text, Json, Mas };
+
+// The words --format takes, by command.
+struct FormatWord {
+  const char* word;
+  Format format;
+};
+inline constexpr FormatWord kReportFormats[] = {{"text", Format::Text}, {"json", Format::Json}};
+inline constexpr FormatWord kExportFormats[] = {{"mas", Format::Mas}};
 
 // What a command line gives a command, read by CLI11 and then checked.
 //
@@ -24,20 +33,22 @@ enum class Format { Text, Json };
 // to the usage).
 struct Options {
   std::vector<std::string> positional;
-  std::vector<Setting> settings;
+  std::vector<Setting> settings;  // the design file's first, then the --set ones
+  std::size_t fileSettings = 0;   // how many come from the design file
   std::optional<Format> format;
+  std::span<const FormatWord> formatWords = kReportFormats;  // what --format takes
   std::optional<std::string> out;
   std::optional<std::string> plot;
   Columns columns = Columns::Keys;
   bool strict = false;
-  std::optional<std::string> design;  // the design file the inputs come from
-  std::string designName, designNotes;
+  std::optional<std::string> design;    // the design file the inputs come from
+  std::string designName, designNotes;  // the file's, then --name and --notes
   std::optional<std::string> save;
 
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
-    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, varies,
-        jobs, shards, maxPoints;
+    std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, names,
+        notes, varies, jobs, shards, maxPoints;
   } raw;
 
   // sweep's own.

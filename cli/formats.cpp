@@ -263,38 +263,11 @@ std::string CsvCell(std::string_view text) {
   return CsvField(flat);
 }
 
-namespace {
+std::string CsvHeader(const Key& key, Columns columns) { return CsvHeader(key, columns, kSweptColumn); }
 
-// Where each key's text stands in a Design: its page and its place among
-// the page's boxes (npos for page 4's mode label), found once.
-struct Place {
-  std::size_t page, box;
-};
-const std::vector<Place>& KeyPlaces() {
-  static const std::vector<Place> places = [] {
-    std::vector<Place> all;
-    for (const Key* k : AllKeys()) {
-      const std::size_t p = static_cast<std::size_t>(k->page);
-      const auto& boxes = PageBoxes()[p];
-      const auto at = std::find(boxes.begin(), boxes.end(), k->control);
-      all.push_back(
-          {p, at == boxes.end() ? std::string::npos : static_cast<std::size_t>(at - boxes.begin())});
-    }
-    return all;
-  }();
-  return places;
-}
+std::string GridColumn(const Key& key) { return std::string(kSweptColumn) + "_" + key.key; }
 
-const std::string* TextAt(const Design& design, const Place& at) {
-  if (!design.reached[at.page]) return nullptr;
-  if (at.box == std::string::npos) return &design.mode;
-  const auto& texts = design.texts[at.page];
-  return at.box < texts.size() ? &texts[at.box] : nullptr;
-}
-
-}  // namespace
-
-std::string CsvHeader(const Key& key, Columns columns) {
+std::string CsvHeader(const Key& key, Columns columns, std::string_view swept) {
   std::string out;
   if (columns == Columns::Exact) {
     out = CsvField(key.key);
@@ -304,7 +277,7 @@ std::string CsvHeader(const Key& key, Columns columns) {
       if (kPages[p] == WindowId::Loss) out += ',' + CsvField(window + "." + kModeLabel);
     }
   } else {
-    out = kSweptColumn;
+    out = CsvCell(swept);
     for (const Key* k : AllKeys()) out += ',' + CsvCell(k->key);
   }
   return out + ",messages\n";
@@ -377,9 +350,10 @@ std::string CsvRow(const std::string& value, const Design& design, Columns colum
     return out;
   }
   AppendCsvCell(out, value);
-  for (const Place& at : KeyPlaces()) {
+  const std::size_t keys = AllKeys().size();
+  for (std::size_t k = 0; k < keys; ++k) {
     out += ',';
-    if (const std::string* text = TextAt(design, at)) AppendCsvCell(out, *text);
+    if (const std::string* text = KeyText(design, k)) AppendCsvCell(out, *text);
   }
   out += ',';
   if (design.messages.size() == 1) {

@@ -40,9 +40,15 @@ std::string JsonNumber(double value);
 // of their point, safe to call from any thread.
 enum class Columns { Keys, Exact };
 inline constexpr const char* kSweptColumn = "swept";
+// The column of a varied key in a grid's CSV: "swept_vac".
+std::string GridColumn(const Key& key);
 std::string CsvField(std::string_view text);  // RFC 4180 quoting only
 std::string CsvCell(std::string_view text);   // one line, guarded, quoted
 std::string CsvHeader(const Key& key, Columns columns);
+// The same with the swept key's column of Columns::Keys named `swept` in
+// place of "swept" (a grid names each varied key's column "swept_KEY", so
+// that no name stands twice beside the key columns).
+std::string CsvHeader(const Key& key, Columns columns, std::string_view swept);
 std::string CsvRow(const std::string& value, const Design& design, Columns columns);
 void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns = Columns::Keys);
 void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design,

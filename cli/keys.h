@@ -2,6 +2,7 @@
 // (wizard/walk.h) and of the fields a command line names by key.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,13 @@ const std::vector<const Key*>& Keys();
 const std::vector<const Key*>& AllKeys();
 // The input field with that key; nullptr for any other name, results included.
 const Key* FindKey(std::string_view name);
+// Why FindKey refuses the name, in one line: "unknown key 'vac_mn' (corvane-cli
+// keys lists them)", or that the key is a result's.
+std::string NotAnInput(std::string_view name);
+
+// The text of AllKeys()[k] in a design, as Design::text gives it (nullptr for
+// a page not reached), without looking the box up by name.
+const std::string* KeyText(const Design& design, std::size_t k);
 // "input" or "result".
 const char* RoleName(const Key& key);
 

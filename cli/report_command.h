@@ -14,16 +14,34 @@ namespace corvane::cli {
 // PDF by its extension. The exit code is the design command's: 0 complete,
 // 1 incomplete (the sheet of the pages reached is still written) or, with
 // `strict`, when a window would have shown a message; a usage
-// error (no --out, another extension, an unwritable file) throws UsageError.
-// `designFile` and `designName` are the design file the settings came from
-// and its name of the design, for the sheet's title block; empty for none.
+// error (no --out, another extension) throws UsageError, a file that cannot
+// be written or a PDF module that cannot be loaded FileRefused.
+// `designFile` is the design file the settings came from, `designName` and
+// `designNotes` the design's name and notes, for the sheet's title block;
+// empty for none.
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
-                  std::ostream& err, const std::string& designFile = {}, const std::string& designName = {});
+                  std::ostream& err, const std::string& designFile = {}, const std::string& designName = {},
+                  const std::string& designNotes = {});
+
+// The build sheet of a walk with `settings` (the design it gave), written to
+// `path`, HTML or PDF by its extension; a UsageError for another extension,
+// a FileRefused for a file that cannot be written or a PDF module that
+// cannot be loaded, nothing written then.
+void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
+                const std::string& designFile = {}, const std::string& designName = {},
+                const std::string& designNotes = {});
+
+// The PDF writer is the module modules/corvane-sheet-pdf.so beside the
+// program, or the one CORVANE_SHEET_PDF names (for the tests). A program
+// that is not corvane-cli (the Python module) names its own places to look,
+// in order: the first that holds a file is the module. The module chosen
+// must be a whole one of this version; nothing falls back to another.
+void UsePdfModuleAt(std::vector<std::string> paths);
 
 // Writes the bytes to `path` through a temporary file in the same folder,
 // flushed to disk and renamed over it: the old file stays whole until the
-// new one is. Throws UsageError when that cannot be done.
+// new one is. Throws FileRefused when that cannot be done.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace corvane::cli

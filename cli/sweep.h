@@ -15,7 +15,8 @@
 
 namespace corvane::cli {
 
-// The CPUs this process may run on (its affinity), at least one.
+// The CPUs this process may run on (its affinity), at most as many as the
+// limits on tasks (ulimit -u, a cgroup's pids.max) let start, at least one.
 unsigned AllThreads();
 
 // Runs the points [begin, end) on `threads` threads that live for the whole
@@ -30,6 +31,14 @@ using PointDelivery = std::function<void(std::size_t slot, std::size_t i)>;
 void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
                const std::function<void(std::size_t i, std::vector<Setting>& settings)>& settingsOf,
                const PointWork& work, const PointDelivery& deliver);
+namespace testing {
+// For tests only: when set, runs on a worker thread (never the calling one)
+// each time it has taken a chunk of points and is about to walk it. What it
+// throws is that worker failing there, holding a chunk no other thread
+// will walk: RunPoints must still end, with that failure.
+extern std::function<void(std::size_t chunk)> WorkerTookChunk;
+}  // namespace testing
+
 // The number of slots RunPoints uses for `threads` threads.
 std::size_t WindowFor(unsigned threads);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/plot.h"
+#include "cli/standard_output.h"
 #include "cli/sweep.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
@@ -15,27 +16,24 @@ namespace corvane::cli {
 
 namespace {
 
-// "-" names standard output.
-bool IsStandardOutput(const std::optional<std::string>& path) { return !path || *path == "-"; }
+// "-" names standard output, and so does a path of its descriptor
+// (/dev/stdout, /dev/fd/1), which is written as standard output is.
+bool IsStandardOutput(const std::optional<std::string>& path) {
+  return !path || *path == "-" || NamesStandardOutput(*path);
+}
 
 void CheckTarget(const std::string& path) {
   const FileResult r = CheckWritable(path);
-  if (!r) throw UsageError(r.reason());
+  if (!r) throw FileRefused(r.reason());
 }
 
-// The new version of an output file, its temporary made; a usage error
-// when even that fails.
+// The new version of an output file, its temporary made.
 std::unique_ptr<AtomicFileWriter> Replacing(const std::optional<std::string>& path) {
   if (IsStandardOutput(path)) return nullptr;
   auto file = std::make_unique<AtomicFileWriter>(*path);
-  if (!file->ok()) throw UsageError(file->status().reason());
+  if (!file->ok()) throw FileRefused(file->status().reason());
   return file;
 }
-
-// A file that failed while the sweep ran or was put in place.
-struct OutputFailure {
-  std::string reason;
-};
 
 }  // namespace
 
@@ -46,7 +44,10 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.positional.empty())
       throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
     grid = PlanGrid(o.varies, maxPoints);
-    for (const Setting& s : o.settings) {
+    // A key the design file gives is varied like any other; one given with
+    // --set is refused.
+    for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
+      const Setting& s = o.settings[i];
       for (const SweepPlan& r : grid.ranges) {
         if (s.key == r.key)
           throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
@@ -56,7 +57,8 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.positional.size() < 4) throw UsageError("sweep needs KEY FROM TO STEP");
     if (o.positional.size() > 4) throw UsageError("unexpected argument " + Shown(o.positional[4]));
     grid = GridOf(PlanSweep(o.positional[0], o.positional[1], o.positional[2], o.positional[3], maxPoints));
-    for (const Setting& s : o.settings) {
+    for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
+      const Setting& s = o.settings[i];
       if (s.key == grid.ranges[0].key)
         throw UsageError("--set " + ui::NamedField(*s.key) + " is the swept key");
     }
@@ -66,9 +68,9 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
   const SweepPlan& last = grid.ranges.back();
   // Every check comes before the first point runs and before any file is
-  // touched: a file that cannot be written is a usage error, not the end of
+  // touched: a file that cannot be written stops the run at once, not at the end of
   // a long sweep, and an old file is never lost to one.
-  const bool csvOut = IsStandardOutput(o.out), plotOut = o.plot && *o.plot == "-";
+  const bool csvOut = IsStandardOutput(o.out), plotOut = o.plot && IsStandardOutput(o.plot);
   if (csvOut && plotOut) throw UsageError("the CSV and the plot cannot both go to standard output");
   if (!csvOut) CheckTarget(*o.out);
   if (o.plot && !plotOut) CheckTarget(*o.plot);
@@ -83,15 +85,22 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   std::optional<LossPlot> plot;
   if (o.plot) plot.emplace(*last.key);
   // The varied keys before the last have a column of their own in front.
+  // With key columns each varied key's column is "swept_KEY", as the key's
+  // own column holds its box's text; the exact columns name boxes by window.
   const std::size_t leading = grid.ranges.size() - 1;
   if (shard.first()) {
-    for (std::size_t k = 0; k < leading; ++k) csv << CsvField(grid.ranges[k].key->key) << ',';
-    csv << CsvHeader(*last.key, o.columns);
+    const bool keys = o.columns == Columns::Keys;
+    for (std::size_t k = 0; k < leading; ++k) {
+      const Key& key = *grid.ranges[k].key;
+      csv << CsvField(keys ? GridColumn(key) : std::string(key.key)) << ',';
+    }
+    csv << (leading > 0 && keys ? CsvHeader(*last.key, o.columns, GridColumn(*last.key))
+                                : CsvHeader(*last.key, o.columns));
   }
   std::size_t incomplete = 0, withMessages = 0;
   std::vector<std::string> firstMessages;
   constexpr std::size_t kReported = 20;
-  try {
+  {
     // The rows are written by the threads that ran their points; here they
     // go out in order, in blocks, so that a long sweep makes few large writes.
     std::string block;
@@ -99,8 +108,10 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     auto flush = [&] {
       csv.write(block.data(), static_cast<std::streamsize>(block.size()));
       block.clear();
-      if (!csv)
-        throw OutputFailure{csvFile ? csvFile->status().reason() : "cannot write the CSV to standard output"};
+      if (!csv) {
+        throw FileRefused(csvFile ? csvFile->status().reason()
+                                  : "cannot write the CSV to standard output: " + OutputFailureReason(out));
+      }
     };
     RunGridRows(
         grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
@@ -134,17 +145,18 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     std::ostream& svg = svgFile ? svgFile->stream() : out;
     if (plot) plot->write(svg);
     out.flush();
-    if (!out)
-      throw OutputFailure{o.plot && !svgFile ? "cannot write the plot to standard output"
-                                             : "cannot write the CSV to standard output"};
-    if (csvFile && !csvFile->commit()) throw OutputFailure{csvFile->status().reason()};
-    if (svgFile && !svgFile->commit()) {
-      throw OutputFailure{"the plot was not written (" + svgFile->status().reason() + "); " + csvName +
-                          " is complete"};
+    // A failure leaves the old files as they were: the temporaries go with
+    // their writers.
+    if (!out) {
+      throw FileRefused(std::string(o.plot && !svgFile ? "cannot write the plot to standard output: "
+                                                       : "cannot write the CSV to standard output: ") +
+                        OutputFailureReason(out));
     }
-  } catch (const OutputFailure& f) {
-    // The temporaries go with their writers; the old files stay as they were.
-    throw UsageError(f.reason);
+    if (csvFile && !csvFile->commit()) throw FileRefused(csvFile->status().reason());
+    if (svgFile && !svgFile->commit()) {
+      throw FileRefused("the plot was not written (" + svgFile->status().reason() + "); " + csvName +
+                        " is complete");
+    }
   }
   const bool strictFails = StrictFails(o, firstMessages, err,
                                        std::to_string(withMessages) + " of " + std::to_string(end - begin) +

@@ -13,8 +13,10 @@ namespace corvane::cli {
 double SweepPlan::value(std::size_t i) const {
   const double v = from + static_cast<double>(i) * step;
   // A range through zero meets it as rounding noise (0.3 - 3 × 0.1 is about
-  // -5.6E-17): within a billionth of a step it is zero, and never "-0".
-  if (std::fabs(v) < std::fabs(step) * 1e-9) return 0.0;
+  // -5.6E-17): where i × step cancels FROM to a billionth of both FROM and
+  // the step, the value is zero, and never "-0". A value that is merely
+  // small beside the step (FROM itself, 1E-12 by 0.5) stays what it is.
+  if (v == 0 || (std::fabs(v) < std::fabs(step) * 1e-9 && std::fabs(v) <= std::fabs(from) * 1e-9)) return 0.0;
   return v;
 }
 

@@ -19,6 +19,15 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file, a stream or a module that failed (a design file refused, no
+// permission, a full disk, a broken pipe, a PDF module that cannot be
+// loaded): exit status 2 with the one-line reason alone, for the command
+// line itself was right.
+class FileRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The default limit on a run's points, and the largest limit --max-points takes.
 inline constexpr std::size_t kMaxSweepPoints = 1'000'000;
 inline constexpr std::size_t kMaxGridPoints = 100'000'000;
@@ -26,8 +35,9 @@ inline constexpr std::size_t kMaxGridPoints = 100'000'000;
 inline constexpr std::size_t kMaxGridKeys = 6;
 
 // The values of a sweep: from + i × step for i below count, each computed
-// afresh so that no error piles up over a long range. A value within a
-// billionth of a step of zero is zero.
+// afresh so that no error piles up over a long range. Where i × step is
+// meant to cancel FROM (it does to a billionth of FROM and of the step), the
+// value is zero; any other value stays as computed, however small.
 struct SweepPlan {
   const Key* key = nullptr;
   double from = 0;

@@ -1,7 +1,5 @@
 #include "cli/text_support.h"
 
-#include "core/atomic_file.h"
-
 #include <cstdint>
 
 namespace corvane::cli {
@@ -14,8 +12,12 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-// Escaped as a path in a message is, after bytes that are not UTF-8 are replaced.
-std::string Visible(std::string_view text) { return PrintablePath(ValidUtf8(text)); }
+// Escaped as a path in a message is, after bytes that are not UTF-8 are
+// replaced, and never shortened.
+std::string Visible(std::string_view text) {
+  const std::string valid = ValidUtf8(text);
+  return EscapedForMessage(Utf8Characters(valid), false);
+}
 
 std::string Shown(std::string_view text) { return QuotedForMessage(text, '\''); }
 

@@ -5,14 +5,20 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <span>
 #include <streambuf>
+#include <vector>
+
+#include "core/utf8.h"
 
 namespace corvane {
 
@@ -23,25 +29,12 @@ FileResult FileResult::Failure(std::string reason) {
 }
 
 std::string PrintablePath(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      std::array<char, 5> hex{};
-      std::snprintf(hex.data(), hex.size(), "\\x%02X", c);
-      out += hex.data();
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+  const std::vector<std::string_view> characters = Utf8Characters(path);
+  const std::span<const std::string_view> all(characters);
+  if (characters.size() <= kShownPathCharacters) return EscapedForMessage(all, false);
+  return EscapedForMessage(all.first(kShownPathHead), false) + "…" +
+         EscapedForMessage(all.last(kShownPathTail), false) + " (" + std::to_string(characters.size()) +
+         " characters)";
 }
 
 namespace {
@@ -60,6 +53,57 @@ FileResult Failed(std::string_view verb, std::string_view path, int error) {
   return Failed(verb, path, std::strerror(error));
 }
 
+// A whole number of decimal digits, or -1.
+int DescriptorNumber(std::string_view name) {
+  if (name.empty() || name.size() > 9) return -1;
+  int n = 0;
+  for (const char c : name) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Whether `folder` is this process's own folder of descriptors, as the
+// kernel names it once links are followed: /proc/PID/fd or
+// /proc/PID/task/TID/fd.
+bool IsOwnDescriptorFolder(const std::string& folder) {
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real) return false;
+  const std::string resolved = real;
+  std::free(real);
+  const std::string own = "/proc/" + std::to_string(::getpid()) + "/";
+  if (resolved == own + "fd") return true;
+  const std::string task = own + "task/";
+  if (!resolved.starts_with(task) || !resolved.ends_with("/fd")) return false;
+  return DescriptorNumber(
+             std::string_view(resolved).substr(task.size(), resolved.size() - task.size() - 3)) >= 0;
+}
+
+}  // namespace
+
+int DescriptorOf(const std::string& path) {
+  std::string p = path;
+  // A link at a time, as the kernel follows them, up to its own limit.
+  for (int links = 0; links < 40 && !p.empty(); ++links) {
+    const std::size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(p) : std::string_view(p).substr(slash + 1);
+    if (const int n = DescriptorNumber(name); n >= 0 && IsOwnDescriptorFolder(folder)) return n;
+    struct stat link {};
+    if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return -1;
+    std::array<char, PATH_MAX> target{};
+    const ssize_t size = ::readlink(p.c_str(), target.data(), target.size() - 1);
+    if (size <= 0) return -1;
+    std::string next(target.data(), static_cast<std::size_t>(size));
+    p = next.front() == '/' || slash == std::string::npos ? next : folder + "/" + next;
+  }
+  return -1;
+}
+
+namespace {
+
 // Where a file named by the user really lives: a link to an existing file is
 // followed, so replacing the file keeps the link.
 struct Target {
@@ -68,7 +112,8 @@ struct Target {
   std::string name;    // the final component; empty for "dir/"
   bool exists = false;
   struct stat info {};
-  int error = 0;  // errno of stat, when it failed other than by absence
+  int error = 0;        // errno of stat, when it failed other than by absence
+  int descriptor = -1;  // the open descriptor the path names, written through
 };
 
 void SplitFolder(Target& t) {
@@ -85,6 +130,8 @@ void SplitFolder(Target& t) {
 Target Resolve(const std::string& path) {
   Target t;
   t.path = path;
+  t.descriptor = DescriptorOf(path);
+  if (t.descriptor >= 0) return t;
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     if (char* real = ::realpath(path.c_str(), nullptr)) {
@@ -111,19 +158,37 @@ int FolderError(const std::string& folder) {
   return 0;
 }
 
-// The error that writing to the target would meet before any byte is
-// written, or 0.
-int TargetError(const Target& t) {
-  if (t.path.empty()) return ENOENT;
-  if (t.error != 0) return t.error;
-  if (t.exists) {
-    if (S_ISDIR(t.info.st_mode)) return EISDIR;
-    if (::access(t.path.c_str(), W_OK) != 0) return errno;
-    if (!S_ISREG(t.info.st_mode)) return 0;  // written straight into
-  } else if (t.name.empty()) {
-    return EISDIR;
+// Why writing to the target at `path` (as the user named it) would fail
+// before any byte is written, or success. A folder that refuses a new file
+// is named, so that a file that may be written is not blamed for it.
+FileResult TargetFailure(const Target& t, const std::string& path) {
+  auto error = [&]() -> int {
+    if (t.descriptor >= 0) {
+      const int flags = ::fcntl(t.descriptor, F_GETFL);
+      if (flags < 0) return errno;
+      return (flags & O_ACCMODE) == O_RDONLY ? EBADF : 0;
+    }
+    if (t.path.empty()) return ENOENT;
+    if (t.error != 0) return t.error;
+    if (t.exists) {
+      if (S_ISDIR(t.info.st_mode)) return EISDIR;
+      if (::access(t.path.c_str(), W_OK) != 0) return errno;
+      if (!S_ISREG(t.info.st_mode)) return 0;  // written straight into
+    } else if (t.name.empty()) {
+      return EISDIR;
+    }
+    return -1;
+  }();
+  if (error > 0) return Failed("write", path, error);
+  if (error == 0) return {};
+  error = FolderError(t.folder);
+  if (error == EACCES || error == EPERM) {
+    const std::string folder =
+        t.folder == "." ? "the current folder" : "the folder " + PrintablePath(t.folder);
+    return Failed("write", path, std::string(std::strerror(error)) + " (" + folder + " takes no new file)");
   }
-  return FolderError(t.folder);
+  if (error != 0) return Failed("write", path, error);
+  return {};
 }
 
 std::string RandomSuffix() {
@@ -145,6 +210,50 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+// The temporaries of the writers alive now, for a signal handler to remove:
+// fixed slots of whole paths, since a handler may neither allocate nor take
+// a lock. A slot's path is written before it is marked in use, and the mark
+// is taken away before the temporary is renamed or removed.
+struct TemporarySlot {
+  std::atomic<bool> used{false};
+  std::atomic<bool> claimed{false};
+  char path[PATH_MAX] = {};
+};
+constexpr std::size_t kTemporarySlots = 16;
+TemporarySlot temporarySlots[kTemporarySlots];
+
+// The slot that now holds `path`, or -1 when every slot is taken or the path
+// is too long; the temporary is then only not removed on a signal.
+int RememberTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+    TemporarySlot& slot = temporarySlots[i];
+    if (slot.claimed.exchange(true)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.used.store(true);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ForgetTemporary(int index) {
+  if (index < 0) return;
+  TemporarySlot& slot = temporarySlots[index];
+  slot.used.store(false);
+  slot.claimed.store(false);
+}
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  for (TemporarySlot& slot : temporarySlots) {
+    if (slot.used.load()) ::unlink(slot.path);
+  }
+  // Ended by the signal itself, as the caller expects of it (128 + n).
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
 
 // A fixed buffer in front of the file descriptor.
 class AtomicFileWriter::Buffer : public std::streambuf {
@@ -192,8 +301,18 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   stream_ = std::make_unique<std::ostream>(buffer_.get());
   const Target t = Resolve(path_);
   target_ = t.path;
-  if (const int error = TargetError(t); error != 0) {
-    fail("write", error);
+  if (FileResult refused = TargetFailure(t, path_); !refused) {
+    status_ = std::move(refused);
+    stream_->setstate(std::ios::badbit);
+    return;
+  }
+  if (t.descriptor >= 0) {
+    // Written through the descriptor itself, at its offset and with its
+    // flags: what was there before stays, as it would for the program's own
+    // output.
+    direct_ = true;
+    fd_ = ::fcntl(t.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) fail("write", errno);
     return;
   }
   if (t.exists && !S_ISREG(t.info.st_mode)) {
@@ -219,6 +338,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     fail("write", error);
     return;
   }
+  slot_ = RememberTemporary(temporary_);
   if (t.exists) {
     // The new version keeps the old one's owner where it may, and its
     // permission bits.
@@ -265,6 +385,8 @@ void AtomicFileWriter::closeAndRemove() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  ForgetTemporary(slot_);
+  slot_ = -1;
 }
 
 FileResult AtomicFileWriter::commit() {
@@ -280,8 +402,14 @@ FileResult AtomicFileWriter::commit() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0 && errno != EINTR) fail("write", errno);
+  // A signal between the rename and the slot's release finds no file under
+  // the temporary's name any more.
   if (ok() && !direct_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     status_ = Failed("replace", path_, errno);
+  }
+  if (ok()) {
+    ForgetTemporary(slot_);
+    slot_ = -1;
   }
   if (!ok()) {
     closeAndRemove();
@@ -303,15 +431,35 @@ void AtomicFileWriter::abandon() {
   if (ok()) status_ = Failed("write", path_, "abandoned before it was complete");
 }
 
+void RemoveTemporariesOnSignals() {
+  for (const int signal : kCleanedSignals) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kCleanedSignals) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
   AtomicFileWriter writer(path);
   writer.write(bytes);
   return writer.commit();
 }
 
-FileResult CheckWritable(const std::string& path) {
-  if (const int error = TargetError(Resolve(path)); error != 0) return Failed("write", path, error);
-  return {};
+FileResult CheckWritable(const std::string& path) { return TargetFailure(Resolve(path), path); }
+
+bool NamesStandardOutput(const std::string& path) {
+  const int n = DescriptorOf(path);
+  if (n == 1) return true;
+  struct stat named {
+  }, out{};
+  // Another descriptor of the same pipe or file (3>&1); a terminal is
+  // shared by many and stays apart.
+  return n >= 0 && ::fstat(n, &named) == 0 && ::fstat(1, &out) == 0 && !S_ISCHR(named.st_mode) &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

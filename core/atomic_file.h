@@ -12,7 +12,12 @@
 //
 // A target that exists and is neither a regular file nor a folder (a device
 // such as /dev/null, a pipe, the /dev/fd/N of a process substitution) cannot
-// be replaced; it is written straight into instead.
+// be replaced; it is written straight into instead. So is a path that names
+// one of the process's open descriptors (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N, or a link to one): it is written through that
+// descriptor, at its offset and with its flags, so that `--out /dev/stdout
+// >> log.csv` appends to log.csv as the program's own output would instead
+// of replacing it.
 //
 // Nothing here raises: every failure is a value with a one-line reason that
 // names the file and the cause ("cannot write out.csv: No space left on
@@ -85,12 +90,20 @@ class AtomicFileWriter {
   std::string target_;     // what is replaced: path_, or the file a link names
   std::string temporary_;  // empty when writing straight into the target
   int fd_ = -1;
+  int slot_ = -1;  // where a signal handler finds the temporary
   bool direct_ = false;
   bool finished_ = false;
   FileResult status_;
   std::unique_ptr<Buffer> buffer_;
   std::unique_ptr<std::ostream> stream_;
 };
+
+// From now on SIGINT, SIGTERM and SIGHUP (unless ignored) remove the
+// temporaries of the writers alive and then end the process of the signal,
+// as it would have without this: the old files keep their bytes and no
+// hidden ".NAME.corvane-tmp-XXXXXX" is left. SIGKILL cannot be caught and
+// may still leave one.
+void RemoveTemporariesOnSignals();
 
 // Replaces the file at `path` with `bytes` in one step.
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
@@ -99,6 +112,15 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 // its folder exists, is a folder and may be written in, and `path` is not a
 // folder itself. For the usage checks that come before any work is done.
 FileResult CheckWritable(const std::string& path);
+
+// The descriptor of this process that `path` names (/dev/stdout,
+// /dev/stderr, /dev/stdin, /dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N of
+// its own PID, or a link to one of these), open or not, or -1.
+int DescriptorOf(const std::string& path);
+
+// Whether writing to `path` writes to standard output: it names descriptor
+// 1, or another descriptor of the same pipe or file.
+bool NamesStandardOutput(const std::string& path);
 
 // Whether two paths name the same file: by device and inode when both exist,
 // else by the folder's device and inode and the final name, so "x.csv" and
@@ -118,8 +140,16 @@ struct FileContents {
 };
 FileContents ReadRegularFile(const std::string& path, std::size_t limit = kDefaultReadLimit);
 
-// The path as it may stand in a one-line message: control characters written
-// as \n, \r, \t and \xNN.
+// The longest path a message shows whole, in characters, and what it keeps
+// of a longer one: its start and, where the file's name is, its end.
+inline constexpr std::size_t kShownPathCharacters = 160;
+inline constexpr std::size_t kShownPathHead = 40;
+inline constexpr std::size_t kShownPathTail = 80;
+
+// The path as it may stand in a one-line message: control characters and
+// bytes that are not UTF-8 written as \n, \r, \t and \xNN, and a path over
+// kShownPathCharacters cut to its ends and its length
+// ("/home/…/sweep.csv (131000 characters)").
 std::string PrintablePath(std::string_view path);
 
 }  // namespace corvane

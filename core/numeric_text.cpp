@@ -295,6 +295,8 @@ const char* ReasonText(FailureReason reason) {
       return "no real value";
     case FailureReason::NoOperatingPoint:
       return "no operating point";
+    case FailureReason::NoValleyVoltage:
+      return "no valley voltage above 0";
   }
   return "";
 }

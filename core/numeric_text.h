@@ -26,10 +26,11 @@ enum class FailureReason {
   OutOfRange,        // an overflow, a value beyond a type's range, a row outside a table
   NoRealValue,       // a negative base raised to a fractional power
   NoOperatingPoint,  // the converter cannot work at the given input
+  NoValleyVoltage,   // the bulk capacitor's voltage falls to 0 or below between line peaks
 };
 
 // "not a number", "a zero divisor", "out of range", "no real value", "no
-// operating point".
+// operating point", "no valley voltage above 0".
 const char* ReasonText(FailureReason reason);
 
 class CalculationFailure : public std::runtime_error {

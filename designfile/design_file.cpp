@@ -142,8 +142,13 @@ std::string Article(const Json& value) {
   }
 }
 
-constexpr std::string_view kMembers[] = {"format", "version", "name",     "notes",
-                                         "inputs", "results", "messages", "saved_by"};
+constexpr std::string_view kOwnMembers[] = {"format", "version", "inputs", "results", "messages", "saved_by"};
+
+bool KnownMember(std::string_view key) {
+  return std::find(std::begin(kOwnMembers), std::end(kOwnMembers), key) != std::end(kOwnMembers) ||
+         std::any_of(std::begin(kDesignProperties), std::end(kDesignProperties),
+                     [&](const DesignProperty& p) { return p.key == key; });
+}
 
 // Why the parsed document is no design this program can open, or empty.
 std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
@@ -167,14 +172,12 @@ std::string Check(const Json& doc, std::span<const InputDefault> inputs) {
     return "there is no version " + std::to_string(version->get<std::int64_t>()) + " of the design format";
   }
   for (const auto& [key, value] : doc.items()) {
-    if (std::find(std::begin(kMembers), std::end(kMembers), key) == std::end(kMembers)) {
-      return "unknown member " + QuotedForMessage(key);
-    }
+    if (!KnownMember(key)) return "unknown member " + QuotedForMessage(key);
   }
-  for (const char* member : {"name", "notes"}) {
-    const auto it = doc.find(member);
+  for (const DesignProperty& p : kDesignProperties) {
+    const auto it = doc.find(std::string(p.key));
     if (it != doc.end() && !it->is_string()) {
-      return "\"" + std::string(member) + "\" is " + Article(*it) + ", not a text";
+      return "\"" + std::string(p.key) + "\" is " + Article(*it) + ", not a text";
     }
   }
   const auto given = doc.find("inputs");
@@ -204,8 +207,9 @@ DesignFileText FormatDesignFile(const DesignFile& design) {
   auto refuse = [&](std::string what) {
     if (out.reason.empty()) out.reason = std::move(what) + " is not UTF-8 text";
   };
-  if (bad(design.name)) refuse("the name");
-  if (bad(design.notes)) refuse("the notes");
+  for (const DesignProperty& p : kDesignProperties) {
+    if (bad(design.*p.text)) refuse("the " + std::string(p.key));
+  }
   for (const auto* list : {&design.inputs, &design.results}) {
     const char* kind = list == &design.inputs ? "input" : "result";
     for (const KeyText& kt : *list) {
@@ -221,8 +225,7 @@ DesignFileText FormatDesignFile(const DesignFile& design) {
   Json doc = Json::object();
   doc["format"] = kDesignFormat;
   doc["version"] = kDesignVersion;
-  doc["name"] = design.name;
-  doc["notes"] = design.notes;
+  for (const DesignProperty& p : kDesignProperties) doc[std::string(p.key)] = design.*p.text;
   for (const auto& [member, list] :
        {std::pair{"inputs", &design.inputs}, std::pair{"results", &design.results}}) {
     Json& object = doc[member] = Json::object();
@@ -256,6 +259,10 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(bytes[bad]));
     return refuse(std::string("not UTF-8 text (byte ") + byte + ")", bad);
   }
+  // The parser takes a NUL byte for the end of its input: the document
+  // would end there, whatever follows.
+  const std::size_t nul = bytes.find('\0');
+  const std::string atNul = "not JSON: a NUL byte (U+0000), which no JSON text holds";
   Json doc;
   try {
     DuplicateKeys duplicates;
@@ -263,20 +270,30 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
   } catch (const Refusal& r) {
     return refuse(r.reason);
   } catch (const Json::parse_error& e) {
-    return refuse("not JSON: " + SyntaxError(e.what()), e.byte == 0 ? 0 : e.byte - 1);
+    const std::size_t offset = e.byte == 0 ? 0 : e.byte - 1;
+    if (nul != std::string_view::npos && offset >= nul) return refuse(atNul, nul);
+    return refuse("not JSON: " + SyntaxError(e.what()), offset);
   } catch (const Json::exception& e) {
     return refuse("not JSON: " + SyntaxError(e.what()));
   }
+  if (nul != std::string_view::npos) return refuse(atNul + "; only white space may follow the document", nul);
   if (std::string why = Check(doc, inputs); !why.empty()) return refuse(std::move(why));
 
   DesignFile& design = reading.design;
-  if (const auto it = doc.find("name"); it != doc.end()) design.name = it->get<std::string>();
-  if (const auto it = doc.find("notes"); it != doc.end()) design.notes = it->get<std::string>();
+  for (const DesignProperty& p : kDesignProperties) {
+    if (const auto it = doc.find(std::string(p.key)); it != doc.end())
+      design.*p.text = it->get<std::string>();
+  }
   const auto given = doc.find("inputs");
+  if (given == doc.end()) return reading;
+  // Version 1 wrote every box; a default there is a box left alone.
+  const bool everyBox = doc.find("version")->get<std::uint64_t>() == 1;
   for (const InputDefault& d : inputs) {
-    KeyText& kt = design.inputs.emplace_back(KeyText{std::string(d.key), std::string(d.text)});
-    if (given == doc.end()) continue;
-    if (const auto it = given->find(kt.key); it != given->end()) kt.text = it->get<std::string>();
+    const auto it = given->find(std::string(d.key));
+    if (it == given->end()) continue;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (everyBox && text == d.text) continue;
+    design.inputs.push_back({std::string(d.key), text});
   }
   return reading;
 }

@@ -39,8 +39,7 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
   for (fb::Page p : fb::kPages) {
     for (const fb::FieldDesc& f : fb::FieldsOf(p)) {
       if (f.role == fb::Role::Input) {
-        const std::string* given = LastFor(settings, f);
-        file.inputs.push_back({f.key, given ? *given : std::string(f.defaultText)});
+        if (const std::string* given = LastFor(settings, f)) file.inputs.push_back({f.key, *given});
       } else if (const std::string* shown = design.text(f)) {
         file.results.push_back({f.key, *shown});
       }
@@ -55,21 +54,24 @@ std::vector<Setting> SettingsOf(const DesignFile& file) {
   settings.reserve(file.inputs.size());
   for (const KeyText& kt : file.inputs) {
     const fb::FieldDesc* f = fb::FindByKey(kt.key);
-    // A box that starts with the text keeps it untouched, as when the
-    // walk that saved the file was given none.
-    if (f && f->role == fb::Role::Input && kt.text != f->defaultText) settings.push_back({f, kt.text});
+    if (f && f->role == fb::Role::Input) settings.push_back({f, kt.text});
   }
   return settings;
 }
 
-std::vector<Setting> WizardInputs(PageFlow& flow, const std::vector<Setting>& pending) {
+std::vector<Setting> DesignerInputs(PageFlow& flow, const std::vector<Setting>& pending) {
   std::vector<Setting> inputs;
   for (fb::Page p : fb::kPages) {
     const WindowModel* w = flow.window(WindowOf(p));
     for (const fb::FieldDesc& f : fb::FieldsOf(p)) {
       if (f.role != fb::Role::Input) continue;
-      const std::string* given = w && w->hasBox(f.control) ? &w->box(f.control).text() : LastFor(pending, f);
-      inputs.push_back({&f, given ? *given : std::string(f.defaultText)});
+      if (w) {
+        if (w->hasBox(f.control) && w->box(f.control).typed()) {
+          inputs.push_back({&f, w->box(f.control).typedText()});
+        }
+      } else if (const std::string* given = LastFor(pending, f)) {
+        inputs.push_back({&f, *given});
+      }
     }
   }
   return inputs;

@@ -1,6 +1,7 @@
-// Design files and the wizard: which inputs a file holds, the file of a walk,
-// the texts a file gives a walk, and a file replayed on the windows' own
-// pages. Shared by the windows and the batch calculator.
+// Design files and the wizard: which inputs a file may hold, the file of a
+// walk, the texts a file gives a walk, the inputs the designer set in the
+// windows, and a file replayed on the windows' own pages. Shared by the
+// windows and the batch calculator.
 #pragma once
 
 #include <span>
@@ -19,28 +20,29 @@ namespace corvane::ui {
 // text the box starts with, page by page in the order the windows show them.
 std::span<const InputDefault> DesignInputs();
 
-// The design file of a walk with `settings`: for every input the last text
-// the walk was given for it, else its box's default; the text of every
-// result of the pages reached; and the walk's messages. The inputs are the
-// texts as given, not as a page may have replaced or reformatted them (a
-// refused turns ratio becomes the middle of its range, "4" becomes "4.00"),
-// nor as a page's load step filled them in, so that opening the file walks
-// the same walk again, to the same messages. The windows give every box's
-// text as it stands.
+// The design file of a walk with `settings`: the inputs the walk was
+// given, each the last text given for it, in the order of DesignInputs();
+// the text of every result of the pages reached; and the walk's messages.
+// The inputs are the texts as given, not as a page may have replaced or
+// reformatted them (a refused turns ratio becomes the middle of its range,
+// "4" becomes "4.00"), so that opening the file walks the same walk again,
+// to the same messages; an input not given is not in the file and keeps the
+// text its page gives it (page 3's turns come from page 2).
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name = {},
                         std::string notes = {});
 
 // The texts a design file gives a walk, in the order of DesignInputs(): one
-// for every input whose text is not the one its box starts with. Such a box
-// is left alone, as by the walk that saved the file when it was given no text
-// for it; leaving a box can reformat it ("4" becomes "4.00").
+// for every input the file sets, also a text that is its box's default.
 std::vector<Setting> SettingsOf(const DesignFile& file);
 
-// The input texts of the wizard's windows as they stand: the box of every
-// page created so far, and for a page not yet created the last of `pending`
-// for that field, else the box's default. One per input, in the order of
-// DesignInputs().
-std::vector<Setting> WizardInputs(PageFlow& flow, const std::vector<Setting>& pending);
+// The inputs the designer set in the wizard's windows, as a walk's
+// settings in the order of DesignInputs(): every box of a page created so
+// far that the designer typed into (a design replayed on the windows types
+// its texts too), with the text it held right after the last typing, and
+// for a page not yet created the last of `pending` for each field. The
+// windows and the batch calculator save the same file for the same
+// inputs.
+std::vector<Setting> DesignerInputs(PageFlow& flow, const std::vector<Setting>& pending);
 
 // The windows' messages, which can be heard without being shown: while a
 // design file is replayed they go to a record instead of the screen.

@@ -40,17 +40,27 @@ void ReadInputs(const Reader& in, RecordView& s) {
   TakeSwitchingPeriod(s);
 }
 
-}  // namespace
-
-double ValleySquare(double vac, double power, RecordView& s) {
+// The square of the valley voltage from the record's capacitance,
+// efficiency, line frequency and bridge time.
+double Valley(double vac, double power, float cBulk, float efficiency, float fLine, float tBridge) {
   double a = Pow(vac, 2);
   a = a + a;
   const double b = power + power;
-  const double c = (static_cast<double>(s[&D::CBulk]) * s[&D::Efficiency]) * 1e-6;
+  const double c = (static_cast<double>(cBulk) * efficiency) * 1e-6;
   const double d = Div(b, c);
-  const double e = Div<double>(1.0, static_cast<double>(s[&D::FLine]) + s[&D::FLine]);
-  const double g = static_cast<double>(s[&D::TBridge]) * 0.001;
+  const double e = Div<double>(1.0, static_cast<double>(fLine) + fLine);
+  const double g = static_cast<double>(tBridge) * 0.001;
   return Finite(a - d * (e - g));
+}
+
+}  // namespace
+
+double ValleySquare(double vac, double power, const DesignState& s) {
+  return Valley(vac, power, s.CBulk, s.Efficiency, s.FLine, s.TBridge);
+}
+
+double ValleySquare(double vac, double power, RecordView& s) {
+  return Valley(vac, power, s[&D::CBulk], s[&D::Efficiency], s[&D::FLine], s[&D::TBridge]);
 }
 
 Outcome<Result> CalcBulkVoltages(const Texts& texts, RecordView& s) {
@@ -59,7 +69,13 @@ Outcome<Result> CalcBulkVoltages(const Texts& texts, RecordView& s) {
 
     const double xRated = ValleySquare(s[&D::VacMin], s[&D::PoRated], s);
     const double xSurge = ValleySquare(s[&D::VacMin], s[&D::PoSurge], s);
-    if (!(xRated > 0 && xSurge > 0)) return Result{};
+    if (!(xRated > 0 && xSurge > 0)) {
+      // The results keep what they held; the run says at which load.
+      Result kept;
+      kept.shortfall = CalcFailure{&Describe(xRated > 0 ? Field::PoSurge : Field::PoRated),
+                                   FailureReason::NoValleyVoltage};
+      return kept;
+    }
 
     Result r;
     const std::string vsMax = PatternText(Pow(2, 0.5) * s[&D::VacMax], Pattern::TwoDecimals);

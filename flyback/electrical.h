@@ -20,7 +20,9 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 // the charge the load takes while the bridge does not conduct, with the
 // capacitance, efficiency, line frequency and bridge time of the record. All
 // in double; CalculationFailure for a zero capacitance, efficiency or line
-// frequency.
+// frequency. The first reads the record as it is; the second through a
+// calculation's view.
+double ValleySquare(double vac, double power, const DesignState& state);
 double ValleySquare(double vac, double power, RecordView& record);
 
 // Reads the twelve inputs into the record, recomputes the switching period
@@ -29,7 +31,9 @@ double ValleySquare(double vac, double power, RecordView& record);
 // voltages at rated and surge load and the two output currents. When either
 // valley voltage has no real value (its square is not above 0) the inputs
 // and the switching period still go into the record, and the five results
-// keep what they held.
+// keep what they held: the result has no writes and a shortfall
+// (NoValleyVoltage) naming the power of the load that leaves no valley, the
+// rated one when both do.
 Outcome<Result> CalcBulkVoltages(const Texts& texts, RecordView& record);
 
 // The page's load computation: the inputs in the load step's order, the

@@ -183,11 +183,23 @@ struct FieldWrite {
   friend bool operator==(const FieldWrite&, const FieldWrite&) = default;
 };
 
+// Why a calculation did not complete: the field whose text it could not use
+// (nullptr when no single text is at fault, such as a zero divisor formed
+// from several inputs) and the reason.
+struct CalcFailure {
+  const FieldDesc* field = nullptr;
+  FailureReason reason = FailureReason::OutOfRange;
+  friend bool operator==(const CalcFailure&, const CalcFailure&) = default;
+};
+
 // What a calculation gives back: the texts it writes, in the order it
 // writes them. What it writes into the design record its RecordView holds.
 template <class F>
 struct CalcResult {
   std::vector<FieldWrite<F>> writes;  // in the order the calculation writes them
+  // A run that took its inputs into the record but could not give its
+  // results: why, and it writes no text. Empty for a run that completed.
+  std::optional<CalcFailure> shortfall;
 
   // The text last written into `field`, or nullptr when the run does not write it.
   const std::string* textOf(F field) const {
@@ -197,15 +209,6 @@ struct CalcResult {
     return nullptr;
   }
   friend bool operator==(const CalcResult&, const CalcResult&) = default;
-};
-
-// Why a calculation did not complete: the field whose text it could not use
-// (nullptr when no single text is at fault, such as a zero divisor formed
-// from several inputs) and the reason.
-struct CalcFailure {
-  const FieldDesc* field = nullptr;
-  FailureReason reason = FailureReason::OutOfRange;
-  friend bool operator==(const CalcFailure&, const CalcFailure&) = default;
 };
 
 // A calculation's result or its failure. Reads like std::optional: a failed

@@ -2,8 +2,8 @@
 //
 // With a first byte of 0 the rest is read as a design file: reading never
 // raises, a refusal is one line of UTF-8 that starts with the file's name,
-// and a design it takes has every input of the table in the table's order
-// and comes back the same once written and read again. Otherwise the rest,
+// and a design it takes sets inputs of the table only, each once, in the
+// table's order, and comes back the same once written and read again. Otherwise the rest,
 // cut at every 0xFF, gives a design's texts: writing refuses exactly the
 // designs with a text that is not UTF-8, and what it writes reads back to
 // the byte.
@@ -32,14 +32,8 @@ void Reread(const DesignFile& design, const std::string& bytes) {
   Require(back.ok(), [&] { return "a written design is refused: " + back.reason + "\n" + bytes; });
   Require(back.design.name == design.name && back.design.notes == design.notes,
           [&] { return "the name or the notes changed: " + Quoted(bytes); });
-  for (std::size_t i = 0; i < back.design.inputs.size(); ++i) {
-    const KeyText& kt = back.design.inputs[i];
-    std::string expected(kInputs[i].text);
-    for (const KeyText& given : design.inputs) {
-      if (given.key == kt.key) expected = given.text;
-    }
-    Require(kt.text == expected, [&] { return "input " + kt.key + " came back as " + Quoted(kt.text); });
-  }
+  Require(back.design.inputs == design.inputs,
+          [&] { return "the inputs came back otherwise: " + Quoted(bytes); });
 }
 
 void ReadFile(std::string_view bytes) {
@@ -51,10 +45,11 @@ void ReadFile(std::string_view bytes) {
     Require(r.design.inputs.empty(), [] { return "a refused file gave inputs"; });
     return;
   }
-  Require(r.design.inputs.size() == std::size(kInputs), [] { return "not every input was given"; });
-  for (std::size_t i = 0; i < std::size(kInputs); ++i) {
-    Require(r.design.inputs[i].key == kInputs[i].key,
-            [] { return "the inputs are out of the table's order"; });
+  std::size_t next = 0;
+  for (const KeyText& kt : r.design.inputs) {
+    while (next < std::size(kInputs) && kInputs[next].key != kt.key) ++next;
+    Require(next < std::size(kInputs), [] { return "an input out of the table or out of its order"; });
+    ++next;
   }
   const DesignFileText text = FormatDesignFile(r.design);
   Require(text.ok(), [&] { return "a design that was read cannot be written: " + text.reason; });

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "qt/help_window.h"
 #include "qt/views.h"
 #include "wizard/main_window.h"
 
@@ -36,6 +37,7 @@ class AboutView : public QDialog {
     ok->setDefault(true);
     ok->setAutoDefault(true);
     setFixedSize(TwipsToPixelsX(this, 5940), TwipsToPixelsY(this, 3915));
+    AddHelpShortcut(this);
     lines_ = {{90, 2445, 5654, 2445, QColor(128, 128, 128), 1}, {105, 2460, 5654, 2460, Qt::white, 2}};
   }
 

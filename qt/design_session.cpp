@@ -1,10 +1,21 @@
 #include "qt/design_session.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
+#include <QUrl>
 #include <QWidget>
+
+#include "core/atomic_file.h"
+#include "interchange/design_parts.h"
+#include "interchange/mas_document.h"
+#include "qt/design_properties.h"
+#include "qt/session_recovery.h"
 
 namespace corvane::ui {
 
@@ -22,6 +33,38 @@ std::string Chosen(QFileDialog& dialog) {
   return Utf8(dialog.selectedFiles().front());
 }
 
+// The inputs the designer set, each by its key, as the file holds them. A
+// box set to the text it starts with counts as one not set, so that typing
+// a text back is no change.
+std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Setting>& inputs) {
+  std::vector<std::pair<std::string_view, std::string>> texts;
+  for (const Setting& s : inputs) {
+    if (s.text != s.key->defaultText) texts.emplace_back(s.key->key, s.text);
+  }
+  return texts;
+}
+
+// The texts of the design's properties, in the order of kDesignProperties.
+std::vector<std::string> PropertyTexts(const DesignFile& properties) {
+  std::vector<std::string> texts;
+  for (const DesignProperty& p : kDesignProperties) texts.push_back(properties.*p.text);
+  return texts;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// A short note over the window that the design was saved: a tooltip, which
+// moves and renames no control and goes by itself.
+void ConfirmSaved(QWidget* window, const std::string& path) {
+  if (!window || !window->isVisible()) return;
+  const QString text = QStringLiteral("Saved to %1").arg(QFileInfo(FromUtf8(path)).fileName());
+  window->setProperty("lastConfirmation", text);
+  QToolTip::showText(window->mapToGlobal(QPoint(window->width() / 2, window->height() / 3)), text, window,
+                     QRect(), 2500);
+}
+
 void AddShortcut(QWidget* window, QKeySequence keys, const char* name, DesignAction action) {
   auto* shortcut = new QShortcut(keys, window);
   shortcut->setObjectName(name);
@@ -33,11 +76,51 @@ void AddShortcut(QWidget* window, QKeySequence keys, const char* name, DesignAct
 
 }  // namespace
 
-std::string QtFileDialogs::openPath(QWidget* over) {
-  QFileDialog dialog(over, QStringLiteral("Open a design"), QString(), QString::fromUtf8(kFilter));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  return Chosen(dialog);
+std::unique_ptr<QFileDialog> QtFileDialogs::openDialog(QWidget* over, const std::string& current,
+                                                       const std::vector<std::string>& recent) {
+  auto dialog = std::make_unique<QFileDialog>(over, QStringLiteral("Open a design"), QString(),
+                                              QString::fromUtf8(kFilter));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  // The places list shows folders only: the recent files' folders join it.
+  QList<QUrl> places = dialog->sidebarUrls();
+  for (const std::string& file : recent) {
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(FromUtf8(file)).absolutePath());
+    if (!places.contains(folder)) places.append(folder);
+  }
+  dialog->setSidebarUrls(places);
+  if (!current.empty()) {
+    dialog->setDirectory(QFileInfo(FromUtf8(current)).absolutePath());
+  } else if (!recent.empty()) {
+    dialog->setDirectory(QFileInfo(FromUtf8(recent.front())).absolutePath());
+    dialog->selectFile(FromUtf8(recent.front()));
+  }
+  return dialog;
+}
+
+std::string QtFileDialogs::openPath(QWidget* over, const std::string& current,
+                                    const std::vector<std::string>& recent) {
+  return Chosen(*openDialog(over, current, recent));
+}
+
+UnsavedAnswer QtFileDialogs::askUnsaved(QWidget* over, const std::string& file) {
+  const QString text = file.empty() ? QStringLiteral("This design has changes that are not saved in a file.")
+                                    : QStringLiteral("This design has changes that are not saved in %1.")
+                                          .arg(QFileInfo(FromUtf8(file)).fileName());
+  QMessageBox box(QMessageBox::Warning, QtMessages::kTitle, text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, over);
+  box.setObjectName("unsavedChanges");
+  box.setInformativeText(QStringLiteral("Save them before going on?"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+      return UnsavedAnswer::Discard;
+    default:
+      return UnsavedAnswer::Cancel;
+  }
 }
 
 std::string QtFileDialogs::savePath(QWidget* over, const std::string& current) {
@@ -50,18 +133,37 @@ std::string QtFileDialogs::savePath(QWidget* over, const std::string& current) {
   return Chosen(dialog);
 }
 
+bool FileDialogs::editProperties(QWidget* over, DesignFile& properties) {
+  DesignPropertiesDialog dialog(over, properties);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  properties = dialog.values(properties);
+  return true;
+}
+
+std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggested) {
+  QFileDialog dialog(over, QStringLiteral("Export the design"), QString::fromStdString(suggested),
+                     QString::fromUtf8(kExportFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("mas.json"));
+  return Chosen(dialog);
+}
+
 void AddDesignShortcuts(QWidget* window) {
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_I), kPropertiesShortcutName, DesignAction::Properties);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_S), kSaveShortcutName, DesignAction::Save);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), kSaveAsShortcutName,
               DesignAction::SaveAs);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_O), kOpenShortcutName, DesignAction::Open);
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_E), kExportShortcutName, DesignAction::Export);
 }
 
 const DesignSession* CurrentDesignSession() { return Current(); }
 
 DesignSession::DesignSession(Messages& shown, MakerPageOpener opener, FileDialogs& dialogs)
-    : messages_(shown), opener_(std::move(opener)), dialogs_(dialogs) {
+    : messages_(shown), opener_(std::move(opener)), dialogs_(dialogs), recoveryPath_(RecoveryFilePath()) {
   current_ = newWizard();
+  markSaved();
   Current() = this;
 }
 
@@ -73,13 +175,58 @@ std::unique_ptr<DesignSession::Wizard> DesignSession::newWizard() {
   auto wizard = std::make_unique<Wizard>();
   wizard->flow = std::make_unique<PageFlow>(messages_, opener_);
   wizard->shell = std::make_unique<QtShell>(*wizard->flow);
-  if (onEnd_) wizard->shell->onEnd = onEnd_;
+  wizard->shell->onEnd = [this] { ended(); };
+  wizard->shell->confirmEnd = [this] { return mayEnd(); };
   return wizard;
 }
 
-void DesignSession::setOnEnd(std::function<void()> onEnd) {
-  onEnd_ = std::move(onEnd);
-  current_->shell->onEnd = onEnd_;
+void DesignSession::setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+
+void DesignSession::markSaved() {
+  saved_ = Texts(DesignerInputs(*current_->flow, pending_));
+  savedProperties_ = PropertyTexts(properties_);
+}
+
+bool DesignSession::hasUnsavedChanges() {
+  return Texts(DesignerInputs(*current_->flow, pending_)) != saved_ ||
+         PropertyTexts(properties_) != savedProperties_;
+}
+
+void DesignSession::setProperties(const DesignFile& properties) {
+  for (const DesignProperty& p : kDesignProperties) properties_.*p.text = properties.*p.text;
+}
+
+bool DesignSession::settleUnsaved(QWidget* over) {
+  if (!hasUnsavedChanges()) return true;
+  switch (dialogs_.askUnsaved(over, path_)) {
+    case UnsavedAnswer::Save:
+      return save(over, path_.empty());
+    case UnsavedAnswer::Discard:
+      return true;
+    case UnsavedAnswer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+bool DesignSession::mayEnd() {
+  // A design without a file ends at once; ended() keeps it.
+  if (path_.empty()) return true;
+  return settleUnsaved(current_->shell->view(current_->flow->visible()));
+}
+
+void DesignSession::ended() {
+  if (path_.empty() && !recoveryPath_.empty() && hasUnsavedChanges()) {
+    // Nothing to ask at the end: a design that cannot be kept is lost as
+    // the program ends without it.
+    const DesignFileText text = FormatDesignFile(designFile());
+    if (text.ok()) (void)WriteRecoveryFile(recoveryPath_, text.bytes);
+  }
+  if (onEnd_) {
+    onEnd_();
+  } else {
+    QCoreApplication::exit(0);
+  }
 }
 
 void DesignSession::start() {
@@ -91,7 +238,23 @@ void DesignSession::start(const std::string& path) {
   if (!open(path)) start();
 }
 
-bool DesignSession::open(const std::string& path) {
+void DesignSession::startWithLast() {
+  if (recoveryPath_.empty()) {
+    messages_.show("no earlier session to reopen: neither XDG_STATE_HOME nor HOME is set");
+    start();
+    return;
+  }
+  if (!QFileInfo::exists(FromUtf8(recoveryPath_))) {
+    messages_.show("no earlier session to reopen: " + PrintablePath(recoveryPath_) + " does not exist");
+    start();
+    return;
+  }
+  if (!openAs(recoveryPath_, true)) start();
+}
+
+bool DesignSession::open(const std::string& path) { return openAs(path, path == recoveryPath_); }
+
+bool DesignSession::openAs(const std::string& path, bool recovered) {
   DesignFileReading reading = OpenDesignFile(path, DesignInputs());
   if (!reading.ok()) {
     messages_.show(reading.reason);
@@ -105,10 +268,12 @@ bool DesignSession::open(const std::string& path) {
   next->flow->setHost(next->shell.get());
   retire(std::move(current_));
   current_ = std::move(next);
-  path_ = path;
-  name_ = std::move(reading.design.name);
-  notes_ = std::move(reading.design.notes);
+  // The recovery file is not the designer's: its design is a new one.
+  path_ = recovered ? std::string() : path;
+  properties_ = {};
+  setProperties(reading.design);
   pending_ = std::move(settings);
+  markSaved();
   current_->shell->showWindow(current_->flow->visible());
   return true;
 }
@@ -124,12 +289,12 @@ void DesignSession::retire(std::unique_ptr<Wizard> wizard) {
 }
 
 DesignFile DesignSession::designFile() {
-  const std::vector<Setting> inputs = WizardInputs(*current_->flow, pending_);
-  // The results and messages are those of the walk that opening the file
-  // again gives; the inputs are the boxes' texts as they stand.
-  DesignFile file = DesignFileOf(RunDesign(inputs), inputs, name_, notes_);
-  for (std::size_t i = 0; i < inputs.size() && i < file.inputs.size(); ++i)
-    file.inputs[i].text = inputs[i].text;
+  // The inputs the designer set, and the results and messages of the walk
+  // that opening the file again gives: the batch calculator's file of the
+  // same inputs.
+  const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
+  DesignFile file = DesignFileOf(RunDesign(inputs), inputs);
+  for (const DesignProperty& p : kDesignProperties) file.*p.text = properties_.*p.text;
   return file;
 }
 
@@ -140,22 +305,79 @@ bool DesignSession::saveTo(const std::string& path) {
     return false;
   }
   path_ = path;
+  markSaved();
+  return true;
+}
+
+bool DesignSession::save(QWidget* window, bool askForPath) {
+  std::string path = path_;
+  if (askForPath || path.empty()) path = dialogs_.savePath(window, path_);
+  if (path.empty() || !saveTo(path)) return false;
+  ConfirmSaved(window, path);
+  return true;
+}
+
+namespace {
+
+// The wizard's design as a MAS document, or why there is none.
+interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
+  const std::vector<Setting> inputs = DesignerInputs(flow, pending);
+  return interchange::MasDocumentOf(RunDesign(inputs), interchange::PartsOfDesign(inputs));
+}
+
+// The document's name beside the design's file: "adapter.corvane" gives
+// "adapter.mas.json".
+std::string SuggestedExport(const std::string& designPath) {
+  if (designPath.empty()) return "design.mas.json";
+  std::string base = designPath;
+  if (base.ends_with(kDesignExtension)) base.resize(base.size() - kDesignExtension.size());
+  return base + ".mas.json";
+}
+
+}  // namespace
+
+bool DesignSession::exportTo(const std::string& path) {
+  const interchange::MasExport e = ExportOf(*current_->flow, pending_);
+  if (!e.ok()) {
+    messages_.show("cannot export: " + e.refusal);
+    return false;
+  }
+  if (const FileResult written = WriteFileAtomically(path, interchange::MasText(e.document)); !written) {
+    messages_.show(written.reason());
+    return false;
+  }
   return true;
 }
 
 void DesignSession::act(DesignAction action, QWidget* window) {
   switch (action) {
     case DesignAction::Save:
-      if (!path_.empty()) {
-        saveTo(path_);
+      save(window, false);
+      return;
+    case DesignAction::SaveAs:
+      save(window, true);
+      return;
+    case DesignAction::Properties: {
+      DesignFile edited = properties_;
+      if (dialogs_.editProperties(window, edited)) setProperties(edited);
+      return;
+    }
+    case DesignAction::Open: {
+      if (!settleUnsaved(window)) return;
+      std::vector<std::string> recent;
+      if (!recoveryPath_.empty() && QFileInfo::exists(FromUtf8(recoveryPath_)))
+        recent.push_back(recoveryPath_);
+      if (const std::string path = dialogs_.openPath(window, path_, recent); !path.empty()) open(path);
+      return;
+    }
+    case DesignAction::Export:
+      // Why a design cannot be exported is said before any file is asked for.
+      if (const interchange::MasExport e = ExportOf(*current_->flow, pending_); !e.ok()) {
+        messages_.show("cannot export: " + e.refusal);
         return;
       }
-      [[fallthrough]];
-    case DesignAction::SaveAs:
-      if (const std::string path = dialogs_.savePath(window, path_); !path.empty()) saveTo(path);
-      return;
-    case DesignAction::Open:
-      if (const std::string path = dialogs_.openPath(window); !path.empty()) open(path);
+      if (const std::string path = dialogs_.exportPath(window, SuggestedExport(path_)); !path.empty())
+        exportTo(path);
       return;
   }
 }

@@ -1,6 +1,7 @@
 // The windows of one design, and its file: the page flow on a Qt shell, the
 // design file it was opened from or saved to, and the shortcuts of every
-// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O).
+// wizard page that save and open designs (Ctrl+S, Ctrl+Shift+S, Ctrl+O) and
+// export the design for other magnetics tools (Ctrl+E, a MAS document).
 //
 // Opening a design replaces the whole wizard: a new page flow replays the
 // file's texts as the batch calculator walks them, without showing the
@@ -19,40 +20,70 @@
 #include "qt/qt_shell.h"
 #include "wizard/page_flow.h"
 
+class QFileDialog;
 class QShortcut;
 class QWidget;
 
 namespace corvane::ui {
 
-// Asks the designer for a design file. The windows use Qt's file dialog;
-// tests answer without a modal dialog.
+// What to do with changes that are not saved.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
+// Asks the designer for a design file, and what to do with unsaved changes.
+// The windows use Qt's dialogs; tests answer without a modal dialog.
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   // The file to open, or an empty text when the designer cancelled.
-  virtual std::string openPath(QWidget* over) = 0;
+  // `current` is the design's own file (empty for a new design); `recent`
+  // lists files offered for a quick reopening (the last session's recovery
+  // file when there is one).
+  virtual std::string openPath(QWidget* over, const std::string& current,
+                               const std::vector<std::string>& recent) = 0;
   // The file to save to, starting from `current` (empty for a new design),
   // or an empty text when the designer cancelled.
   virtual std::string savePath(QWidget* over, const std::string& current) = 0;
+  // Save, Discard or Cancel for the changes since the design in `file`
+  // (empty for a new design) was opened or last saved.
+  virtual UnsavedAnswer askUnsaved(QWidget* over, const std::string& file) = 0;
+  // The file to export the design to, starting from `suggested`, or an
+  // empty text when the designer cancelled.
+  virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
+  // The design's properties (name, notes) as the designer edits them in the
+  // design-properties dialog, modal over the page; false when cancelled.
+  virtual bool editProperties(QWidget* over, DesignFile& properties);
 };
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
-// saved without an extension gets ".corvane".
+// saved without an extension gets ".corvane". The open dialog lists the
+// folders of the recent files beside its places; it starts in the folder of
+// the design's own file, or, for a new design, on the first recent file,
+// selected.
 class QtFileDialogs : public FileDialogs {
  public:
-  std::string openPath(QWidget* over) override;
+  std::string openPath(QWidget* over, const std::string& current,
+                       const std::vector<std::string>& recent) override;
   std::string savePath(QWidget* over, const std::string& current) override;
+  UnsavedAnswer askUnsaved(QWidget* over, const std::string& file) override;
+  std::string exportPath(QWidget* over, const std::string& suggested) override;
+  // The open dialog as openPath shows it, not shown yet.
+  static std::unique_ptr<QFileDialog> openDialog(QWidget* over, const std::string& current,
+                                                 const std::vector<std::string>& recent);
   static constexpr const char* kFilter = "Corvane designs (*.corvane)";
+  static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open };
+enum class DesignAction { Save, SaveAs, Open, Export, Properties };
 
-// The three shortcuts of a page window. They act on the program's design
-// session; without one they do nothing.
+// The five shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E
+// and Ctrl+I). They act on the program's design session; without one they
+// do nothing.
 void AddDesignShortcuts(QWidget* window);
 inline constexpr const char* kSaveShortcutName = "saveDesign";
 inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
+inline constexpr const char* kExportShortcutName = "exportDesign";
+inline constexpr const char* kPropertiesShortcutName = "designProperties";
 
 class DesignSession {
  public:
@@ -70,21 +101,49 @@ class DesignSession {
   // starts as usual.
   void start(const std::string& path);
 
+  // The program's start on the design of the last session that was never
+  // saved (`corvane --last`): the recovery file opened as a new design,
+  // which Ctrl+S saves under a name of the designer's. Without one, a
+  // message says so and the program starts as usual.
+  void startWithLast();
+
   // Opens a design in place of the wizard as it stands. A refused file
   // shows its reason and changes nothing; false then.
   bool open(const std::string& path);
   // Saves the wizard as it stands to `path`, which becomes the session's
   // file. A failed save shows why, keeps the old file and the session's.
   bool saveTo(const std::string& path);
+  // Writes the design as a MAS document to `path`: the walk of the wizard's
+  // inputs, as opening its saved file gives it. A design the document cannot
+  // describe (an incomplete walk, no catalogue core) or a failed write shows
+  // why and leaves the file as it was; false then.
+  bool exportTo(const std::string& path);
   // What the shortcuts do over `window`: Save to the session's file (asking
   // for one the first time), Save As asking for a new one, Open asking for a
-  // file. A cancelled dialog does nothing.
+  // file, Export asking for a file once the design can be exported (else
+  // only saying why not), Properties the design-properties dialog. A
+  // cancelled dialog does nothing. A save confirms itself for a moment in a
+  // tooltip over the window; Open first asks what to do with unsaved
+  // changes.
   void act(DesignAction action, QWidget* window);
 
+  // Whether the inputs the designer set (those a save writes) or the
+  // design's properties differ from the design as it was opened or last
+  // saved.
+  bool hasUnsavedChanges();
+  // Where the design of a session without a file goes when the program
+  // ends; empty for nowhere. The user's state folder unless changed.
+  const std::string& recoveryPath() const { return recoveryPath_; }
+  void setRecoveryPath(std::string path) { recoveryPath_ = std::move(path); }
+
   // The design file the session was opened from or last saved to; empty for
-  // a new design. Its design name and notes are kept across saves.
+  // a new design. Its properties (name and notes) are kept across saves,
+  // and changed with the design-properties dialog.
   const std::string& path() const { return path_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return properties_.name; }
+  const std::string& notes() const { return properties_.notes; }
+  const DesignFile& properties() const { return properties_; }
+  void setProperties(const DesignFile& properties);
 
   PageFlow& flow() { return *current_->flow; }
   QtShell& shell() { return *current_->shell; }
@@ -101,6 +160,19 @@ class DesignSession {
   };
   std::unique_ptr<Wizard> newWizard();
   void retire(std::unique_ptr<Wizard> wizard);
+  bool openAs(const std::string& path, bool recovered);
+  // The inputs of now as the saved ones.
+  void markSaved();
+  // Before the program ends: with a file, Save / Discard / Cancel for
+  // unsaved changes (false to stay); without one, true.
+  bool mayEnd();
+  // The program's end: a design without a file and with changes goes to the
+  // recovery file.
+  void ended();
+  // Unsaved changes kept or dropped as the designer answers; false when the
+  // designer cancelled or the save failed.
+  bool settleUnsaved(QWidget* over);
+  bool save(QWidget* window, bool askForPath);
 
   MutableMessages messages_;
   MakerPageOpener opener_;
@@ -112,8 +184,14 @@ class DesignSession {
   std::vector<std::unique_ptr<Wizard>> retired_;
   QObject retirement_;
   std::string path_;
-  std::string name_;
-  std::string notes_;
+  std::string recoveryPath_;
+  // The inputs the designer had set, by key, when the design was opened or
+  // last saved; a text that is its box's default is left out.
+  std::vector<std::pair<std::string_view, std::string>> saved_;
+  // The design's properties (kDesignProperties' members only), and their
+  // texts when the design was opened or last saved.
+  DesignFile properties_;
+  std::vector<std::string> savedProperties_;
   // The opened file's texts for the pages not created yet.
   std::vector<Setting> pending_;
 };

@@ -1,6 +1,8 @@
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <string_view>
 
+#include "qt/help_window.h"
 #include "qt/views.h"
 #include "wizard/main_window.h"
 
@@ -79,8 +81,13 @@ class MainWindowView : public QMainWindow, public TopLevelView {
         connect(
             action, &QAction::triggered, this, [&model, name = std::string(e.name)] { model.click(name); },
             Qt::QueuedConnection);
+        // The instructions entry, which acts on nothing of the design, opens the help.
+        if (std::string_view(e.name) == "SYSM")
+          connect(
+              action, &QAction::triggered, this, [] { ShowHelpWindow(); }, Qt::QueuedConnection);
       }
     }
+    AddHelpShortcut(this);
     // The client area excludes the menu bar.
     resize(TwipsToPixelsX(this, 7875), TwipsToPixelsY(this, 4455) + menuBar()->sizeHint().height());
   }
@@ -89,8 +96,9 @@ class MainWindowView : public QMainWindow, public TopLevelView {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    event->accept();
+    // Cancelled when the designer keeps the program running.
     flow_.close(WindowId::Main);
+    event->setAccepted(flow_.ended());
   }
 
  private:

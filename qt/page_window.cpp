@@ -6,6 +6,7 @@
 
 #include "qt/box_descriptions.h"
 #include "qt/design_session.h"
+#include "qt/help_window.h"
 #include "qt/print_sheet.h"
 #include "qt/views.h"
 
@@ -28,13 +29,16 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   QObject::connect(copy, &QShortcut::activated, this,
                    [&model] { QGuiApplication::clipboard()->setText(PageAsTsv(model)); });
   AddPrintShortcut(this, flow_);
-  // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its file.
+  // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its
+  // file; Ctrl+E: exported for other magnetics tools.
   AddDesignShortcuts(this);
+  AddHelpShortcut(this);
 }
 
 void PageWindow::closeEvent(QCloseEvent* event) {
-  event->accept();
+  // Cancelled when the designer keeps the program running.
   flow_.close(model_.id());
+  event->setAccepted(flow_.ended());
 }
 
 }  // namespace corvane::ui

@@ -34,10 +34,13 @@ class QtShell : public WindowHost {
   void showWindow(WindowId id) override;
   void hideWindow(WindowId id) override;
   void showModal(WindowId id) override;
+  bool mayEnd() override { return !confirmEnd || confirmEnd(); }
   void endProgram() override;
 
   // What ending the program does; the program quits the event loop at once.
   std::function<void()> onEnd;
+  // Asked before a close ends the program; none ends it at once.
+  std::function<bool()> confirmEnd;
 
   // The Qt window of a window model, or nullptr before its first showing.
   QWidget* view(WindowId id);

@@ -19,13 +19,23 @@ namespace {
 // moment. Qt's focus follows the model's (ShowFocus), so that a window
 // activated again, a closed menu or message box gives the focus back to the
 // control that already has it in the model, and the model sees no move.
+//
+// A window that is hidden, or being hidden, is no longer the designer's: a
+// window manager may still activate it, late, after a message box during
+// the click that hid it, and Qt then moves its focus on to the next control
+// because the one that has it cannot be seen. Such a move is not the
+// designer's and does not reach the model; the window, shown again, takes
+// the model's focus back (QtShell::showWindow).
 class FocusForwarder : public QObject {
  public:
   FocusForwarder(QObject* parent, WindowModel& model) : QObject(parent), model_(model) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) model_.focus(watched->objectName().toStdString());
+    if (event->type() == QEvent::FocusIn) {
+      const QWidget* window = static_cast<QWidget*>(watched)->window();
+      if (!window->isHidden() && window->isVisible()) model_.focus(watched->objectName().toStdString());
+    }
     return QObject::eventFilter(watched, event);
   }
 

@@ -6,16 +6,20 @@
 # build-fuzz/fuzz-runs/<target>/.
 #
 #   ./scripts/fuzz.sh [seconds per target, default 60]
+#
+# CORVANE_JOBS sets the number of build jobs and of targets fuzzed at a time
+# (default: the CPUs available).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/jobs.sh
 seconds=${1:-60}
-./scripts/install-deps.sh clang libclang-rt-14-dev
+./scripts/install-deps.sh --run clang libclang-rt-14-dev
 
 build=${CORVANE_FUZZ_BUILD_DIR:-build-fuzz}
 # The compilers are taken at the first configure and kept by the build folder.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVANE_FUZZ=ON -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target corvane_fuzzers
+cmake --build "$build" -j "$jobs" --target corvane_fuzzers
 
 targets=(parse short_text pattern_text pages batch design_file walk)
 runs="$build/fuzz-runs"
@@ -32,8 +36,7 @@ run() {
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1
 }
 
-# As many targets at a time as there are cores, at most all of them.
-jobs=$(nproc)
+# As many targets at a time as there are jobs, at most all of them.
 failed=0
 for ((i = 0; i < ${#targets[@]}; i += jobs)); do
   batch=("${targets[@]:i:jobs}")

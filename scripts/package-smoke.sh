@@ -182,6 +182,24 @@ echo "package-smoke: *.corvane is application/x-corvane-design and opens with co
 [ "$(env -u DISPLAY /usr/bin/corvane --version)" = "corvane $(dpkg-query -W -f='${Version}' corvane | sed 's/-[^-]*$//')" ] ||
   { echo "package-smoke: the installed corvane --version does not name the package's version" >&2; exit 1; }
 
+# The Python module, from the system's Python (not another one first on
+# PATH), in a folder away from the build.
+if dpkg -L corvane | grep -q '^/usr/lib/python3/dist-packages/corvane/__init__.py$'; then
+  loss=$(cd "$work" && env -u PYTHONPATH PATH=/usr/bin:/bin \
+    python3 -c "import corvane; print(corvane.design().values['total_loss'])") ||
+    { echo "package-smoke: the installed Python module does not import and walk" >&2; exit 1; }
+  [ "$loss" = 7.56 ] || { echo "package-smoke: corvane.design() gave a total loss of $loss, not 7.56" >&2; exit 1; }
+  if (cd "$work" && env -u PYTHONPATH PATH=/usr/bin:/bin python3 -c "import numpy" 2>/dev/null); then
+    (cd "$work" && env -u PYTHONPATH PATH=/usr/bin:/bin python3 -c \
+      "import corvane; r = corvane.sweep({'vac': (88, 264, 8)}); assert len(r) == 23 and r['complete'].all()") ||
+      { echo "package-smoke: the installed Python module does not sweep" >&2; exit 1; }
+  fi
+  (cd "$work" && env -u PYTHONPATH PATH=/usr/bin:/bin python3 -c \
+    "import corvane; corvane.design().report('sheet.pdf')") && [ -s "$work/sheet.pdf" ] ||
+    { echo "package-smoke: the installed Python module writes no PDF build sheet" >&2; exit 1; }
+  echo "package-smoke: the installed Python module imports, walks, sweeps and writes the build sheet"
+fi
+
 # Start the installed program from a folder without any picture in it, in a
 # session bus of its own under a virtual X server.
 cd "$work"

@@ -5,14 +5,18 @@
 # that fails the run. The build folder is configured once and reused.
 #
 #   ./scripts/sanitize.sh [extra Debian packages to install]
+#
+# CORVANE_JOBS sets the number of build and test jobs (default: the CPUs
+# available).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/jobs.sh
 root=$PWD
 ./scripts/install-deps.sh "$@"
 
 build=${CORVANE_ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 
 # Leaks that belong to system libraries (fontconfig, Qt, D-Bus) are listed in
 # the suppressions file; a leak in Corvane's own code is never suppressed.
@@ -22,4 +26,4 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 # The window tests take turns on the one virtual display (a resource lock
 # of theirs); everything else runs in parallel.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ${CORVANE_CTEST_ARGS:-}
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" ${CORVANE_CTEST_ARGS:-}

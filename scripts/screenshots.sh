@@ -6,13 +6,16 @@
 # that the windows' Chinese typefaces resolve to.
 #
 #   ./scripts/screenshots.sh [extra Debian packages to install]
+#
+# CORVANE_JOBS sets the number of build jobs (default: the CPUs available).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh "$@"
+. scripts/jobs.sh
+./scripts/install-deps.sh --run "$@"
 
 build=${CORVANE_SHOTS_BUILD_DIR:-build-shots}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target corvane-screenshots
+cmake --build "$build" -j "$jobs" --target corvane-screenshots
 
 out=docs/screenshots
 mkdir -p "$out"

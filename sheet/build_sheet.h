@@ -27,6 +27,9 @@ struct SheetRow {
   std::string value;  // exactly as the box shows it
   std::string unit;   // empty for ratios, counts and names
   bool input = false;
+  // For an input whose page refused the text given and put another in its
+  // box: the text given, as a box would show it. Empty otherwise.
+  std::string refused;
 };
 
 struct SheetGroup {
@@ -90,14 +93,24 @@ struct BuildSheet {
   std::string date;        // YYYY-MM-DD
   std::string version;     // of Corvane
   std::string designFile;  // empty when the design came from no file
+  // The design's notes, line ends as "\n", their first lines when long;
+  // empty for none.
+  std::string designNotes;
 
   // The walk reached page 4 and every calculation completed.
   bool complete = false;
+  // Figures the pages show that do not belong to what else they show, one
+  // line each with how to bring them up to date; the status says so in place
+  // of "Complete".
+  std::vector<std::string> outOfDate;
+  // "N (n): 10 refused, replaced by 3.73", one per input a page replaced.
+  std::vector<std::string> replaced;
   int pagesReached = 0;
   std::string conductionMode;  // page 4's, empty when not reached
 
   std::vector<SheetPage> pages;
-  std::vector<std::string> warnings;  // every message the walk met, then every problem
+  // What is out of date, every message the walk met, then every problem.
+  std::vector<std::string> warnings;
 
   std::vector<WindingLine> winding;
   std::optional<flyback::BobbinSection> bobbin;

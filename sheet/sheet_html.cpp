@@ -116,9 +116,12 @@ body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 7pt; color:
 h1 { font-size: 13pt; margin: 0 0 1mm 0; }
 h2 { font-size: 8.5pt; margin: 2.5mm 0 1mm 0; }
 .sub { color: #444; margin-bottom: 1.5mm; }
+.design-notes { white-space: pre-wrap; }
 .status { font-weight: bold; padding: 1mm 2mm; margin-bottom: 2mm; border-radius: 1mm; }
 .complete { background: #e2f3e2; color: #1b5e20; }
 .incomplete { background: #fde2e2; color: #a01010; }
+.attention { background: #fff0c2; color: #6b4300; }
+tr.refused td { color: #a01010; font-style: italic; }
 .keys { display: grid; grid-template-columns: repeat(5, 1fr); gap: 1mm; margin-bottom: 2mm; }
 .key { border: 0.3mm solid #bbb; padding: 0.8mm 1.2mm; }
 .key .k { color: #555; font-size: 6pt; }
@@ -158,6 +161,10 @@ void Table(std::string& h, const SheetPage& page) {
       h += std::string("<tr class=\"") + (r.input ? "in" : "out") + "\"><td class=\"s\">" +
            MarkupEscaped(r.symbol) + "</td><td>" + MarkupEscaped(r.description) + "</td><td class=\"v\">" +
            MarkupEscaped(r.value) + "</td><td class=\"u\">" + MarkupEscaped(r.unit) + "</td></tr>\n";
+      if (!r.refused.empty()) {
+        h += "<tr class=\"refused\"><td></td><td colspan=\"3\">" + MarkupEscaped(r.refused) +
+             " refused, replaced by " + MarkupEscaped(r.value) + "</td></tr>\n";
+      }
     }
   }
   h += "</table></div>\n";
@@ -177,8 +184,14 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
   // First page: title block, key figures, schematic and notes, pages 1 and 2.
   h += "<section class=\"sheet\">\n<h1>" + MarkupEscaped(SheetTitle(sheet)) + "</h1>\n";
   h += "<div class=\"sub\">" + MarkupEscaped(SheetSubtitle(sheet)) + "</div>\n";
-  h += std::string("<div class=\"status ") + (sheet.complete ? "complete" : "incomplete") + "\">" +
-       MarkupEscaped(SheetStatus(sheet)) + "</div>\n";
+  if (!sheet.designNotes.empty())
+    h += "<div class=\"sub design-notes\">" + MarkupEscaped(SheetNotes(sheet)) + "</div>\n";
+  const SheetState state = StateOf(sheet);
+  h += std::string("<div class=\"status ") +
+       (state == SheetState::Complete    ? "complete"
+        : state == SheetState::Attention ? "attention"
+                                         : "incomplete") +
+       "\">" + MarkupEscaped(SheetStatus(sheet)) + "</div>\n";
   if (!sheet.keyFigures.empty()) {
     h += "<div class=\"keys\">\n";
     for (const KeyFigure& k : sheet.keyFigures) {

@@ -12,20 +12,45 @@ std::string SheetSubtitle(const BuildSheet& sheet) {
   return s;
 }
 
-std::string SheetStatus(const BuildSheet& sheet) {
-  if (sheet.complete) return "Complete: all four pages reached, every calculation completed";
-  std::string s = "INCOMPLETE: ";
+std::string SheetNotes(const BuildSheet& sheet) {
+  return sheet.designNotes.empty() ? std::string() : "Notes: " + sheet.designNotes;
+}
+
+namespace {
+
+std::string Incomplete(const BuildSheet& sheet) {
   const std::string n = std::to_string(sheet.pagesReached);
-  if (sheet.pagesReached == 0) {
-    s += "the walk reached no page";
-  } else if (sheet.pagesReached == 1) {
-    s += "the walk stopped on page 1; only page 1 reached";
-  } else if (sheet.pagesReached < 4) {
-    s += "the walk stopped on page " + n + "; pages 1 to " + n + " reached";
-  } else {
-    s += "a calculation could not complete; see the warnings";
-  }
+  if (sheet.pagesReached == 0) return "the walk reached no page";
+  if (sheet.pagesReached == 1) return "the walk stopped on page 1; only page 1 reached";
+  if (sheet.pagesReached < 4) return "the walk stopped on page " + n + "; pages 1 to " + n + " reached";
+  return "a calculation could not complete; see the warnings";
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += (s.empty() ? "" : "; ") + l;
   return s;
+}
+
+}  // namespace
+
+std::string SheetStatus(const BuildSheet& sheet) {
+  if (!sheet.outOfDate.empty()) {
+    return "OUT OF DATE: " + Joined(sheet.outOfDate) +
+           (sheet.complete ? "" : "; INCOMPLETE: " + Incomplete(sheet));
+  }
+  if (!sheet.complete) return "INCOMPLETE: " + Incomplete(sheet);
+  if (!sheet.replaced.empty()) {
+    return "Complete, but " + std::string(sheet.replaced.size() == 1 ? "an input was" : "inputs were") +
+           " refused and replaced (marked in the tables): " + Joined(sheet.replaced);
+  }
+  return "Complete: all four pages reached, every calculation completed";
+}
+
+SheetState StateOf(const BuildSheet& sheet) {
+  if (!sheet.complete) return SheetState::Incomplete;
+  if (!sheet.outOfDate.empty() || !sheet.replaced.empty()) return SheetState::Attention;
+  return SheetState::Complete;
 }
 
 }  // namespace corvane::ui

@@ -25,8 +25,15 @@ inline constexpr double kCurveHeightMm = 62;
 std::string SheetTitle(const BuildSheet& sheet);
 // "Date … · Corvane … · Design file …"
 std::string SheetSubtitle(const BuildSheet& sheet);
-// "Complete: …" or "INCOMPLETE: …"
+// "Notes: …", the design's notes as the title block shows them; empty for
+// none.
+std::string SheetNotes(const BuildSheet& sheet);
+// "Complete: …", "Complete, but …" (an input refused and replaced),
+// "OUT OF DATE: …" (naming the figures) or "INCOMPLETE: …".
 std::string SheetStatus(const BuildSheet& sheet);
+// The banner's kind, for its colours.
+enum class SheetState { Complete, Attention, Incomplete };
+SheetState StateOf(const BuildSheet& sheet);
 
 inline constexpr const char* kWindingColumns[] = {"Winding", "Turns",          "Layers",    "Turns per layer",
                                                   "Wire",    "Parallel wires", "Resistance"};

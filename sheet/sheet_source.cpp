@@ -19,6 +19,7 @@
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
 #include "sheet/loss_series.h"
+#include "wizard/stale_figures.h"
 
 #ifndef CORVANE_VERSION
 #define CORVANE_VERSION "unknown"
@@ -76,7 +77,59 @@ std::string Today() {
   return buf;
 }
 
-void AddPages(BuildSheet& sheet, const Design& d) {
+// The notes as the title block shows them: valid UTF-8, line ends as "\n",
+// any other control character as a blank, without the blanks and line ends
+// that close them, and at most kNotesLines lines of kNotesCharacters in all.
+std::string NotesShown(std::string_view notes) {
+  std::string shown;
+  std::size_t lines = 1, characters = 0;
+  bool cut = false;
+  const std::string valid = ValidUtf8(notes);
+  const std::vector<std::string_view> all = Utf8Characters(valid);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::string_view c = all[i];
+    if (c == "\r" && i + 1 < all.size() && all[i + 1] == "\n") continue;
+    if (c == "\r") c = "\n";
+    if (c == "\n" && lines == kNotesLines) {
+      cut = true;
+      break;
+    }
+    if (characters == kNotesCharacters) {
+      cut = true;
+      break;
+    }
+    if (c == "\n") {
+      ++lines;
+    } else if (c.size() == 1 && (static_cast<unsigned char>(c[0]) < 0x20 || c[0] == 0x7F)) {
+      c = " ";
+    }
+    shown += c;
+    ++characters;
+  }
+  while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\n')) shown.pop_back();
+  if (cut) shown += " \u2026 (the rest is in the design file)";
+  return shown;
+}
+
+// The last text `given` holds for the field, or nullptr.
+const std::string* GivenFor(const std::vector<Setting>& given, const flyback::FieldDesc& f) {
+  for (auto it = given.rbegin(); it != given.rend(); ++it) {
+    if (it->key == &f) return &it->text;
+  }
+  return nullptr;
+}
+
+// Whether the box holds another text than the one given for it: not the
+// same text, nor a reformatting of the same number ("4" shown as "4.00").
+bool Replaced(const std::string& given, const std::string& box) {
+  if (given == box) return false;
+  const auto a = ToDouble(flyback::Trimmed(given)), b = ToDouble(flyback::Trimmed(box));
+  return !(a && b && *a == *b);
+}
+
+// The pages' tables; an input whose given text its page replaced is marked,
+// and listed in `sheet.replaced`.
+void AddPages(BuildSheet& sheet, const Design& d, const std::vector<Setting>& given) {
   for (std::size_t p = 0; p < kWizardPages.size(); ++p) {
     SheetPage page;
     page.number = static_cast<int>(p) + 1;
@@ -87,8 +140,21 @@ void AddPages(BuildSheet& sheet, const Design& d) {
       for (const flyback::FieldDesc& f : flyback::FieldsOf(flyback::kPages[p])) {
         const std::string group(f.groupText());
         if (page.groups.empty() || page.groups.back().title != group) page.groups.push_back({group, {}});
-        page.groups.back().rows.push_back({std::string(f.symbolText()), std::string(f.descriptionText()),
-                                           Shown(d, f), f.unit, f.role == flyback::Role::Input});
+        SheetRow row{std::string(f.symbolText()),
+                     std::string(f.descriptionText()),
+                     Shown(d, f),
+                     f.unit,
+                     f.role == flyback::Role::Input,
+                     {}};
+        const std::string* text = d.text(f);
+        if (row.input && text) {
+          if (const std::string* g = GivenFor(given, f); g && Replaced(*g, *text)) {
+            row.refused = ShownBoxText(ValidUtf8(*g));
+            sheet.replaced.push_back(std::string(f.shortSymbol()) + " (" + f.key + "): " + row.refused +
+                                     " refused, replaced by " + row.value);
+          }
+        }
+        page.groups.back().rows.push_back(std::move(row));
       }
     }
     sheet.pages.push_back(std::move(page));
@@ -147,14 +213,19 @@ void AddBobbin(BuildSheet& sheet, const Design& d) {
   sheet.bobbinNote = drawn.reason;
 }
 
-void AddLosses(BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
+void AddLossBars(BuildSheet& sheet, const Design& d) {
+  const auto& series = kLossSeries;
+  if (!Reached(d, L)) return;
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const std::string value = Shown(d, series[i].field);
+    sheet.lossBars.push_back({series[i].barName(), value, fl::Describe(series[i].field).unit, Number(value),
+                              series[i].colour, i + 1 == series.size()});
+  }
+}
+
+void AddLossCurve(BuildSheet& sheet, const Design& d, const std::vector<Setting>& settings) {
   const auto& series = kLossSeries;
   if (Reached(d, L)) {
-    for (std::size_t i = 0; i < series.size(); ++i) {
-      const std::string value = Shown(d, series[i].field);
-      sheet.lossBars.push_back({series[i].barName(), value, fl::Describe(series[i].field).unit, Number(value),
-                                series[i].colour, i + 1 == series.size()});
-    }
     sheet.lossCurve.chosenVacText = Shown(d, fl::Field::Vac);
     sheet.lossCurve.chosenVac = Number(sheet.lossCurve.chosenVacText);
   }
@@ -229,8 +300,8 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
 
 }  // namespace
 
-BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName) {
+BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
+                                std::string_view designNotes) {
   BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
@@ -241,17 +312,64 @@ BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, 
   sheet.date = Today();
   sheet.version = CORVANE_VERSION;
   sheet.designFile = ValidUtf8(designFile);
+  sheet.designNotes = NotesShown(designNotes);
   sheet.complete = d.complete();
   for (bool r : d.reached) sheet.pagesReached += r ? 1 : 0;
   if (Reached(d, L)) sheet.conductionMode = ShownBoxText(ValidUtf8(d.mode));
+  for (const std::string& t : TurnsNotPageTwos(d)) sheet.outOfDate.push_back(ShownBoxText(ValidUtf8(t)));
+  for (const std::string& t : sheet.outOfDate) sheet.warnings.push_back("Out of date: " + t);
   for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
-  AddPages(sheet, d);
-  AddWinding(sheet, d);
-  AddBobbin(sheet, d);
-  AddLosses(sheet, d, settings);
+  AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
   return sheet;
+}
+
+namespace {
+
+// The whole sheet of the design `d` shows. `given` are the texts the
+// designer gave its inputs, `settings` those the loss curve walks with, and
+// `stale` what is out of date beyond page 3's turns.
+BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
+                      const std::vector<Setting>& given, const std::vector<std::string>& stale,
+                      std::string_view designFile, std::string_view designName,
+                      std::string_view designNotes) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
+  // After page 3's turns, which may be why later figures are out of date.
+  const auto turns = static_cast<std::ptrdiff_t>(sheet.outOfDate.size());
+  std::vector<std::string> warned;
+  for (const std::string& t : stale) {
+    sheet.outOfDate.push_back(ShownBoxText(ValidUtf8(t)));
+    warned.push_back("Out of date: " + sheet.outOfDate.back());
+  }
+  sheet.warnings.insert(sheet.warnings.begin() + turns, warned.begin(), warned.end());
+  AddPages(sheet, d, given);
+  AddWinding(sheet, d);
+  AddBobbin(sheet, d);
+  AddLossCurve(sheet, d, settings);
+  return sheet;
+}
+
+// The texts the designer typed into the wizard's boxes, each as the box
+// held it right after the typing.
+std::vector<Setting> TypedIntoWizard(PageFlow& flow) {
+  std::vector<Setting> typed;
+  for (flyback::Page p : flyback::kPages) {
+    const WindowModel* w = flow.window(WindowOf(p));
+    if (!w) continue;
+    for (const flyback::FieldDesc& f : flyback::FieldsOf(p)) {
+      if (f.role == flyback::Role::Input && w->hasBox(f.control) && w->box(f.control).typed())
+        typed.push_back({&f, w->box(f.control).typedText()});
+    }
+  }
+  return typed;
+}
+
+}  // namespace
+
+BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
+                         std::string_view designName, std::string_view designNotes) {
+  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes);
 }
 
 Design DesignOfWizard(PageFlow& flow) {
@@ -282,8 +400,16 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
-BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName) {
-  return SheetOfDesign(DesignOfWizard(flow), SettingsOfWizard(flow), designFile, designName);
+BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
+                               std::string_view designNotes) {
+  Design shown = DesignOfWizard(flow);
+  const std::vector<Setting> inputs = SettingsOfWizard(flow);
+  // The walk of the very texts the boxes hold: the figures they give, and
+  // what keeps them from a complete design once every page has been shown.
+  const Design walked = RunDesign(inputs);
+  if (shown.reached == walked.reached) shown.problems = walked.problems;
+  return WholeSheet(shown, inputs, TypedIntoWizard(flow), FiguresNotOfTheirTexts(shown, walked), designFile,
+                    designName, designNotes);
 }
 
 }  // namespace corvane::ui

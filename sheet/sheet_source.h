@@ -17,18 +17,35 @@ namespace corvane::ui {
 // from page 4, and the losses over page 1's AC input range, each point a
 // walk with `settings` and that AC input, run one after the other.
 // `designFile` names the file the design came from, empty for none (the
-// title block shows its final name), and `designName` is that file's name of
-// the design, which titles the sheet when it is not empty.
+// title block shows its final name); `designName` is the design's name,
+// which titles the sheet when it is not empty, and `designNotes` its notes,
+// shown under the title (their first lines, when long).
 BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
-                         std::string_view designFile = {}, std::string_view designName = {});
+                         std::string_view designFile = {}, std::string_view designName = {},
+                         std::string_view designNotes = {});
+
+// The parts of that sheet that need no further walk: the title block, the
+// warnings, the key figures and the loss bars (no pages, winding, bobbin or
+// loss curve), as a notebook shows a design at a glance.
+BuildSheet SheetSummaryOfDesign(const Design& design, std::string_view designFile = {},
+                                std::string_view designName = {}, std::string_view designNotes = {});
 
 // The wizard's windows as they stand: the texts of the pages created so far
 // as a walk's result (no messages, no problems), and their input texts as
-// settings.
+// settings. The wizard's sheet also walks those texts once: a figure that
+// does not follow from them (a page that did not recalculate) is out of
+// date, and the problems of that walk are the sheet's when the windows
+// reached the same pages; the inputs the designer typed and a page
+// replaced are marked.
 Design DesignOfWizard(PageFlow& flow);
 std::vector<Setting> SettingsOfWizard(PageFlow& flow);
 BuildSheet SheetOfWizard(PageFlow& flow);
-BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName);
+BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
+                               std::string_view designNotes = {});
+
+// The most of a design's notes the sheet shows: lines, and characters.
+inline constexpr std::size_t kNotesLines = 6;
+inline constexpr std::size_t kNotesCharacters = 600;
 
 // The number of AC inputs the loss curve walks.
 inline constexpr std::size_t kLossCurvePoints = 37;

@@ -109,7 +109,7 @@ void PageFlow::close(WindowId id) {
     closeAbout();
     return;
   }
-  if (ended_) return;
+  if (ended_ || !host_->mayEnd()) return;
   ended_ = true;
   host_->endProgram();
 }

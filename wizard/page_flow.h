@@ -29,6 +29,9 @@ class WindowHost {
   virtual void hideWindow(WindowId) {}
   // The About box, modal over the main window; returns when it is closed.
   virtual void showModal(WindowId) {}
+  // Asked before a close ends the program; false keeps it running (the
+  // windows ask about unsaved changes).
+  virtual bool mayEnd() { return true; }
   virtual void endProgram() {}
 };
 
@@ -104,7 +107,8 @@ class PageFlow {
   void openAbout();
   void closeAbout();
   void openMakerPage(WindowId owner);
-  // The close box of any window; also Quit on the main window's menu.
+  // The close box of any window; also Quit on the main window's menu. The
+  // program ends unless the host keeps it running.
   void close(WindowId id);
 
  private:

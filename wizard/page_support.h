@@ -114,13 +114,22 @@ class FieldPage : public WizardPage {
   // The same for a run that completed.
   void apply(const CalcRun<flyback::Outcome<flyback::CalcResult<F>>>& run) { apply(run.writes(), **run); }
 
-  // Tells the log how a run came out, and gives whether it completed.
+  // Tells the log how a run came out, and gives whether it has a result to
+  // apply. A result with a shortfall is applied (it writes the record, no
+  // text) and counts as failed.
   template <class T>
   bool record(const CalcRun<flyback::Outcome<T>>& run) {
     const flyback::Outcome<T>& outcome = *run;
     if (CalcLog* log = flow_.calcLog()) {
       CalcOutcome o{run.calc(), outcome ? CalcOutcome::Status::Done : CalcOutcome::Status::Failed, {}};
-      if (!outcome) o.failure = outcome.failure();
+      if (!outcome) {
+        o.failure = outcome.failure();
+      } else if constexpr (requires { outcome->shortfall; }) {
+        if (outcome->shortfall) {
+          o.status = CalcOutcome::Status::Failed;
+          o.failure = *outcome->shortfall;
+        }
+      }
       record(o);
     }
     return static_cast<bool>(outcome);

@@ -1,6 +1,7 @@
 #include "wizard/walk_problems.h"
 
 #include "core/utf8.h"
+#include "flyback/electrical_fields.h"
 #include "flyback/fields.h"
 #include "wizard/walk.h"
 
@@ -47,6 +48,8 @@ const char* Fault(FailureReason reason) {
       return "gives no real value";
     case FailureReason::NoOperatingPoint:
       return "gives no operating point";
+    case FailureReason::NoValleyVoltage:
+      return "leaves no valley voltage above 0";
   }
   return "";
 }
@@ -58,6 +61,13 @@ std::string Problem(WindowId page, const CalcOutcome& o) {
   if (f.reason == FailureReason::NoOperatingPoint && f.field) {
     return Named(*f.field) + ": " + Quoted(o.text) + " " + Fault(f.reason) + ": " + Results(c) +
            " and the losses rest on the earlier operating point";
+  }
+  if (f.reason == FailureReason::NoValleyVoltage && f.field) {
+    return Named(*f.field) + ": " + Quoted(o.text) +
+           ": the bulk capacitor cannot hold the valley voltage above 0 at this load: raise " +
+           fb::electrical::Describe(fb::electrical::Field::CBulk).key + " or " +
+           fb::electrical::Describe(fb::electrical::Field::VacMin).key + "; " + c.what +
+           " could not be calculated; " + Results(c) + " keep their earlier texts";
   }
   if (f.field) {
     return Named(*f.field) + ": " + Quoted(o.text) + " " + Fault(f.reason) + ": " + c.what +

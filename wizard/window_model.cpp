@@ -90,6 +90,7 @@ bool WindowModel::type(std::string_view name, std::string text) {
   TextBox& b = box(name);
   if (!b.enabled()) return false;
   focus(name);
+  b.noteTyped(text);
   b.setText(text);
   return true;
 }

@@ -72,15 +72,30 @@ class TextBox {
     if (onShown) onShown();
     if (onChange) onChange();
   }
-  // Back to the text the box was created with, running no handler.
+  // Back to the text the box was created with, running no handler; no
+  // longer typed into.
   void restore() {
     text_ = first_;
     if (mirror_) *mirror_ = text_;
+    typed_ = false;
+    typedText_.clear();
   }
   // Keeps `view` on the box's text from now on, whatever it becomes.
   void mirrorInto(std::string_view& view) {
     mirror_ = &view;
     view = text_;
+  }
+
+  // Whether the designer has typed into the box since it was created or
+  // restored, and the text the box held right after the last typing: the
+  // text a page may then have refused and replaced, or reformatted. A text
+  // typed over the same text counts, so a typed default can be told from an
+  // untouched box.
+  bool typed() const { return typed_; }
+  const std::string& typedText() const { return typedText_; }
+  void noteTyped(std::string_view text) {
+    typed_ = true;
+    typedText_.assign(text);
   }
 
   std::function<void()> onChange;     // the page's change handler
@@ -91,8 +106,10 @@ class TextBox {
   std::string name_;
   std::string text_;
   std::string first_;
+  std::string typedText_;
   bool enabled_;
   std::string_view* mirror_ = nullptr;
+  bool typed_ = false;
 };
 
 // A label whose caption the page changes while it runs.
@@ -135,7 +152,7 @@ class WindowModel {
   std::vector<std::string> clickableLabels() const;
 
   // What the designer does. Typing replaces the whole text of an enabled box
-  // (one keystroke or one paste). Moving the focus to another control runs
+  // (one keystroke or one paste) and notes the box as typed into. Moving the focus to another control runs
   // the focus-loss handler of the box that had it. A click on a button first
   // moves the focus to it, then runs its click handler.
   bool type(std::string_view box, std::string text);

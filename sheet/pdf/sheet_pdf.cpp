@@ -163,8 +163,8 @@ class SheetPainter {
   }
 
   // The height in mm a wrapped text takes.
-  double wrappedHeight(double w, const std::string& t, double points) const {
-    const QFontMetricsF fm(font(points, false), p_.device());
+  double wrappedHeight(double w, const std::string& t, double points, bool bold = false) const {
+    const QFontMetricsF fm(font(points, bold), p_.device());
     return fm.boundingRect(QRectF(0, 0, w * k_, 1e6), Qt::TextWordWrap, Q(t)).height() / k_;
   }
 
@@ -213,6 +213,11 @@ double PageTable(SheetPainter& s, const SheetPage& page, double x, double y) {
       s.text(x + cs + cd, y, cv - 0.8, kRow, row.value, kTablePt, Qt::AlignRight, !row.input);
       s.text(x + cs + cd + cv + 0.8, y, cu - 0.8, kRow, row.unit, kTablePt);
       y += kRow;
+      if (!row.refused.empty()) {
+        s.text(x + cs, y, w - cs, kRow, row.refused + " refused, replaced by " + row.value, kTablePt, 0,
+               false, kWarn);
+        y += kRow;
+      }
     }
   }
   return y;
@@ -224,10 +229,25 @@ void FirstPage(SheetPainter& s, const BuildSheet& sheet) {
   y += 7;
   s.text(0, y, kSheetWidthMm, 4, SheetSubtitle(sheet), 7, 0, false, QColor(68, 68, 68));
   y += 5;
-  s.fill(0, y, kSheetWidthMm, 5.5, sheet.complete ? QColor(226, 243, 226) : QColor(253, 226, 226));
-  s.text(2, y, kSheetWidthMm - 4, 5.5, SheetStatus(sheet), 7.5, 0, true,
-         sheet.complete ? QColor(27, 94, 32) : kWarn);
-  y += 7.5;
+  if (const std::string notes = SheetNotes(sheet); !notes.empty()) {
+    const double h = s.wrappedHeight(kSheetWidthMm, notes, 7);
+    s.text(0, y, kSheetWidthMm, h, notes, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+    y += h + 1;
+  }
+  const SheetState state = StateOf(sheet);
+  const QColor back = state == SheetState::Complete    ? QColor(226, 243, 226)
+                      : state == SheetState::Attention ? QColor(255, 240, 194)
+                                                       : QColor(253, 226, 226);
+  const QColor ink = state == SheetState::Complete    ? QColor(27, 94, 32)
+                     : state == SheetState::Attention ? QColor(107, 67, 0)
+                                                      : kWarn;
+  // The status wraps: an out-of-date one names every figure.
+  const std::string status = SheetStatus(sheet);
+  const double sh = std::max(5.5, s.wrappedHeight(kSheetWidthMm - 4, status, 7.5, true) + 1.5);
+  s.fill(0, y, kSheetWidthMm, sh, back);
+  s.text(2, y + 0.75, kSheetWidthMm - 4, sh - 1.5, status, 7.5, Qt::TextWordWrap | Qt::AlignVCenter, true,
+         ink);
+  y += sh + 2;
   const int perRow = 5;
   const double gap = 1, kw = (kSheetWidthMm - gap * (perRow - 1)) / perRow, kh = 8.5;
   for (std::size_t i = 0; i < sheet.keyFigures.size(); ++i) {

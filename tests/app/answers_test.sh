@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `corvane --help` and `--version` answer on standard output and end before
 # Qt starts: they work without any display. Without them the same program
-# needs one, which shows that the answers came first.
+# needs one, which shows that the answers came first, and says so in one line.
 #
 #   answers_test.sh CORVANE VERSION
 set -uo pipefail
@@ -55,13 +55,22 @@ if [ -w /dev/full ]; then
   fi
 fi
 
-# Without an answer the program starts Qt, which finds no display.
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$corvane" 2>"$err")
-status=$?
-if [ "$status" = 0 ] || [ -n "$out" ]; then
-  echo "FAILED: corvane without a display: status $status, stdout \"$out\" (wanted a failure and no output)"
-  failures=$((failures + 1))
-fi
+# Without an answer the program needs a display. Without one it says so in
+# one line and exits 1: no variable set, a display that does not answer, the
+# X platform asked for by name.
+no_display="corvane: cannot open a display: set DISPLAY or use corvane-cli"
+for setting in "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM" \
+  "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97" \
+  "-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"; do
+  # shellcheck disable=SC2086
+  out=$(env $setting timeout 30 "$corvane" 2>"$err")
+  status=$?
+  if [ "$status" != 1 ] || [ -n "$out" ] || [ "$(cat "$err")" != "$no_display" ]; then
+    echo "FAILED: corvane with env $setting: status $status, stdout \"$out\", stderr \"$(cat "$err")\"" \
+      "(wanted 1 and the one line \"$no_display\")"
+    failures=$((failures + 1))
+  fi
+done
 
 [ "$failures" = 0 ] && echo "all answers as expected"
 [ "$failures" = 0 ]

@@ -11,6 +11,9 @@
 
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
+#include "tests/designfile/design_schema.h"
+#include "tests/scratch_dir.h"
+#include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
 namespace {
@@ -37,15 +40,14 @@ std::string Slurp(const fs::path& path) {
 
 class DesignFileCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("corvane-design-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  // The test program is not beside the PDF module, as corvane-cli is.
+  static void SetUpTestSuite() { setenv("CORVANE_SHEET_PDF", CORVANE_SHEET_PDF, 1); }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string at(const std::string& name) const { return dir_.file(name); }
+  void TearDown() override {
+    // Every file the program wrote follows the published schema.
+    EXPECT_EQ(ui::testing::WrittenDesignSchemaFaults(dir_.path()), "");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string at(const std::string& name) const { return (dir_ / name).string(); }
 
   // The --set options of every recorded design case.
   static std::vector<std::vector<std::string>> DesignCases() {
@@ -68,7 +70,9 @@ class DesignFileCli : public ::testing::Test {
     return a;
   }
 
-  fs::path dir_;
+  // A folder of the test's own, also when tests of other build folders
+  // run at the same time.
+  corvane::tests::ScratchDir dir_{"corvane-design-cli"};
 };
 
 // Every recorded design, refusals and messages among them: saved, then
@@ -78,6 +82,7 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
   const auto cases = DesignCases();
   ASSERT_GT(cases.size(), 200u);
   const std::string a = at("a.corvane"), b = at("b.corvane");
+  std::vector<std::string> written;
   for (const auto& sets : cases) {
     std::string shown;
     for (const std::string& s : sets) shown += s + " ";
@@ -91,7 +96,33 @@ TEST_F(DesignFileCli, SavedDesignsOpenToTheSameJson) {
     EXPECT_EQ(opened.err, first.err);
     EXPECT_EQ(opened.exit, first.exit);
     EXPECT_EQ(Slurp(b), Slurp(a));
+    written.push_back(Slurp(a));
   }
+  EXPECT_EQ(ui::testing::DesignSchemaFaultsOfBytes(written), "");
+}
+
+// A typed default is kept: --set ns=10 (page 3's first text) gives 10
+// turns where page 3 would have taken page 2's 14, and the saved file opens
+// to that design again; the file holds only the inputs given, not page 3's
+// turns the designer never set. A version 1 file, which held every box (as
+// the windows wrote them, the turns pinned), still reads as it did: a text
+// other than its box's default is given, a default is not.
+TEST_F(DesignFileCli, TypedDefaultsOpenAgainAndVersionOneReadsAsBefore) {
+  const std::string a = at("a.corvane");
+  const Outcome first = Cli({"design", "--set", "ns=10", "--format", "json", "--save", a});
+  ASSERT_EQ(first.exit, 0) << first.err;
+  EXPECT_NE(first.out.find("\"total_loss\": {\"text\": \"7.35\""), std::string::npos);
+  const Outcome opened = Cli({"design", "--design", a, "--format", "json"});
+  EXPECT_EQ(opened.out, first.out);
+  const std::string bytes = Slurp(a);
+  EXPECT_NE(bytes.find("\"version\": 2,"), std::string::npos);
+  EXPECT_NE(bytes.find("\"inputs\": {\n    \"ns\": \"10\"\n  },"), std::string::npos) << bytes;
+
+  const std::string v1 = at("v1.corvane");
+  std::ofstream(v1, std::ios::binary) << R"({"format": "corvane-design", "version": 1,
+    "inputs": {"n": "4.5", "np": "54", "ns": "10", "vac": "88"}})";
+  EXPECT_EQ(Cli({"design", "--design", v1, "--format", "json"}).out,
+            Cli({"design", "--set", "n=4.5", "--set", "np=54", "--format", "json"}).out);
 }
 
 // --set applies on top of the file: the same as the file's texts followed
@@ -110,6 +141,67 @@ TEST_F(DesignFileCli, SetAppliesOnTopOfTheFile) {
   EXPECT_NE(swept.out.find("\n4.5,"), std::string::npos);
 }
 
+// --name and --notes give the design's name and notes: the saved file
+// keeps them, a file's own come back with --design unless given again, the
+// sheet takes the name as its title and prints the notes; without --save,
+// design has nowhere to put them.
+TEST_F(DesignFileCli, NameAndNotesGoIntoTheFileAndTheSheet) {
+  const std::string a = at("a.corvane"), b = at("b.corvane");
+  const std::string notes = "EE25, \"tight\"\nwind the primary first\r\n";
+  const Outcome saved =
+      Cli({"design", "--set", "vac=110", "--name", "65 W adapter", "--notes", notes, "--save", a});
+  ASSERT_EQ(saved.exit, 0) << saved.err;
+  const std::string bytes = Slurp(a);
+  EXPECT_NE(bytes.find("\"name\": \"65 W adapter\",\n  \"notes\": \"EE25, \\\"tight\\\"\\nwind the primary "
+                       "first\\r\\n\","),
+            std::string::npos)
+      << bytes;
+  ASSERT_EQ(Cli({"design", "--design", a, "--save", b}).exit, 0);
+  EXPECT_EQ(Slurp(b), bytes);
+  ASSERT_EQ(Cli({"design", "--design", a, "--name", "70 W adapter", "--save", b}).exit, 0);
+  EXPECT_NE(Slurp(b).find("\"name\": \"70 W adapter\",\n  \"notes\": \"EE25"), std::string::npos);
+
+  for (const char* sheet : {"sheet.html", "sheet.pdf"}) {
+    SCOPED_TRACE(sheet);
+    const Outcome r = Cli({"report", "--design", a, "--notes", "second\nline", "--out", at(sheet)});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string text =
+        std::string(sheet).ends_with(".pdf") ? ui::testing::PdfText(at(sheet)) : Slurp(at(sheet));
+    EXPECT_NE(text.find("Build sheet: 65 W adapter"), std::string::npos);
+    EXPECT_NE(text.find("Notes: second\nline"), std::string::npos) << text.substr(0, 400);
+  }
+
+  const Outcome nowhere = Cli({"design", "--name", "x"});
+  EXPECT_EQ(nowhere.exit, 2);
+  EXPECT_EQ(nowhere.err.rfind("corvane-cli: --name and --notes go into the design file", 0), 0u)
+      << nowhere.err;
+  const Outcome twice = Cli({"report", "--notes", "a", "--notes", "b", "--out", at("x.html")});
+  EXPECT_EQ(twice.exit, 2);
+  EXPECT_EQ(twice.err.rfind("corvane-cli: --notes is given twice", 0), 0u) << twice.err;
+  const Outcome bad = Cli({"design", "--name", "caf\xE9", "--save", at("c.corvane")});
+  EXPECT_EQ(bad.exit, 2);
+  EXPECT_NE(bad.err.find("is not UTF-8 text"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(at("c.corvane")));
+}
+
+// A key the file gives is swept like any other, positionally and with
+// --vary, as if the file had not given it; only --set and the sweep clash.
+TEST_F(DesignFileCli, SweepVariesAKeyTheFileGives) {
+  const std::string a = at("a.corvane");
+  ASSERT_EQ(Cli({"design", "--set", "vac=230", "--set", "k2=1.7", "--save", a}).exit, 0);
+  const Outcome alone = Cli({"sweep", "vac", "88", "120", "8", "--set", "k2=1.7"});
+  ASSERT_EQ(alone.exit, 0) << alone.err;
+  for (const std::vector<std::string>& sweep :
+       {std::vector<std::string>{"sweep", "vac", "88", "120", "8"}, {"sweep", "--vary", "vac=88:120:8"}}) {
+    const Outcome swept = Cli(Join(sweep, {"--design", a}));
+    EXPECT_EQ(swept.exit, 0) << swept.err;
+    EXPECT_EQ(swept.out, alone.out);
+    const Outcome clash = Cli(Join(sweep, {"--design", a, "--set", "vac=110"}));
+    EXPECT_EQ(clash.exit, 2);
+    EXPECT_NE(clash.err.find("--set vac (frmFB4 Text30(0))"), std::string::npos) << clash.err;
+  }
+}
+
 // The report's title block names the file and the file's name of the design.
 TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string path = at("adapter.corvane");
@@ -120,7 +212,7 @@ TEST_F(DesignFileCli, ReportNamesTheDesignFile) {
   const std::string html = Slurp(at("sheet.html"));
   EXPECT_NE(html.find("Build sheet: 65 W adapter"), std::string::npos);
   EXPECT_NE(html.find("Design file adapter.corvane"), std::string::npos);
-  EXPECT_EQ(html.find(dir_.string()), std::string::npos);
+  EXPECT_EQ(html.find(dir_.path()), std::string::npos);
   const Outcome plain = Cli({"report", "--set", "vac=110", "--out", at("plain.html")});
   ASSERT_EQ(plain.exit, 0);
   EXPECT_NE(Slurp(at("plain.html")).find("Design file none"), std::string::npos);

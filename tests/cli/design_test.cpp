@@ -310,6 +310,28 @@ TEST(RefusedEfficiency, LeavesTheSameDesignAsTheDefaultTexts) {
   }
 }
 
+// Page 3's turns given otherwise than page 2 designed them: without
+// --strict the design is complete as before; with it, a problem that says
+// which turns and how to take page 2's, in the JSON, the text report and on
+// standard error, and exit 1.
+TEST(GivenTexts, TurnsNotPageTwosAreAProblemUnderStrict) {
+  const Output plain = Cli({"design", "--set", "np=40", "--format", "json"});
+  EXPECT_EQ(plain.exit, 0);
+  EXPECT_NE(plain.out.find("\"problems\": []"), std::string::npos);
+  const std::string problem =
+      "page 3's Np (np) 40 turns are not page 2's Npri (npri) 54 turns (page 3 takes page 2's turns only at "
+      "its "
+      "first showing, or as given): type 54 into page 3's Np (np) to wind page 2's design";
+  for (const char* format : {"json", "text"}) {
+    SCOPED_TRACE(format);
+    const Output strict = Cli({"design", "--set", "np=40", "--strict", "--format", format});
+    EXPECT_EQ(strict.exit, 1);
+    EXPECT_NE(strict.out.find(problem), std::string::npos) << strict.out;
+    EXPECT_EQ(strict.err, "corvane-cli: " + problem + "\n");
+  }
+  EXPECT_EQ(Cli({"design", "--set", "np=54", "--set", "ns=14", "--strict"}).exit, 0);
+}
+
 TEST(GivenTexts, GoInTheTabOrderOfTheirPageWhateverTheCommandLineOrder) {
   // Efficiency comes third in page 1's tab order, the rated power eighth.
   const Json json = DesignJson({"po_rated=151", "efficiency=1"});
@@ -421,6 +443,9 @@ INSTANTIATE_TEST_SUITE_P(
     // Each names the key the designer typed, its box in brackets, and why.
     ::testing::Values(
         Shortfall{"EmptiedBox", "vo_rated=", "vo_rated (frmFB Text4(8)) was left empty"},
+        Shortfall{
+            "NoValleyVoltage", "vac_min=70",
+            "po_surge (frmFB Text6(6)): \"100\": the bulk capacitor cannot hold the valley voltage above 0"},
         Shortfall{"ZeroEfficiency", "efficiency=0",
                   "frmFB: the bulk voltages and output currents "
                   "could not be calculated from these inputs (a zero "

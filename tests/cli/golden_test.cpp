@@ -18,6 +18,7 @@
 
 #include "cli/command_line.h"
 #include "tests/cli/golden_cases.h"
+#include "tests/scratch_dir.h"
 
 namespace corvane::cli {
 namespace {
@@ -35,7 +36,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 // one after the other under a heading line.
 std::string RunAll() {
   std::istringstream cases(ReadFile(kGolden / "cases.txt"));
-  const std::filesystem::path plot = std::filesystem::temp_directory_path() / "corvane_golden_plot.svg";
+  const corvane::tests::ScratchDir dir("corvane-golden");
+  const std::string plot = dir.file("plot.svg");
   std::string all;
   std::string line;
   for (int n = 1; std::getline(cases, line); ++n) {
@@ -43,7 +45,7 @@ std::string RunAll() {
     bool plotted = false;
     for (std::string& a : args) {
       if (a == "{plot}") {
-        a = plot.string();
+        a = plot;
         plotted = true;
       }
     }

@@ -1,5 +1,6 @@
 // The corvane-cli program itself, run as a user runs it: its exit codes, its
 // usage errors, the files it writes and what it links.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,15 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "tests/cli/process_support.h"
 #include "tests/cli/test_support.h"
+#include "tests/scratch_dir.h"
 
 extern char** environ;
 
@@ -35,10 +39,12 @@ std::string Slurp(const std::string& path) {
 // Runs `program` with `args`, its output captured; a run that takes longer
 // than a minute is killed and fails the test.
 Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  static int serial = 0;
-  const std::string base =
-      ::testing::TempDir() + "corvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  const std::string outPath = base + ".out", errPath = base + ".err";
+  const corvane::tests::ScratchDir io("corvane-cli");
+  if (!io.ok()) {
+    ADD_FAILURE() << "cannot make a temporary folder";
+    return {};
+  }
+  const std::string outPath = io.file("out"), errPath = io.file("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -60,8 +66,6 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
   if (r.exit < 0) return r;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
   return r;
 }
 
@@ -73,12 +77,15 @@ struct Misuse {
   const char* name;
   std::vector<std::string> args;
   const char* reason;
+  bool usage = true;  // false for a file that cannot be written: its reason alone, no pointer
 };
 void PrintTo(const Misuse& p, std::ostream* os) { *os << p.name; }
 
 class Misused : public ::testing::TestWithParam<Misuse> {};
 
-TEST_P(Misused, ExitsWithTwoAOneLineReasonAndTheUsage) {
+// Two lines on standard error: the reason, and where the command's options
+// are told (the commands', before a command is known).
+TEST_P(Misused, ExitsWithTwoAOneLineReasonAndAPointerToTheHelp) {
   const Misuse& m = GetParam();
   const Result r = Cli(m.args);
   EXPECT_EQ(r.exit, 2);
@@ -86,7 +93,23 @@ TEST_P(Misused, ExitsWithTwoAOneLineReasonAndTheUsage) {
   const std::string first = FirstLine(r.err);
   EXPECT_EQ(first.rfind("corvane-cli: ", 0), 0u) << first;
   EXPECT_NE(first.find(m.reason), std::string::npos) << first;
-  EXPECT_NE(r.err.find("\nusage: corvane-cli design"), std::string::npos) << r.err;
+  if (!m.usage) {
+    // A file that cannot be written is no misuse: its reason alone.
+    EXPECT_EQ(r.err, first + "\n");
+    return;
+  }
+  const std::string command = m.args.empty() ? "" : m.args.front();
+  const bool known = command == "design" || command == "sweep" || command == "report" ||
+                     command == "export" || command == "keys";
+  const std::string pointer = known ? "corvane-cli: 'corvane-cli " + command + " --help' lists its options"
+                                    : "corvane-cli: 'corvane-cli --help' lists the commands";
+  EXPECT_EQ(r.err, first + "\n" + pointer + "\n");
+  // What the pointer names answers.
+  const Result help =
+      Cli(known ? std::vector<std::string>{command, "--help"} : std::vector<std::string>{"--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_NE(help.out.find(known ? "corvane-cli " + command : "usage: corvane-cli"), std::string::npos)
+      << help.out;
 }
 
 const std::string kNoDir = "/nonexistent-corvane-dir/x";
@@ -121,13 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                "sweep takes no --format"},
         Misuse{"CsvCannotBeWritten",
                {"sweep", "vac", "88", "90", "1", "--out", kNoDir + ".csv"},
-               "cannot write"},
+               "cannot write",
+               false},
         Misuse{"PlotCannotBeWritten",
                {"sweep", "vac", "88", "90", "1", "--plot", kNoDir + ".svg"},
-               "cannot write"},
+               "cannot write",
+               false},
         Misuse{"PlotIsADirectory",
                {"sweep", "vac", "88", "90", "1", "--plot", "/"},
-               "cannot write /: Is a directory"},
+               "cannot write /: Is a directory",
+               false},
         Misuse{
             "BothFilesTheSame", {"sweep", "vac", "88", "90", "1", "--out", "x", "--plot", "x"}, "same file"},
         Misuse{
@@ -223,24 +249,24 @@ TEST(Help, OfACommandListsItsOptionsAndExamples) {
 }
 
 TEST(SweepFiles, GoWhereTheyAreAskedAndNothingElseToStandardOutput) {
-  const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-";
-  const std::string csv = dir + "sweep-files.csv", svg = dir + "sweep-files.svg";
+  const corvane::tests::ScratchDir dir("corvane-sweep-files");
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("sweep-files.csv"), svg = dir.file("sweep-files.svg");
   const Result r = Cli({"sweep", "vac", "88", "265", "1", "--out", csv, "--plot", svg});
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(testing::ParseCsv(Slurp(csv)).size(), 179u);
   EXPECT_EQ(testing::ParseXml(Slurp(svg)).front().name, "svg");
-  std::remove(csv.c_str());
-  std::remove(svg.c_str());
 }
 
 TEST(SweepFiles, ThatCannotBeWrittenStopTheSweepBeforeItsFirstPoint) {
-  const std::string csv = ::testing::TempDir() + std::to_string(getpid()) + "-not-written.csv";
-  std::remove(csv.c_str());
+  const corvane::tests::ScratchDir dir("corvane-sweep-files");
+  ASSERT_TRUE(dir.ok());
+  const std::string csv = dir.file("not-written.csv");
   const Result r = Cli({"sweep", "vac", "0", "999999", "1", "--out", csv, "--plot", kNoDir + ".svg"});
   EXPECT_EQ(r.exit, 2);
   EXPECT_NE(FirstLine(r.err).find("cannot write " + kNoDir + ".svg"), std::string::npos) << r.err;
-  std::remove(csv.c_str());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(Program, LinksNoGuiLibrary) {
@@ -250,6 +276,109 @@ TEST(Program, LinksNoGuiLibrary) {
   for (const char* gui : {"libQt", "libX11", "libxcb", "libGL", "libwayland"}) {
     EXPECT_EQ(r.out.find(gui), std::string::npos) << gui << " in\n" << r.out;
   }
+}
+
+// --- The PDF module and the environment --------------------------------------
+
+// Environment variables set (or, for nullptr, removed) for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> variables) {
+    for (const auto& [name, value] : variables) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      if (value) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, old] : saved_) {
+      if (old) {
+        setenv(name, old->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// The PDF module as built, by its own path.
+class PdfModule : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.ok()); }
+  tests::ScratchDir dir;
+};
+
+TEST_F(PdfModule, DrawsOnItsDisplayFreePlatformWhateverTheSessionNames) {
+  // What desktop sessions export, also over ssh where none of them can start.
+  for (const char* platform : {"wayland", "xcb", "eglfs", "no-such-platform"}) {
+    const ScopedEnvironment env{{"CORVANE_SHEET_PDF", CORVANE_SHEET_PDF},
+                                {"QT_QPA_PLATFORM", platform},
+                                {"QT_QPA_PLATFORMTHEME", "gtk3"},
+                                {"DISPLAY", nullptr},
+                                {"WAYLAND_DISPLAY", nullptr}};
+    const std::string pdf = dir.file(std::string(platform) + ".pdf");
+    const Result r = Cli({"report", "--out", pdf});
+    EXPECT_EQ(r.exit, 0) << platform << ": " << r.err;
+    EXPECT_EQ(r.err, "") << platform;
+    EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-") << platform;
+  }
+}
+
+TEST_F(PdfModule, MakesNoRuntimeFolderWhenTheSessionHasNone) {
+  tests::ScratchDir tmp;
+  const ScopedEnvironment env{
+      {"CORVANE_SHEET_PDF", CORVANE_SHEET_PDF}, {"XDG_RUNTIME_DIR", nullptr}, {"TMPDIR", tmp.path().c_str()}};
+  const Result r = Cli({"report", "--out", dir.file("sheet.pdf")});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(tmp.names(), std::vector<std::string>{});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"sheet.pdf"});
+}
+
+// The library that holds printf: a shared library that is no PDF module.
+std::string SomeOtherLibrary() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&std::printf), &info) == 0 || !info.dli_fname) return {};
+  return info.dli_fname;
+}
+
+TEST_F(PdfModule, ThatIsNotOneOrIsCutShortStopsTheReportWithItsName) {
+  const std::string whole = Slurp(CORVANE_SHEET_PDF);
+  ASSERT_GT(whole.size(), 100000u);
+  const std::string cut = dir.file("cut.so");
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  const std::string other = SomeOtherLibrary();
+  ASSERT_FALSE(other.empty());
+  const std::string text = dir.file("text.so");
+  std::ofstream(text) << "not a library\n";
+  struct Case {
+    std::string module;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {other, "the PDF module " + other + " is no PDF module of Corvane (it has no version)"},
+      {cut, "the PDF module " + cut + ": the file is cut short (" + std::to_string(whole.size() / 2) +
+                " bytes of at least "},
+      {text, "the PDF module " + text + ": not a shared library"},
+      {dir.file("none.so"), "the PDF module " + dir.file("none.so") + ": No such file or directory"},
+      {dir.path(), "the PDF module " + dir.path() + ": not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnvironment env{{"CORVANE_SHEET_PDF", c.module.c_str()}};
+    const Result r = Cli({"report", "--out", dir.file("sheet.pdf")});
+    EXPECT_EQ(r.exit, 2) << c.module << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("corvane-cli: cannot write PDF: " + c.reason, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"cut.so", "text.so"}));
 }
 
 TEST(Program, RunsWithoutADisplay) {

@@ -140,6 +140,58 @@ TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
   }
 }
 
+// A low line that leaves the bulk capacitor no valley voltage: page 1 keeps
+// the bulk voltages of 88 V, and the sheet says it is incomplete and why.
+TEST_F(ReportTest, NoValleyVoltageMarksTheSheetIncomplete) {
+  const std::string path = dir.file("low.html");
+  const Outcome r = Report({"--set", "vac_min=70", "--out", path});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot hold the valley voltage above 0"), std::string::npos) << r.err;
+  const std::string html = ReadFile(path);
+  EXPECT_EQ(html.find("Complete: all four pages reached"), std::string::npos);
+  EXPECT_NE(html.find("INCOMPLETE: a calculation could not complete"), std::string::npos);
+  EXPECT_NE(html.find("raise c_bulk or vac_min"), std::string::npos);
+}
+
+// An input the page refused: the sheet shows the replacement in the box's
+// row and, marked beside it, the text given, under a banner that says so.
+// Turns given to page 3 that are not page 2's: the banner says the sheet is
+// out of date and how to wind page 2's design; --strict fails on it.
+TEST_F(ReportTest, RefusedInputsAreMarkedAndTurnsNotPageTwosAreOutOfDate) {
+  for (const char* name : {"refused.html", "refused.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name);
+    ASSERT_EQ(Report({"--set", "n=10", "--out", path}).code, 0);
+    const bool pdf = std::string(name).ends_with(".pdf");
+    const std::string text = pdf ? ui::testing::PdfText(path) : ReadFile(path);
+    EXPECT_EQ(text.find("Complete: all four pages reached"), std::string::npos);
+    EXPECT_NE(text.find("Complete, but an input was refused and replaced (marked in the tables): N (n): 10 "
+                        "refused, replaced by 3.73"),
+              std::string::npos);
+    EXPECT_NE(text.find(pdf ? "10 refused, replaced by 3.73"
+                            : "<tr class=\"refused\"><td></td><td colspan=\"3\">10 "
+                              "refused, replaced by 3.73</td></tr>"),
+              std::string::npos);
+  }
+  for (const char* name : {"turns.html", "turns.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name);
+    ASSERT_EQ(Report({"--set", "np=40", "--out", path}).code, 0);
+    const std::string text =
+        std::string(name).ends_with(".pdf") ? ui::testing::PdfText(path) : ReadFile(path);
+    EXPECT_EQ(text.find("Complete: all four pages reached"), std::string::npos);
+    EXPECT_NE(text.find("OUT OF DATE: page 3"), std::string::npos);
+    EXPECT_NE(text.find("type 54 into page 3"), std::string::npos);
+  }
+  const Outcome strict = Report({"--set", "np=40", "--strict", "--out", dir.file("strict.html")});
+  EXPECT_EQ(strict.code, 1);
+  EXPECT_NE(
+      strict.err.find("corvane-cli: --strict: page 3's Np (np) 40 turns are not page 2's Npri (npri) 54"),
+      std::string::npos)
+      << strict.err;
+  EXPECT_EQ(Report({"--set", "np=54", "--strict", "--out", dir.file("same.html")}).code, 0);
+}
+
 TEST_F(ReportTest, EveryTextIsEscaped) {
   const std::string name = "<b>&\"'x";
   const std::string path = dir.file("escaped.html");
@@ -190,7 +242,7 @@ TEST_F(ReportTest, ReplacesTheFileWhole) {
 TEST_F(ReportTest, WriteFileAtomicallyKeepsTheOldFileWhenItCannotReplaceIt) {
   const std::string target = dir.file("folder");
   std::filesystem::create_directory(target);
-  EXPECT_THROW(WriteFileAtomically(target, "x"), UsageError);
+  EXPECT_THROW(WriteFileAtomically(target, "x"), FileRefused);
   EXPECT_TRUE(std::filesystem::is_directory(target));
   EXPECT_EQ(dir.names(), std::vector<std::string>{"folder"});
 }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include <sched.h>
@@ -16,7 +20,9 @@
 #include "cli/keys.h"
 #include "cli/plot.h"
 #include "cli/sweep.h"
+#include "core/numeric_text.h"
 #include "tests/cli/test_support.h"
+#include "tests/scratch_dir.h"
 
 namespace corvane::cli {
 namespace {
@@ -49,6 +55,24 @@ TEST(SweepValues, StepDownwardsAndCrossZeroWithoutANegativeZero) {
   const SweepPlan plan = PlanSweep("vac", "0.3", "-0.3", "-0.1");
   EXPECT_EQ(Texts(plan), (std::vector<std::string>{"0.3", "0.2", "0.1", "0", "-0.1", "-0.2", "-0.3"}));
   EXPECT_EQ(Texts(PlanSweep("vac", "-0", "-0", "1")), std::vector<std::string>{"0"});
+}
+
+TEST(SweepValues, OnlyAValueMeantToBeZeroIsSnappedToIt) {
+  // FROM itself, however small beside the step, is the first point.
+  EXPECT_EQ(Texts(PlanSweep("vac", "88", "265", "1e12")), std::vector<std::string>{"88"});
+  const SweepPlan tiny = PlanSweep("rds_on", "1e-12", "2", "0.5");
+  ASSERT_EQ(tiny.count, 5u);
+  EXPECT_EQ(tiny.value(0), 1e-12);
+  EXPECT_EQ(tiny.valueText(0), ShortText(1e-12));
+  EXPECT_EQ(PlanSweep("vac", "-1e-300", "1", "0.25").value(0), -1e-300);
+  // Also in a grid's ranges.
+  EXPECT_EQ(PlanRange("rds_on=1e-12:2:0.5").value(0), 1e-12);
+  EXPECT_EQ(PlanGrid({"vac=88:265:1e12", "rds_on=1e-12:1:0.5"}).valueTexts(0),
+            (std::vector<std::string>{"88", ShortText(1e-12)}));
+  // Where i × STEP cancels FROM, rounding noise is still zero.
+  EXPECT_EQ(PlanSweep("vac", "-0.7", "0.1", "0.1").valueText(7), "0");
+  EXPECT_EQ(PlanRange("vac=0.3:-0.3:-0.1").valueText(3), "0");
+  EXPECT_EQ(PlanSweep("vac", "1e-12", "-1e-12", "-1e-12").valueText(1), "0");
 }
 
 struct Count {
@@ -194,6 +218,23 @@ TEST(SweepCsv, HasTheKeyEveryBoxAsWindowDotControlAndTheMessages) {
   }
 }
 
+// Low line: every point from 66 to 74 V leaves no valley voltage, so page 1
+// keeps its 88 V figures; each such point is incomplete and says why, and
+// the sweep exits 1.
+TEST(SweepCsv, PointsWithoutAValleyVoltageAreIncomplete) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommandLine({"sweep", "vac_min", "66", "90", "2"}, out, err), 1);
+  for (const char* vac : {"66", "68", "70", "72", "74"}) {
+    EXPECT_NE(err.str().find(std::string("corvane-cli: vac_min=") + vac +
+                             ": po_surge (frmFB Text6(6)): \"100\": the bulk capacitor cannot hold"),
+              std::string::npos)
+        << vac << "\n"
+        << err.str();
+  }
+  EXPECT_EQ(err.str().find("vac_min=80:"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("7 of 13 points incomplete"), std::string::npos) << err.str();
+}
+
 TEST(SweepCsv, RowsAreTheTextsOfSingleDesignsWithLineEndsKept) {
   const auto rows = ParseCsv(SweepCsv({"vac", "88", "90", "1", "--columns=exact"}));
   ASSERT_EQ(rows.size(), 4u);
@@ -323,7 +364,9 @@ Drawn SeriesOf(const std::vector<XmlElement>& elements, const std::string& id) {
 }
 
 TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
-  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-losses.svg";
+  const corvane::tests::ScratchDir dir("corvane-sweep");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("losses.svg");
   std::ostringstream out, err;
   ASSERT_EQ(
       RunCommandLine({"sweep", "vac", "88", "265", "1", "--plot", path, "--out", path + ".csv"}, out, err),
@@ -366,8 +409,6 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   }
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
-  std::remove(path.c_str());
-  std::remove((path + ".csv").c_str());
 }
 
 TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
@@ -426,10 +467,10 @@ TEST(GridCsv, HasOneLeadingColumnPerVariedKeyAndEachRowIsThatPointsDesign) {
       ParseCsv(SweepCsv({"--vary", "vac=100:120:10", "--vary", "rds_on=1:2:1", "--set", "n=4"}, &exit));
   ASSERT_EQ(rows.size(), 1u + 3u * 2u);
   ASSERT_GE(rows[0].size(), 3u);
-  // The first key's own column, then the one-key header: the last key's
-  // value under "swept", then every key.
-  EXPECT_EQ(rows[0][0], "vac");
-  EXPECT_EQ(rows[0][1], "swept");
+  // A column per varied key, "swept_KEY", then the one-key header without
+  // its "swept": every key.
+  EXPECT_EQ(rows[0][0], "swept_vac");
+  EXPECT_EQ(rows[0][1], "swept_rds_on");
   EXPECT_EQ(rows[0][2], "vac_min");
   // Each row is the one-key row of the same design with the first key in front.
   for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -441,6 +482,37 @@ TEST(GridCsv, HasOneLeadingColumnPerVariedKeyAndEachRowIsThatPointsDesign) {
     std::vector<std::string> expected = {vac};
     expected.insert(expected.end(), single[1].begin(), single[1].end());
     EXPECT_EQ(rows[r], expected) << "row " << r;
+  }
+}
+
+// No name stands twice in a header: with key columns or exact ones, for a
+// sweep and for grids of two and of three keys, also of keys on one page.
+TEST(GridCsv, NamesEachColumnOnce) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"vac", "88", "90", "1"},
+      {"--vary", "vac=88:90:1"},
+      {"--vary", "vac=88:90:1", "--vary", "n=3:4:1"},
+      {"--vary", "vac_min=85:86:1", "--vary", "vac=88:90:1"},
+      {"--vary", "vac=88:90:1", "--vary", "rds_on=1:2:1", "--vary", "bw=7:8:1"},
+  };
+  for (const auto& line : lines) {
+    for (const char* columns : {"keys", "exact"}) {
+      std::vector<std::string> args = line;
+      args.insert(args.end(), {"--columns", columns});
+      int exit = -1;
+      const auto rows = ParseCsv(SweepCsv(args, &exit));
+      ASSERT_FALSE(rows.empty());
+      std::map<std::string, int> seen;
+      for (const std::string& name : rows[0]) ++seen[name];
+      std::string twice;
+      for (const auto& [name, count] : seen) {
+        if (count > 1) twice += name + " ";
+      }
+      std::string shown;
+      for (const std::string& a : args) shown += a + " ";
+      EXPECT_EQ(twice, "") << shown;
+      for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r].size(), rows[0].size()) << shown;
+    }
   }
 }
 
@@ -559,6 +631,88 @@ TEST(RunPoints, DeliversEveryPointOnceInOrderThroughABoundedWindow) {
       EXPECT_TRUE(slotsOk) << threads << " threads, window " << window;
     }
   }
+}
+
+// Runs `run` on a thread of its own and waits a minute at most: a run that
+// hangs fails the test and ends the test program, instead of the suite
+// waiting for it forever.
+template <class Run>
+void EndsWithinAMinute(Run run, const std::string& what) {
+  auto done = std::async(std::launch::async, run);
+  if (done.wait_for(std::chrono::minutes(1)) == std::future_status::timeout) {
+    ADD_FAILURE() << what << " did not end within a minute";
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  done.get();
+}
+
+// A failure on any thread, a worker's or the calling one's, ends the run
+// with its reason once every thread has stopped: none is left waiting for
+// a chunk that the failing thread had taken.
+TEST(RunPoints, AWalkThatFailsOnAnyThreadEndsTheRunWithItsReason) {
+  for (unsigned threads : {2u, 3u, 8u, 16u}) {
+    for (std::size_t failing : {0u, 1u, 37u, 299u}) {
+      for (int run = 0; run < 10; ++run) {
+        const std::string what =
+            std::to_string(threads) + " threads, point " + std::to_string(failing) + " failing";
+        EndsWithinAMinute(
+            [&] {
+              std::size_t delivered = 0;
+              try {
+                RunPoints(
+                    0, 300, threads, 16, [](std::size_t, std::vector<Setting>&) {},
+                    [&](std::size_t, std::size_t i, const Design&) {
+                      if (i == failing) throw std::runtime_error("point " + std::to_string(i) + " failed");
+                    },
+                    [&](std::size_t, std::size_t i) { EXPECT_EQ(i, delivered++); });
+                ADD_FAILURE() << what << ": the run ended without its failure";
+              } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(), "point " + std::to_string(failing) + " failed") << what;
+              }
+              EXPECT_LE(delivered, failing) << what;
+            },
+            what);
+      }
+    }
+  }
+}
+
+// A worker that fails between taking a chunk and walking it (the injected
+// throw of the test hook) holds a chunk no thread will walk: the run still
+// ends, with that failure, whichever thread would have waited for it.
+TEST(RunPoints, AWorkerThatFailsHoldingAChunkEndsTheRunWithItsReason) {
+  int failed = 0;
+  for (unsigned threads : {2u, 4u, 16u}) {
+    for (std::size_t window : {1u, 16u, 4096u}) {
+      for (int run = 0; run < 20; ++run) {
+        testing::WorkerTookChunk = [](std::size_t chunk) {
+          if (chunk >= 1) throw std::runtime_error("a worker failed");
+        };
+        const std::string what = std::to_string(threads) + " threads, window " + std::to_string(window);
+        EndsWithinAMinute(
+            [&] {
+              std::size_t delivered = 0;
+              try {
+                RunPoints(
+                    0, 2000, threads, window, [](std::size_t, std::vector<Setting>&) {},
+                    [](std::size_t, std::size_t, const Design&) {},
+                    [&](std::size_t, std::size_t i) { EXPECT_EQ(i, delivered++); });
+                // The calling thread walked every chunk after the first
+                // before a worker took one.
+                EXPECT_EQ(delivered, 2000u) << what;
+              } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "a worker failed") << what;
+                ++failed;
+              }
+            },
+            what);
+        testing::WorkerTookChunk = nullptr;
+      }
+    }
+  }
+  // The workers take chunks from the start: nearly every run fails.
+  EXPECT_GT(failed, 0);
 }
 
 TEST(RunPoints, HandsOnAFailureOfTheDeliveryAfterStoppingEveryThread) {

@@ -26,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string InChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body);
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -177,12 +179,92 @@ TEST_F(AtomicFileTest, DeviceIsWrittenIntoNeverReplaced) {
   EXPECT_EQ(full.reason(), std::string("cannot write /dev/full: ") + std::strerror(ENOSPC));
 }
 
+// A descriptor opened for appending to a file that holds a line already, as
+// `>> log.csv` opens one; closed with the fixture.
+class DescriptorPathTest : public AtomicFileTest {
+ protected:
+  void SetUp() override {
+    AtomicFileTest::SetUp();
+    if (HasFatalFailure()) return;
+    Spill(at("log.csv"), "old line\n");
+    fd = ::open(at("log.csv").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+  }
+  void TearDown() override {
+    if (fd >= 0) ::close(fd);
+    AtomicFileTest::TearDown();
+  }
+  int fd = -1;
+};
+
+TEST_F(DescriptorPathTest, IsWrittenThroughNeverReplaced) {
+  const std::string n = std::to_string(fd);
+  fs::create_symlink("/dev/fd/" + n, at("link"));
+  const ino_t before = Inode(at("log.csv"));
+  std::string expected = "old line\n";
+  for (const std::string& path : {"/dev/fd/" + n, "/proc/self/fd/" + n,
+                                  "/proc/" + std::to_string(::getpid()) + "/fd/" + n, at("link")}) {
+    EXPECT_EQ(DescriptorOf(path), fd) << path;
+    EXPECT_TRUE(CheckWritable(path).ok()) << path;
+    AtomicFileWriter writer(path);
+    EXPECT_TRUE(writer.temporaryPath().empty()) << path;
+    writer.stream() << "through " << path << '\n';
+    ASSERT_TRUE(writer.commit().ok()) << writer.status().reason();
+    expected += "through " + path + "\n";
+  }
+  EXPECT_EQ(Slurp(at("log.csv")), expected);
+  EXPECT_EQ(Inode(at("log.csv")), before);
+  EXPECT_TRUE(Leftovers(dir).empty());
+  // The descriptor itself stays open and usable.
+  EXPECT_EQ(::write(fd, "mine\n", 5), 5);
+  EXPECT_EQ(Slurp(at("log.csv")), expected + "mine\n");
+}
+
+TEST_F(DescriptorPathTest, StandardOutputIsNamedByEveryPathOfIt) {
+  // In a child whose standard output is the appended file.
+  const std::string said =
+      InChild([this] { return ::dup2(fd, 1) == 1 ? std::string() : std::string("no dup2"); },
+              [this] {
+                std::string r;
+                for (const char* path : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+                  r += std::to_string(DescriptorOf(path)) + (NamesStandardOutput(path) ? "+ " : "- ");
+                }
+                r += (NamesStandardOutput("/dev/fd/" + std::to_string(fd)) ? "same " : "other ");
+                r += (NamesStandardOutput(at("log.csv")) ? "file" : "path");
+                r += WriteFileAtomically("/dev/stdout", "via stdout\n").ok() ? " ok" : " failed";
+                return r;
+              });
+  EXPECT_EQ(said, "1+ 1+ 1+ same path ok");
+  EXPECT_EQ(Slurp(at("log.csv")), "old line\nvia stdout\n");
+  EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+TEST_F(DescriptorPathTest, ThatIsClosedOrReadOnlyIsRefusedAndNothingIsMade) {
+  const int reading = ::open(at("log.csv").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reading, 0);
+  const std::string readOnly = "/dev/fd/" + std::to_string(reading);
+  EXPECT_EQ(WriteFileAtomically(readOnly, "x").reason(),
+            "cannot write " + readOnly + ": " + std::strerror(EBADF));
+  EXPECT_EQ(CheckWritable(readOnly).reason(), "cannot write " + readOnly + ": " + std::strerror(EBADF));
+  ::close(reading);
+  // Closed, it is still that descriptor's name, and nothing is made in its
+  // place.
+  EXPECT_EQ(DescriptorOf(readOnly), reading);
+  EXPECT_EQ(WriteFileAtomically(readOnly, "x").reason(),
+            "cannot write " + readOnly + ": " + std::strerror(EBADF));
+  EXPECT_EQ(Slurp(at("log.csv")), "old line\n");
+  EXPECT_EQ(DescriptorOf(at("log.csv")), -1);
+  EXPECT_EQ(DescriptorOf("/dev/null"), -1);
+  EXPECT_EQ(DescriptorOf("/proc/1/fd/1"), ::getpid() == 1 ? 1 : -1);
+}
+
 // A target that cannot be written, set up in the test's folder.
 struct RefusedTarget {
   const char* name;
-  const char* path;   // below the test's folder
-  int error;          // errno whose text ends the reason
-  bool needsNonRoot;  // permission bits do not stop root
+  const char* path;              // below the test's folder
+  int error;                     // errno whose text ends the reason
+  bool needsNonRoot;             // permission bits do not stop root
+  const char* folder = nullptr;  // the folder that refuses, when it is not the file
 };
 
 void PrintTo(const RefusedTarget& t, std::ostream* os) { *os << t.name; }
@@ -207,7 +289,8 @@ TEST_P(RefusedTargetTest, SaysWhyAndLeavesEverythingAsItWas) {
   const RefusedTarget& t = GetParam();
   if (t.needsNonRoot && IsRoot()) GTEST_SKIP() << "running as root, permission bits do not apply";
   const std::string path = at(t.path);
-  const std::string expected = "cannot write " + path + ": " + std::strerror(t.error);
+  const std::string expected = "cannot write " + path + ": " + std::strerror(t.error) +
+                               (t.folder ? " (the folder " + at(t.folder) + " takes no new file)" : "");
 
   const FileResult checked = CheckWritable(path);
   EXPECT_EQ(checked.reason(), expected);
@@ -235,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTarget{"FolderInTheWay", "folder", EISDIR, false},
                       RefusedTarget{"TrailingSlash", "new/", EISDIR, false},
                       RefusedTarget{"FolderWithSlash", "folder/", EISDIR, false},
-                      RefusedTarget{"ReadOnlyFolderNewFile", "locked/new.csv", EACCES, true},
-                      RefusedTarget{"ReadOnlyFolderOldFile", "locked/old.csv", EACCES, true},
+                      RefusedTarget{"ReadOnlyFolderNewFile", "locked/new.csv", EACCES, true, "locked"},
+                      RefusedTarget{"ReadOnlyFolderOldFile", "locked/old.csv", EACCES, true, "locked"},
                       RefusedTarget{"ReadOnlyFile", "readonly.csv", EACCES, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -264,6 +347,40 @@ std::string InChild(const std::function<std::string()>& prepare, const std::func
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   return said;
+}
+
+// The permission cases above, for a test run as root: as an ordinary user in
+// a child. A folder that takes no new file is told from a file that may not
+// be written.
+TEST_F(AtomicFileTest, AFolderThatRefusesIsToldFromAFileThatRefuses) {
+  fs::create_directory(at("locked"));
+  Spill(at("locked/old.csv"), "old bytes\n");
+  Spill(at("readonly.csv"), "old bytes\n");
+  ::chmod(at("readonly.csv").c_str(), 0444);
+  ::chmod(at("locked/old.csv").c_str(), 0666);
+  ::chmod(at("locked").c_str(), 0555);
+  ::chmod(dir.c_str(), 0755);
+  const std::string said = InChild(
+      [] {
+        if (::geteuid() == 0 &&
+            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+          return std::string("cannot become nobody");
+        return std::string();
+      },
+      [this] {
+        std::string r;
+        for (const char* path : {"locked/new.csv", "locked/old.csv", "readonly.csv"}) {
+          r += WriteFileAtomically(at(path), "new").reason() + "\n";
+        }
+        return r;
+      });
+  if (said.starts_with("skip: ")) GTEST_SKIP() << said;
+  const std::string denied = std::strerror(EACCES);
+  EXPECT_EQ(said, "cannot write " + at("locked/new.csv") + ": " + denied + " (the folder " + at("locked") +
+                      " takes no new file)\n" + "cannot write " + at("locked/old.csv") + ": " + denied +
+                      " (the folder " + at("locked") + " takes no new file)\n" + "cannot write " +
+                      at("readonly.csv") + ": " + denied + "\n");
+  EXPECT_EQ(Slurp(at("locked/old.csv")), "old bytes\n");
 }
 
 // Files may grow to `limit` bytes at most, and the signal for exceeding it
@@ -393,6 +510,19 @@ TEST_F(AtomicFileTest, ReadRegularFileTakesOnlyASmallRegularFile) {
 
 TEST(PrintablePath, ControlCharactersAreWrittenOut) {
   EXPECT_EQ(PrintablePath("a\nb\rc\td\x01\x7F/é.csv"), "a\\nb\\rc\\td\\x01\\x7F/é.csv");
+}
+
+TEST(PrintablePath, StrayBytesAreWrittenOutAndALongPathKeepsItsEnds) {
+  EXPECT_EQ(PrintablePath("/tmp/\xFF\xC3(/caf\xC3\xA9.csv"), "/tmp/\\xFF\\xC3(/café.csv");
+  const std::string whole = "/" + std::string(kShownPathCharacters - 1, 'a');
+  EXPECT_EQ(PrintablePath(whole), whole);
+  const std::string name = "/" + std::string(79, 'e');
+  const std::string path = "/start" + std::string(130994, '7') + name;
+  EXPECT_EQ(PrintablePath(path), "/start" + std::string(34, '7') + "…" + name + " (131080 characters)");
+  // The reason of a failed write stays a short line.
+  const FileResult r = WriteFileAtomically(path, "x");
+  EXPECT_LT(r.reason().size(), 300u) << r.reason().substr(0, 300);
+  EXPECT_NE(r.reason().find("…" + name + " (131080 characters): "), std::string::npos) << r.reason();
 }
 
 }  // namespace

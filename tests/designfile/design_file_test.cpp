@@ -1,6 +1,7 @@
 #include "designfile/design_file.h"
 
 #include "core/utf8.h"
+#include "tests/designfile/design_schema.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,6 +69,21 @@ std::vector<KeyText> Defaults() {
   return all;
 }
 
+// A text as a JSON string, for the few texts of these tests.
+std::string Json(std::string_view text) {
+  std::string s = "\"";
+  for (char c : text) {
+    if (c == '\r') {
+      s += "\\r";
+    } else if (c == '\n') {
+      s += "\\n";
+    } else {
+      s += c;
+    }
+  }
+  return s + "\"";
+}
+
 DesignFileReading Parse(std::string_view bytes) { return ParseDesignFile(bytes, kInputs, "design.corvane"); }
 
 TEST(DesignFile, LayoutIsStable) {
@@ -82,7 +98,7 @@ TEST(DesignFile, LayoutIsStable) {
   EXPECT_EQ(text.bytes,
             "{\n"
             "  \"format\": \"corvane-design\",\n"
-            "  \"version\": 1,\n"
+            "  \"version\": 2,\n"
             "  \"name\": \"65 W adapter\",\n"
             "  \"notes\": \"EE28, \\\"tight\\\"\\nsecond line\",\n"
             "  \"inputs\": {\n"
@@ -107,6 +123,7 @@ TEST(DesignFile, LayoutIsStable) {
   const DesignFileText bare = FormatDesignFile(empty);
   EXPECT_NE(bare.bytes.find("\"inputs\": {},\n  \"results\": {},\n  \"messages\": [],"), std::string::npos)
       << bare.bytes;
+  EXPECT_EQ(testing::DesignSchemaFaultsOfBytes({text.bytes, bare.bytes}), "");
 }
 
 // Texts built from the pieces that trip writers and readers up.
@@ -127,21 +144,26 @@ std::string RandomText(std::mt19937& rng) {
   return s;
 }
 
+// Random designs, each setting a random part of the inputs to random texts
+// (their defaults among them), come back as they were written.
 TEST(DesignFile, RandomDesignsComeBackToTheByte) {
   std::mt19937 rng(20261224);
+  std::vector<std::string> written;
   for (int round = 0; round < 300; ++round) {
     DesignFile d;
     d.name = RandomText(rng);
     d.notes = RandomText(rng);
-    d.inputs = Defaults();
-    for (KeyText& kt : d.inputs) {
-      if (rng() % 3 != 0) kt.text = RandomText(rng);
+    for (KeyText& kt : Defaults()) {
+      if (rng() % 3 == 0) continue;
+      if (rng() % 4 != 0) kt.text = RandomText(rng);
+      d.inputs.push_back(kt);
     }
     d.results = {{"vs_max", RandomText(rng)}, {"n1", RandomText(rng)}};
     d.messages = {RandomText(rng), RandomText(rng)};
     const DesignFileText text = FormatDesignFile(d);
     ASSERT_TRUE(text.ok()) << text.reason;
     ASSERT_EQ(text.bytes.back(), '\n');
+    written.push_back(text.bytes);
 
     const DesignFileReading back = Parse(text.bytes);
     ASSERT_TRUE(back.ok()) << back.reason << "\n" << text.bytes;
@@ -157,32 +179,79 @@ TEST(DesignFile, RandomDesignsComeBackToTheByte) {
     again.messages = d.messages;
     ASSERT_EQ(FormatDesignFile(again).bytes, text.bytes);
   }
+  // Texts with every character that trips a reader up follow the schema.
+  EXPECT_EQ(testing::DesignSchemaFaultsOfBytes(written), "");
 }
 
-TEST(DesignFile, MissingInputsTakeTheirDefaultsInTableOrder) {
-  const DesignFileReading r = Parse(R"({
-  "format": "corvane-design",
-  "version": 1,
-  "inputs": { "r_sense": "0.2", "bw": "8", "vac_min": "90\r\n" },
+// The published schema: the example file beside it follows it, and so does
+// every version 1 file of the kinds earlier versions wrote; it refuses what
+// no Corvane writes (a number for a text, an unknown member, a version this
+// one does not know, a key no input could have), each fault named.
+TEST(DesignFile, SchemaTakesTheExampleAndRefusesWhatNoCorvaneWrites) {
+  EXPECT_EQ(testing::DesignSchemaFaults({CORVANE_DESIGN_EXAMPLE}), "");
+  const std::string head = "{\"format\": \"corvane-design\", \"version\": ";
+  EXPECT_EQ(
+      testing::DesignSchemaFaultsOfBytes(
+          {head + "1, \"name\": \"\", \"notes\": \"\", \"inputs\": {\"vac_min\": \"88\", \"bw\": "
+                  "\"7.8\\r\\n\"}, "
+                  "\"results\": {\"vs_max\": \"380.42\"}, \"messages\": [], \"saved_by\": \"Corvane 1.0.0\"}",
+           head + "2}"}),
+      "");
+  const struct {
+    std::string bytes, fault;
+  } refused[] = {
+      {head + "2, \"inputs\": {\"vac_min\": 88}}", "inputs/vac_min: 88 is not of type 'string'"},
+      {head + "2, \"input\": {}}", "Additional properties are not allowed ('input' was unexpected)"},
+      {head + "3}", "version: 3 is not one of [1, 2]"},
+      {"{\"format\": \"corvane-report\", \"version\": 2}", "format: 'corvane-design' was expected"},
+      {head + "2, \"inputs\": {\"Vac Min\": \"88\"}}", "'Vac Min' does not match"},
+      {head + "2, \"name\": null}", "name: None is not of type 'string'"},
+      {"{\"format\": \"corvane-design\"}", "'version' is a required property"},
+  };
+  for (const auto& r : refused) {
+    const std::string faults = testing::DesignSchemaFaultsOfBytes({r.bytes});
+    EXPECT_NE(faults.find(r.fault), std::string::npos) << r.bytes << "\n" << faults;
+    EXPECT_EQ(faults.find('\n'), faults.size() - 1) << faults;
+  }
+}
+
+// Version 2 sets exactly the inputs it holds, in the table's order, a
+// box's default among them; version 1 held every box, so a default there is
+// a box left alone.
+TEST(DesignFile, InputsAreThoseTheFileSetsInTableOrder) {
+  const std::string members = R"(,
+  "inputs": { "r_sense": "0.2", "bw": "7.8\r\n", "ns": "10", "vac_min": "90\r\n", "vac": "88" },
   "results": 7,
   "messages": { "not": "a list" },
   "saved_by": ["anything"]
-})");
-  ASSERT_TRUE(r.ok()) << r.reason;
-  std::vector<KeyText> expected = Defaults();
-  for (KeyText& kt : expected) {
-    if (kt.key == "r_sense") kt.text = "0.2";
-    if (kt.key == "bw") kt.text = "8";
-    if (kt.key == "vac_min") kt.text = "90\r\n";
-  }
-  EXPECT_EQ(r.design.inputs, expected);
-  EXPECT_EQ(r.design.name, "");
-  EXPECT_EQ(r.design.notes, "");
+})";
+  const DesignFileReading v2 = Parse("{\"format\": \"corvane-design\", \"version\": 2" + members);
+  ASSERT_TRUE(v2.ok()) << v2.reason;
+  EXPECT_EQ(v2.design.inputs,
+            (std::vector<KeyText>{
+                {"vac_min", "90\r\n"}, {"bw", "7.8\r\n"}, {"ns", "10"}, {"vac", "88"}, {"r_sense", "0.2"}}));
+  EXPECT_EQ(v2.design.name, "");
+  EXPECT_EQ(v2.design.notes, "");
 
-  // Only the marks of a design: every box keeps its default.
-  const DesignFileReading bare = Parse("\xEF\xBB\xBF{\"version\":1,\"format\":\"corvane-design\"}");
-  ASSERT_TRUE(bare.ok()) << bare.reason;
-  EXPECT_EQ(bare.design.inputs, Defaults());
+  const DesignFileReading v1 = Parse("{\"format\": \"corvane-design\", \"version\": 1" + members);
+  ASSERT_TRUE(v1.ok()) << v1.reason;
+  EXPECT_EQ(v1.design.inputs, (std::vector<KeyText>{{"vac_min", "90\r\n"}, {"r_sense", "0.2"}}));
+
+  // A version 1 file of every box as it started sets nothing.
+  std::string every = "{\"format\": \"corvane-design\", \"version\": 1, \"inputs\": {";
+  for (const InputDefault& d : kInputs) every += "\"" + std::string(d.key) + "\": " + Json(d.text) + ",";
+  every.back() = '}';
+  const DesignFileReading defaults = Parse(every + "}");
+  ASSERT_TRUE(defaults.ok()) << defaults.reason;
+  EXPECT_TRUE(defaults.design.inputs.empty());
+
+  // Only the marks of a design: nothing set.
+  for (const char* version : {"1", "2"}) {
+    const DesignFileReading bare =
+        Parse("\xEF\xBB\xBF{\"version\":" + std::string(version) + ",\"format\":\"corvane-design\"}");
+    ASSERT_TRUE(bare.ok()) << bare.reason;
+    EXPECT_TRUE(bare.design.inputs.empty());
+  }
 }
 
 struct RefusedFile {
@@ -195,7 +264,7 @@ void PrintTo(const RefusedFile& f, std::ostream* os) { *os << f.name; }
 
 // A design file around `members`, written after the format and version.
 std::string With(const std::string& members) {
-  return "{\"format\": \"corvane-design\", \"version\": 1" + (members.empty() ? "" : ", " + members) + "}";
+  return "{\"format\": \"corvane-design\", \"version\": 2" + (members.empty() ? "" : ", " + members) + "}";
 }
 
 std::string Repeat(const std::string& text, int times) {
@@ -255,6 +324,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "design.corvane: not JSON: number overflow parsing '…000000000000e999'"},
         RefusedFile{"TrailingComma", With("\"name\": \"x\","), "not JSON"},
         RefusedFile{"TwoDocuments", With("") + "{}", "not JSON"},
+        // The parser would end the document at a NUL and ignore the rest.
+        RefusedFile{
+            "NulAfterTheDocument", With("") + std::string(1, '\0') + ",\"inputs\":{}}",
+            "design.corvane:1:43: not JSON: a NUL byte (U+0000), which no JSON text holds; only white "
+            "space may follow the document"},
+        RefusedFile{"NulAfterALineEnd", With("") + "\n  " + std::string(1, '\0'),
+                    "design.corvane:2:3: not JSON: a NUL byte (U+0000)"},
+        RefusedFile{"NulInsideTheDocument", "{\"format\": " + std::string(1, '\0') + " \"corvane-design\"}",
+                    "design.corvane:1:12: not JSON: a NUL byte (U+0000), which no JSON text holds"},
+        RefusedFile{"NulInAText", With("\"name\": \"a" + std::string(1, '\0') + "b\""), "design.corvane:1:"},
+        RefusedFile{"TextAfterTheDocument", With("") + "\n x", "design.corvane:2:2: not JSON"},
         RefusedFile{"NotAnObject", "[\"corvane-design\", 1]",
                     "design.corvane: not a Corvane design: the file holds a list, not an object"},
         RefusedFile{"NoFormat", "{\"version\": 1, \"inputs\": {}}",
@@ -263,8 +343,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"format\" is \"corvane-report\", not \"corvane-design\""},
         RefusedFile{"FormatNotText", "{\"format\": 1, \"version\": 1}", "\"format\" is a number"},
         RefusedFile{"NoVersion", "{\"format\": \"corvane-design\"}", "the design has no \"version\""},
-        RefusedFile{"NewerVersion", "{\"format\": \"corvane-design\", \"version\": 2, \"future\": []}",
-                    "version 2 of the design format is newer than this Corvane reads (1)"},
+        RefusedFile{"NewerVersion", "{\"format\": \"corvane-design\", \"version\": 3, \"future\": []}",
+                    "version 3 of the design format is newer than this Corvane reads (2)"},
+        RefusedFile{"UnknownKeyInVersionOne",
+                    "{\"format\": \"corvane-design\", \"version\": 1, \"inputs\": {\"vac_mn\": \"88\"}}",
+                    "design.corvane: unknown input key \"vac_mn\""},
         RefusedFile{"HugeVersion", "{\"format\": \"corvane-design\", \"version\": 18446744073709551615}",
                     "version 18446744073709551615 of the design format is newer"},
         RefusedFile{"VersionZero", "{\"format\": \"corvane-design\", \"version\": 0}",
@@ -312,6 +395,7 @@ class DesignFileOnDisk : public ::testing::Test {
     dir = pattern;
   }
   void TearDown() override {
+    EXPECT_EQ(testing::WrittenDesignSchemaFaults(dir), "");
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
@@ -326,8 +410,7 @@ class DesignFileOnDisk : public ::testing::Test {
 TEST_F(DesignFileOnDisk, SavedDesignOpensAgain) {
   DesignFile d;
   d.name = "65 W adapter";
-  d.inputs = Defaults();
-  d.inputs[0].text = "90\r\n";
+  d.inputs = {{"vac_min", "90\r\n"}, {"ns", "10"}};
   d.results = {{"vs_max", "380.42"}};
   const FileResult saved = SaveDesignFile(at("a.corvane"), d);
   ASSERT_TRUE(saved.ok()) << saved.reason();

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "flyback/fields.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/wizard/page_boxes.h"
 
 namespace corvane::ui {
@@ -31,9 +34,11 @@ std::vector<Setting> RandomSettings(std::mt19937& random) {
   const int count = std::uniform_int_distribution<int>(0, 7)(random);
   for (int i = 0; i < count; ++i) {
     const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, inputs.size() - 1)(random)];
-    std::string text = kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
-    // A text that is its box's default stands for no text at all.
-    if (text == in.text) continue;
+    // Now and then the box's own default: typed, it is a text like any other.
+    std::string text =
+        random() % 8 == 0
+            ? std::string(in.text)
+            : kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
     settings.push_back({fb::FindByKey(in.key), text});
   }
   return settings;
@@ -81,6 +86,7 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefault) {
 // texts and messages on both.
 TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
   std::mt19937 random(20261224);
+  std::vector<std::string> written;
   for (int round = 0; round < 150; ++round) {
     const std::vector<Setting> settings = RandomSettings(random);
     std::string shown;
@@ -93,6 +99,7 @@ TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
 
     const DesignFileText bytes = FormatDesignFile(DesignFileOf(d, settings, "round", "line\r\nends"));
     ASSERT_TRUE(bytes.ok()) << bytes.reason;
+    written.push_back(bytes.bytes);
     const DesignFileReading reading = ParseDesignFile(bytes.bytes, DesignInputs(), "round.corvane");
     ASSERT_TRUE(reading.ok()) << reading.reason;
     EXPECT_EQ(reading.design.name, "round");
@@ -119,54 +126,92 @@ TEST(DesignIo, RandomDesignsOpenToTheSameWalk) {
     EXPECT_EQ(onScreen.texts,
               std::vector<std::string>(heardFirst.texts.begin() + before, heardFirst.texts.end()));
   }
+  EXPECT_EQ(testing::DesignSchemaFaultsOfBytes(written), "");
 }
 
-// The windows save the texts their boxes hold; pages not created yet keep
-// the texts of the file they were opened from.
-TEST(DesignIo, WizardInputsAreTheBoxesThenTheOpenedFile) {
+// The published example is the file this program writes for its inputs,
+// name and notes, to the byte but for the version that saved it.
+TEST(DesignIo, TheExampleFileIsWhatTheProgramWrites) {
+  std::ifstream in(CORVANE_DESIGN_EXAMPLE, std::ios::binary);
+  const std::string example{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const DesignFileReading reading = ParseDesignFile(example, DesignInputs(), "example.corvane");
+  ASSERT_TRUE(reading.ok()) << reading.reason;
+  const std::vector<Setting> settings = SettingsOf(reading.design);
+  const Design d = RunDesign(settings);
+  EXPECT_TRUE(d.complete());
+  std::string written =
+      FormatDesignFile(DesignFileOf(d, settings, reading.design.name, reading.design.notes)).bytes;
+  const std::string savedBy = "\"saved_by\": \"";
+  auto version = [&](std::string& bytes) {
+    const std::size_t at = bytes.find(savedBy);
+    if (at != std::string::npos)
+      bytes.erase(at + savedBy.size(), bytes.find('"', at + savedBy.size()) - at - savedBy.size());
+  };
+  std::string expected = example;
+  version(expected);
+  version(written);
+  EXPECT_EQ(written, expected);
+}
+
+// A typed default is a text given: page 3's Ns typed as "10" (its box's
+// first text) keeps 10 turns where page 3 would have taken page 2's 14, and
+// the file keeps it so. An input not given is not in the file, so page 3's
+// turns of a file without them follow page 2 again.
+TEST(DesignIo, ATypedDefaultIsKeptAndAnUntypedBoxIsLeftToItsPage) {
+  const fb::FieldDesc* ns = fb::FindByKey("ns");
+  const std::vector<Setting> settings = {{ns, "10"}};
+  const Design d = RunDesign(settings);
+  ASSERT_EQ(*d.text(*ns), "10");
+  const DesignFile file = DesignFileOf(d, settings);
+  EXPECT_EQ(file.inputs, (std::vector<KeyText>{{"ns", "10"}}));
+  const DesignFileReading reading =
+      ParseDesignFile(FormatDesignFile(file).bytes, DesignInputs(), "ns.corvane");
+  ASSERT_TRUE(reading.ok()) << reading.reason;
+  ExpectSameWalk(d, RunDesign(SettingsOf(reading.design)));
+  EXPECT_EQ(*d.text(*fb::FindByKey("total_loss")), "7.35");
+
+  const Design plain = RunDesign({});
+  EXPECT_TRUE(DesignFileOf(plain, {}).inputs.empty());
+  EXPECT_EQ(*plain.text(*ns), "14");
+}
+
+// The windows save the boxes the designer typed into, each with the text
+// it held right after the typing (before a page refused it), untouched boxes
+// not at all; pages not created yet keep the texts of the file they were
+// opened from.
+TEST(DesignIo, DesignerInputsAreTheTypedBoxesThenTheOpenedFile) {
   RecordedMessages heard;
   PageFlow flow(heard, nullptr);
-  const fb::FieldDesc* vacMin = fb::FindByKey("vac_min");
   const fb::FieldDesc* vaux = fb::FindByKey("vaux");
-  const fb::FieldDesc* vac = fb::FindByKey("vac");
+  const fb::FieldDesc* efficiency = fb::FindByKey("efficiency");
+  const fb::FieldDesc* vacMax = fb::FindByKey("vac_max");
   // Page 1 refuses to go on: pages 2 to 4 are never created.
   RunDesign(flow, heard, {{fb::FindByKey("po_rated"), "0"}, {vaux, "12"}});
   ASSERT_EQ(flow.window(WindowId::Transformer), nullptr);
-  const std::vector<Setting> inputs = WizardInputs(flow, {{vaux, "13"}, {vaux, "12.5"}});
-  ASSERT_EQ(inputs.size(), DesignInputs().size());
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const Setting& s = inputs[i];
-    EXPECT_EQ(s.key->key, DesignInputs()[i].key);
-    if (s.key->page == fb::Page::Electrical) {
-      EXPECT_EQ(s.text, flow.window(WindowId::Electrical)->box(s.key->control).text()) << s.key->key;
-    } else if (s.key == vaux) {
-      EXPECT_EQ(s.text, "12.5");
-    } else {
-      EXPECT_EQ(s.text, s.key->defaultText) << s.key->key;
-    }
-  }
-  EXPECT_EQ(inputs[0].key, vacMin);
-  EXPECT_EQ(inputs[0].text, "88");
-  EXPECT_NE(std::find_if(inputs.begin(), inputs.end(), [&](const Setting& s) { return s.key == vac; }),
-            inputs.end());
+  WindowModel& page1 = *flow.window(WindowId::Electrical);
+  // The designer types the box's own text, and a value the page refuses.
+  page1.type(vacMax->control, "269");
+  page1.type(efficiency->control, "1");
+  ASSERT_EQ(page1.box(efficiency->control).text(), "0.85");
+  const std::vector<Setting> inputs = DesignerInputs(flow, {{vaux, "13"}, {vaux, "12.5"}});
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const Setting& s : inputs) shown.emplace_back(s.key->key, s.text);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                       {"vac_max", "269"}, {"po_rated", "0"}, {"efficiency", "1"}, {"vaux", "12.5"}}));
+
+  // A page reset is untouched again.
+  page1.reset();
+  EXPECT_EQ(DesignerInputs(flow, {}).size(), 0u);
 }
 
-// A file of a walk holds every input (as given, else its default), the
+// A file of a walk holds the inputs given (the last text of each), the
 // results of the pages reached only, and the walk's messages.
 TEST(DesignIo, FileOfAWalkHoldsItsInputsResultsAndMessages) {
-  const std::vector<Setting> settings = {{fb::FindByKey("k2"), "1.7"}, {fb::FindByKey("bw"), "9.75"}};
+  const std::vector<Setting> settings = {
+      {fb::FindByKey("k2"), "1.7"}, {fb::FindByKey("bw"), "9.75"}, {fb::FindByKey("k2"), "1.8"}};
   const Design d = RunDesign(settings);
   const DesignFile file = DesignFileOf(d, settings);
-  ASSERT_EQ(file.inputs.size(), DesignInputs().size());
-  for (std::size_t i = 0; i < file.inputs.size(); ++i) {
-    const std::string& key = file.inputs[i].key;
-    EXPECT_EQ(key, DesignInputs()[i].key);
-    const std::string expected = key == "k2"   ? "1.7"
-                                 : key == "bw" ? "9.75"
-                                               : std::string(DesignInputs()[i].text);
-    EXPECT_EQ(file.inputs[i].text, expected) << key;
-  }
-  EXPECT_EQ(file.inputs[0].key, "vac_min");
+  EXPECT_EQ(file.inputs, (std::vector<KeyText>{{"k2", "1.8"}, {"bw", "9.75"}}));
   ASSERT_FALSE(file.results.empty());
   EXPECT_EQ(file.results.front(), (KeyText{"vs_max", "380.42"}));
   EXPECT_EQ(file.results.back().key, "total_loss");
@@ -178,7 +223,7 @@ TEST(DesignIo, FileOfAWalkHoldsItsInputsResultsAndMessages) {
   const std::vector<Setting> stopped = {{fb::FindByKey("po_rated"), "0"}};
   const DesignFile early = DesignFileOf(RunDesign(stopped), stopped);
   for (const KeyText& r : early.results) EXPECT_EQ(fb::FindByKey(r.key)->page, fb::Page::Electrical) << r.key;
-  EXPECT_EQ(early.inputs.size(), DesignInputs().size());
+  EXPECT_EQ(early.inputs, (std::vector<KeyText>{{"po_rated", "0"}}));
 }
 
 }  // namespace

@@ -161,14 +161,21 @@ TEST(HandlerTable, NamesOnlyFieldsOfTheRowsPageAndAWriterForEveryResult) {
 TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
   const std::map<std::string, std::set<std::string>> allowed = {
       {"core", {"core"}},
-      {"flyback", {"core", "flyback"}},
-      {"wizard", {"core", "flyback", "wizard"}},
-      {"designfile", {"core", "flyback", "wizard", "designfile"}},
-      {"sheet", {"core", "flyback", "wizard", "sheet"}},
-      {"sheet/pdf", {"core", "flyback", "wizard", "sheet", "sheet/pdf"}},
-      {"qt", {"core", "flyback", "wizard", "designfile", "sheet", "sheet/pdf", "qt"}},
-      {"app", {"core", "flyback", "wizard", "designfile", "sheet", "sheet/pdf", "qt", "app"}},
-      {"cli", {"core", "flyback", "wizard", "designfile", "sheet", "cli"}},
+      {"catalogue", {"core", "catalogue"}},
+      {"flyback", {"core", "catalogue", "flyback"}},
+      {"wizard", {"core", "catalogue", "flyback", "wizard"}},
+      {"designfile", {"core", "catalogue", "flyback", "wizard", "designfile"}},
+      {"interchange", {"core", "catalogue", "flyback", "wizard", "interchange"}},
+      {"sheet", {"core", "catalogue", "flyback", "wizard", "sheet"}},
+      {"sheet/pdf", {"core", "catalogue", "flyback", "wizard", "sheet", "sheet/pdf"}},
+      {"qt",
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
+      {"app",
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt",
+        "app"}},
+      {"cli", {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli"}},
+      {"python",
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;

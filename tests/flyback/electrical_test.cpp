@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/numeric_text.h"
 #include "tests/support/calc_run.h"
 
@@ -84,6 +86,32 @@ TEST_F(ElectricalTest, GuardKeepsResultsButTakesInputs) {
   EXPECT_EQ(r.state.CBulk, 10.0f);
   EXPECT_EQ(r.state.VsMinSurge, 65.5f);
   EXPECT_EQ(r.state.VsMax, 380.42f);
+}
+
+// A valley that is not above 0 is a shortfall of the run, naming the load
+// that leaves none (the rated one when both do); a complete run has none.
+TEST_F(ElectricalTest, NoValleyIsAShortfallNamingTheLoad) {
+  state = Load().state;
+  EXPECT_FALSE(Load()->shortfall.has_value());
+  const struct {
+    const char* vacMin;
+    std::optional<F> load;
+  } rows[] = {{"76", std::nullopt}, {"74", F::PoSurge}, {"66", F::PoSurge}, {"30", F::PoRated}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.vacMin);
+    boxes[F::VacMin] = row.vacMin;
+    auto r = RunOn(CalcBulkVoltages, boxes, state);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.state.VacMin, RequireSingle(row.vacMin));
+    if (!row.load) {
+      EXPECT_FALSE(r->shortfall.has_value());
+      EXPECT_FALSE(r->writes.empty());
+      continue;
+    }
+    EXPECT_TRUE(r->writes.empty());
+    EXPECT_EQ(r.state.VsMinSurge, 65.5f);
+    EXPECT_EQ(r->shortfall, (CalcFailure{&Describe(*row.load), FailureReason::NoValleyVoltage}));
+  }
 }
 
 struct EdgeRow {

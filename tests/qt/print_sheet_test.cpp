@@ -82,6 +82,29 @@ class PrintSheetTest : public QObject {
              QString());
   }
 
+  // Page 3 shown, then back to page 2 and N changed through the real boxes:
+  // page 3 keeps its turns, as the windows always did, and the printed sheet
+  // says which figures are out of date and how to refresh them, in place of
+  // "Complete".
+  void sheetNamesFiguresLeftFromAnEarlierN() {
+    WidgetHarness h;
+    QVERIFY(h.walkTo(4));
+    QVERIFY(h.clickAndActivate(h.button(WindowId::Loss, "Command1")));
+    QVERIFY(h.clickAndActivate(h.button(WindowId::Winding, "Command1")));
+    QCOMPARE(h.flow().visible(), WindowId::Transformer);
+    h.replaceText(h.box(WindowId::Transformer, C(T::TurnsRatio)), "4.5");
+    const QString npri = h.box(WindowId::Transformer, C(T::PrimaryTurns))->text();
+    QVERIFY(npri != "54");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString text = printedText(h, dir, "stale.pdf").simplified();
+    QVERIFY2(!text.contains("Complete: all four pages reached"), qPrintable(text));
+    QVERIFY2(text.contains("OUT OF DATE: page 3's Np (np) 54 turns are not page 2's Npri (npri) " + npri +
+                           " turns"),
+             qPrintable(text));
+    QVERIFY2(text.contains("type " + npri + " into page 3's Np (np)"), qPrintable(text));
+  }
+
   // Ctrl+P opens the print dialog over the page; cancelled, it prints
   // nothing and the page stays as it was.
   void ctrlPOpensThePrintDialogAndCancelPrintsNothing() {

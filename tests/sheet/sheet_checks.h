@@ -18,36 +18,15 @@
 
 #include "flyback/fields.h"
 #include "sheet/build_sheet.h"
+#include "tests/scratch_dir.h"
 #include "wizard/walk.h"
 
 namespace corvane::ui::testing {
 
 // A folder of the test's own, removed with everything in it afterwards.
-class ScratchDir {
+class ScratchDir : public corvane::tests::ScratchDir {
  public:
-  ScratchDir() {
-    std::string name = std::filesystem::temp_directory_path() / "corvane-sheet-XXXXXX";
-    if (mkdtemp(name.data())) path_ = name;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  bool ok() const { return !path_.empty(); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-  // The names in the folder, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) n.push_back(e.path().filename());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-
- private:
-  std::string path_;
+  ScratchDir() : corvane::tests::ScratchDir("corvane-sheet") {}
 };
 
 inline std::string ReadFile(const std::string& path) {

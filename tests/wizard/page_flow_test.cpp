@@ -60,6 +60,35 @@ TEST_F(PageFlowTest, ClosingAnyWindowEndsTheProgram) {
   EXPECT_TRUE(flow.ended());
 }
 
+// A host that keeps the program running (the windows, for unsaved changes)
+// leaves every window as it was, for the close box and Quit alike.
+TEST_F(PageFlowTest, AHostMayKeepTheProgramRunning) {
+  struct Keeping : WindowHost {
+    bool keep = true;
+    int asked = 0, ends = 0;
+    bool mayEnd() override {
+      ++asked;
+      return !keep;
+    }
+    void endProgram() override { ++ends; }
+  } host;
+  flow.setHost(&host);
+  openWizard().click("Command2");
+  flow.close(WindowId::Transformer);
+  main().click("FGX2");
+  EXPECT_EQ(host.asked, 2);
+  EXPECT_EQ(host.ends, 0);
+  EXPECT_FALSE(flow.ended());
+  EXPECT_EQ(flow.visible(), WindowId::Transformer);
+  host.keep = false;
+  flow.close(WindowId::Transformer);
+  EXPECT_TRUE(flow.ended());
+  EXPECT_EQ(host.ends, 1);
+  flow.close(WindowId::Main);  // ended: nothing is asked again
+  EXPECT_EQ(host.asked, 3);
+  flow.setHost(nullptr);
+}
+
 TEST_F(PageFlowTest, MakerPageLeavesThePageUnchanged) {
   WindowModel& page = openWizard();
   const DesignState before = flow.state();

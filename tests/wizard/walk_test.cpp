@@ -67,6 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
             "0",
             {"frmFB Command2 (Next) refused, the walk stopped on page 1: the last complete calculation "
              "left io_rated (frmFB Text16(0)) at 0"}},
+        // The page keeps the bulk voltages of its load step (88 V) and
+        // writes nothing; the walk says so.
+        ProblemRow{
+            "NoValleyVoltage",
+            "vac_min",
+            "70",
+            {"po_surge (frmFB Text6(6)): \"100\": the bulk capacitor cannot hold the valley voltage above 0 "
+             "at this load: raise c_bulk or vac_min; the bulk voltages and output currents could not be "
+             "calculated; vs_max to io_surge keep their earlier texts"}},
         ProblemRow{
             "NoOperatingPoint",
             "vac",

@@ -1,0 +1,125 @@
+// Sweeps for the Python module: the points of a sweep or grid whose ranges
+// are the command line's --vary ranges or lists of texts, walked by the
+// batch calculator's point runner and written as records of numbers (one
+// per varied key, one per key, whether complete), with the texts of every
+// key kept on request. Nothing here knows Python: the module hands in the
+// memory of a NumPy array and turns the kept texts into Python strings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/keys.h"
+#include "cli/sweep.h"
+
+namespace corvane::python {
+
+using cli::Design;
+using cli::Key;
+using cli::Setting;
+
+// One varied key: a range, as `sweep --vary KEY=FROM:TO:STEP` takes it, or
+// the texts of a list, in order.
+struct Axis {
+  const Key* key = nullptr;
+  std::optional<cli::SweepPlan> range;
+  std::vector<std::string> texts;  // when there is no range
+
+  std::size_t count() const { return range ? range->count : texts.size(); }
+  // The text the walk is given at index i.
+  std::string text(std::size_t i) const { return range ? range->valueText(i) : texts[i]; }
+};
+
+// The range KEY=FROM:TO:STEP; a UsageError with the command line's reason
+// for --vary.
+Axis RangeAxis(std::string_view key, std::string_view from, std::string_view to, std::string_view step,
+               std::size_t maxPoints);
+// The texts of a list; a UsageError for a key that is no input or no text.
+Axis ListAxis(std::string_view key, std::vector<std::string> texts);
+
+// Every point of the axes' cartesian product, the last varying fastest, as
+// the command line's grids: point i takes index i_k of axis k, where
+// i = ((i_0 × n_1 + i_1) × n_2 + i_2) …
+struct PointPlan {
+  std::vector<Setting> settings;  // every point's, before the varied keys
+  std::vector<Axis> axes;
+  std::size_t count = 0;
+
+  std::vector<std::size_t> indices(std::size_t i) const;
+};
+
+// Checks the axes as the command line checks --vary (at least one, at most
+// kMaxGridKeys, at most `maxPoints` points in all) and that none of
+// `explicitKeys` (the keys given beside the file's) is also varied.
+PointPlan PlanPoints(std::vector<Setting> settings, const std::vector<const Key*>& explicitKeys,
+                     std::vector<Axis> axes, std::size_t maxPoints);
+
+// Where a record's fields lie: a double per axis (the value of the text the
+// point gave its key, NaN for a text that is no number), a double per key of
+// cli::AllKeys() (the number its text reads as, NaN when it reads as none or
+// the page was not reached), a byte for complete(), and, when texts are kept,
+// one pointer-sized place per key and two more for the messages and the
+// problems, which the caller fills. The size is a multiple of 8.
+struct RecordLayout {
+  std::size_t axes = 0, keys = 0;
+  bool texts = false;
+
+  std::size_t sweptOffset(std::size_t axis) const { return 8 * axis; }
+  std::size_t keyOffset(std::size_t key) const { return 8 * (axes + key); }
+  std::size_t completeOffset() const { return 8 * (axes + keys); }
+  std::size_t textOffset(std::size_t key) const { return completeOffset() + 8 + 8 * key; }
+  std::size_t messagesOffset() const { return textOffset(keys); }
+  std::size_t problemsOffset() const { return textOffset(keys) + 8; }
+  std::size_t size() const { return texts ? problemsOffset() + 8 : completeOffset() + 8; }
+};
+
+// The texts of every point, each column's distinct texts kept once.
+class TextColumns {
+ public:
+  static constexpr std::uint32_t kNone = 0;  // a page not reached
+
+  explicit TextColumns(std::size_t keys, std::size_t points);
+  // Point i's text of key k (nullptr: none); the points come in order.
+  void add(std::size_t k, const std::string* text);
+  void addMessages(std::size_t i, const std::vector<std::string>& messages,
+                   const std::vector<std::string>& problems);
+
+  std::size_t keys() const { return columns_.size(); }
+  std::size_t points() const { return points_; }
+  // Point i's text of key k: kNone or the index + 1 into distinct(k).
+  std::uint32_t at(std::size_t k, std::size_t i) const { return columns_[k].ids[i]; }
+  const std::vector<std::string>& distinct(std::size_t k) const { return columns_[k].distinct; }
+  const std::vector<std::string>& messages(std::size_t i) const;
+  const std::vector<std::string>& problems(std::size_t i) const;
+
+ private:
+  struct Column {
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string> distinct;
+    std::unordered_map<std::string, std::uint32_t> index;
+  };
+  std::vector<Column> columns_;
+  std::size_t points_;
+  // Only the points that met any, by point.
+  std::unordered_map<std::size_t, std::pair<std::vector<std::string>, std::vector<std::string>>> notes_;
+};
+
+// Walks every point of the plan on `threads` threads (cli::RunPoints) and
+// writes point i's record at records + i × layout.size(), its texts into
+// `texts` when given. `tick(done)` runs on the calling thread every
+// `tickEvery` points and at the end; what it throws ends the run and is
+// thrown on.
+void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout,
+                     unsigned char* records, TextColumns* texts, std::size_t tickEvery,
+                     const std::function<void(std::size_t)>& tick);
+
+// The number a text reads as, as the JSON's "value" (cli::ValueOf), NaN for none.
+double NumberOf(const std::string* text);
+
+}  // namespace corvane::python
