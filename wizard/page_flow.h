@@ -16,6 +16,7 @@
 #include "core/design_state.h"
 #include "wizard/calc_runs.h"
 #include "wizard/message_boxes.h"
+#include "wizard/part_choice.h"
 #include "wizard/window_model.h"
 
 namespace corvane::ui {
@@ -78,6 +79,10 @@ class PageFlow {
 
   DesignState& state() { return state_; }
   const DesignState& state() const { return state_; }
+  // The catalogue parts the design names (the windows' catalogue dialog
+  // chooses them); a reset keeps them, as they are no window's.
+  PartChoice& parts() { return parts_; }
+  const PartChoice& parts() const { return parts_; }
 
   // The program's start: the main window, and nothing else.
   void start();
@@ -120,6 +125,7 @@ class PageFlow {
   WindowHost noHost_;
   CalcLog* log_ = nullptr;
   DesignState state_;
+  PartChoice parts_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
   std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
   std::unique_ptr<KeptRuns> kept_;
