@@ -317,7 +317,10 @@ int AnalysisWindow::rowOf(fa::Quantity q) const {
 
 void AnalysisWindow::refresh() {
   if (!flow_) return;
-  display(AnalyseDesign(DesignOfWizard(*flow_), choice_));
+  const Design design = DesignOfWizard(*flow_);
+  parts_.core = CoreOf(design, choice_);
+  parts_.material = MaterialOf(design, choice_);
+  display(AnalyseDesign(design, choice_));
 }
 
 void AnalysisWindow::display(const fa::Analysis& a) {
@@ -328,6 +331,8 @@ void AnalysisWindow::display(const fa::Analysis& a) {
   }
   for (const fa::CheckDesc& c : fa::kChecks) shown += a.checkText(c.id) + '\x1e';
   shown += a.text(fa::Quantity::Notes);
+  shown += std::string(parts_.core ? parts_.core->name : "") + '\x1e' +
+           std::string(parts_.material ? parts_.material->name : "");
   analysis_ = a;
   if (shown == shown_) return;
   shown_ = std::move(shown);
@@ -367,10 +372,9 @@ void AnalysisWindow::display(const fa::Analysis& a) {
   }
   notes_->setHtml(html);
   const int failed = a.failedChecks();
-  const QString parts =
-      QStringLiteral("Core: %1; material: %2.")
-          .arg(choice_.core ? Q(choice_.core->name) : QStringLiteral("none chosen"),
-               choice_.material ? Q(choice_.material->name) : QStringLiteral("none chosen"));
+  const QString parts = QStringLiteral("Core: %1; material: %2.")
+                            .arg(parts_.core ? Q(parts_.core->name) : QStringLiteral("none chosen"),
+                                 parts_.material ? Q(parts_.material->name) : QStringLiteral("none chosen"));
   summary_->setText(QStringLiteral("%1 of %2 checks failed. %3")
                         .arg(failed)
                         .arg(static_cast<int>(fa::kCheckCount))

@@ -87,6 +87,7 @@ class AnalysisWindow : public QWidget {
 
   PageFlow* flow_;
   AnalysisChoice choice_;
+  AnalysisChoice parts_;  // the core and material the last analysis took
   flyback::analysis::Analysis analysis_;
   std::string shown_;  // what the tables show, to redraw only on a change
   QLabel* summary_ = nullptr;

@@ -360,9 +360,10 @@ void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choic
     setup += std::string(&s == &fa::kSettings[0] ? " " : ", ") + s.key + " " +
              ShownBoxText(ValidUtf8(choice.text(s.id))) + (*s.unit ? std::string(" ") + s.unit : "");
   }
-  setup += "; core: " + (choice.core ? std::string(choice.core->name) : std::string("none chosen"));
-  setup +=
-      "; material: " + (choice.material ? std::string(choice.material->name) : std::string("none chosen"));
+  const catalogue::Shape* core = CoreOf(d, choice);
+  const catalogue::Material* material = MaterialOf(d, choice);
+  setup += "; core: " + (core ? std::string(core->name) : std::string("none chosen"));
+  setup += "; material: " + (material ? std::string(material->name) : std::string("none chosen"));
   ph.setup = setup;
   for (const fa::QuantityDesc& q : fa::kQuantities) {
     if (q.id == fa::Quantity::Checks || q.id == fa::Quantity::Notes) continue;
@@ -411,11 +412,7 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
   // The analysis takes the design's own parts unless it is given others.
-  AnalysisChoice choice = analysis;
-  if (!choice.core && !d.parts.core.empty()) choice.core = LookUpCore(d.parts.core).shape;
-  if (!choice.material && !d.parts.material.empty())
-    choice.material = LookUpMaterial(d.parts.material).material;
-  AddPhysical(sheet, d, choice);
+  AddPhysical(sheet, d, analysis);
   return sheet;
 }
 

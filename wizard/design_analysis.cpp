@@ -6,6 +6,7 @@
 #include "flyback/loss_fields.h"
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
+#include "wizard/parts.h"
 
 namespace corvane::ui {
 
@@ -54,6 +55,17 @@ flyback::TextView<F> ViewOf(const Design& d, const std::array<std::size_t, N>& p
 
 }  // namespace
 
+// The parts the choice names, else the design's own.
+const catalogue::Shape* CoreOf(const Design& design, const AnalysisChoice& choice) {
+  if (choice.core || design.parts.core.empty()) return choice.core;
+  return LookUpCore(design.parts.core).shape;
+}
+
+const catalogue::Material* MaterialOf(const Design& design, const AnalysisChoice& choice) {
+  if (choice.material || design.parts.material.empty()) return choice.material;
+  return LookUpMaterial(design.parts.material).material;
+}
+
 fa::Analysis AnalyseDesign(const Design& design, const AnalysisChoice& choice) {
   namespace ft = flyback::transformer;
   namespace fw = flyback::winding;
@@ -79,8 +91,8 @@ fa::Analysis AnalyseDesign(const Design& design, const AnalysisChoice& choice) {
     v4 = ViewOf<fl::Field>(design, p4, 3);
     in.loss = &v4;
   }
-  in.core = choice.core;
-  in.material = choice.material;
+  in.core = CoreOf(design, choice);
+  in.material = MaterialOf(design, choice);
   for (std::size_t i = 0; i < fa::kSettingCount; ++i) in.settings[i] = choice.settings[i];
   return fa::Analyse(in);
 }

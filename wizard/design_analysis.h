@@ -27,6 +27,11 @@ struct AnalysisChoice {
   }
 };
 
+// The analysis of `design` with `choice`'s settings and parts; a part the
+// choice leaves out is the design's own (Design::parts), when it names one.
 flyback::analysis::Analysis AnalyseDesign(const Design& design, const AnalysisChoice& choice = {});
+// The core and material that analysis takes; nullptr for none.
+const catalogue::Shape* CoreOf(const Design& design, const AnalysisChoice& choice);
+const catalogue::Material* MaterialOf(const Design& design, const AnalysisChoice& choice);
 
 }  // namespace corvane::ui

@@ -222,6 +222,22 @@ class AnalysisWindowTest : public QObject {
     QVERIFY(!Shown());
   }
 
+  // The design's parts give the core loss and the temperature.
+  void takesTheDesignsParts() {
+    WidgetHarness h;
+    QVERIFY(h.walkTo(4));
+    AnalysisWindow* window = Open(h);
+    QVERIFY(window);
+    QVERIFY(Cell(window, Q::PCore, 4).contains("no core"));
+    h.flow().parts() = {"ETD 29/16/10", "N87"};
+    QVERIFY(Follows(window, Q::PCore, QString(), 4));
+    QVERIFY(!Cell(window, Q::PCore, 1).isEmpty());
+    QVERIFY(window->findChild<QLabel*>(kAnalysisSummaryName)
+                ->text()
+                .contains("Core: ETD 29/16/10; material: N87."));
+    QCOMPARE(Cell(window, Q::BSat, 1), QString("0.3898"));
+  }
+
   // The window goes with the wizard whose page opened it.
   void closesWithItsWizard() {
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/flyback/analysis_fixture.h"
+#include "wizard/parts.h"
 
 namespace corvane::ui {
 namespace {
@@ -33,6 +34,22 @@ TEST(DesignAnalysisTest, AWalkIsAnalysedAsItsChainOfCalculations) {
     EXPECT_EQ(a.reason(d.id), b.reason(d.id)) << d.key;
   }
   EXPECT_EQ(a.text(Q::Checks), b.text(Q::Checks));
+}
+
+TEST(DesignAnalysisTest, TheDesignsOwnPartsUnlessTheChoiceNamesOthers) {
+  const Design named = RunDesign(PartChoice{"ETD 29/16/10", "N87"}, {});
+  ASSERT_EQ(named.parts.core, "ETD 29/16/10");
+  const fa::Analysis a = AnalyseDesign(named);
+  EXPECT_TRUE(a.available(Q::PCore)) << a.reason(Q::PCore);
+  EXPECT_DOUBLE_EQ(a.value(Q::BSat), 0.3898);
+  AnalysisChoice other;
+  const catalogue::Material* n97 = catalogue::FindMaterial("N97");
+  ASSERT_TRUE(n97);
+  other.material = n97;
+  EXPECT_DOUBLE_EQ(AnalyseDesign(named, other).value(Q::BSat), n97->bsat_100);
+  EXPECT_EQ(CoreOf(named, other), catalogue::FindShape("ETD 29/16/10"));
+  EXPECT_EQ(MaterialOf(named, other), n97);
+  EXPECT_EQ(CoreOf(RunDesign({}), {}), nullptr);
 }
 
 TEST(DesignAnalysisTest, SettingsByKey) {
