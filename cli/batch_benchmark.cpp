@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/formats.h"
 #include "cli/sweep.h"
+#include "wizard/parts.h"
 
 namespace {
 
@@ -59,6 +60,27 @@ void WalkerWithCsvRow(benchmark::State& state) {
 }
 BENCHMARK(WalkerWithCsvRow)->Unit(benchmark::kMicrosecond);
 
+// The same with the physical analysis's columns (--analysis): without a
+// core (0) and on the catalogue's ETD 29/16/10 in N87 (1), whose thermal
+// iteration runs at every point.
+void WalkerWithAnalysisRow(benchmark::State& state) {
+  corvane::ui::Walker walker;
+  std::ostringstream row;
+  const corvane::ui::AnalysisSettings settings;
+  const corvane::ui::PartChoice parts =
+      state.range(0) ? corvane::ui::PartChoice{"ETD 29/16/10", "N87"} : corvane::ui::PartChoice{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const auto point = corvane::ui::WithParts(parts, VacPoint(i++));
+    const auto& design = walker.run(parts, point);
+    row.str(std::string());
+    row << cli::CsvRow(point.back().text, design, cli::Columns::Keys, &settings);
+    benchmark::DoNotOptimize(row);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(WalkerWithAnalysisRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // vac_min, an input of the first page, from 85 V in steps of the
 // benchmark's argument in µV: 1,800 µV is a 100,000-point sweep from 85 to
 // 265 V, where every page after the first is calculated again at nearly
@@ -81,6 +103,7 @@ void WalkerFirstPageKey(benchmark::State& state) {
 BENCHMARK(WalkerFirstPageKey)->Arg(1800)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // A 100,000-point sweep of vac with its CSV rows, handed on in order.
+// With --analysis when the benchmark's second argument is 1.
 void Sweep(benchmark::State& state) {
   cli::SweepPlan vac;
   vac.key = cli::FindKey("vac");
@@ -89,12 +112,14 @@ void Sweep(benchmark::State& state) {
   vac.count = 100'000;
   const cli::GridPlan grid = cli::GridOf(vac);
   const unsigned threads = state.range(0) == 0 ? cli::AllThreads() : static_cast<unsigned>(state.range(0));
+  const corvane::ui::AnalysisSettings settings;
+  const corvane::ui::AnalysisSettings* analysis = state.range(1) ? &settings : nullptr;
   for (auto _ : state) {
     std::size_t bytes = 0;
     cli::RunGridRows(
         grid, 0, grid.count, {}, threads, false,
-        [](std::ostream& out, const std::vector<std::string>& values, const cli::Design& d) {
-          cli::WriteCsvRow(out, values.back(), d);
+        [&](std::ostream& out, const std::vector<std::string>& values, const cli::Design& d) {
+          out << cli::CsvRow(values.back(), d, cli::Columns::Keys, analysis);
         },
         [&](std::size_t, const cli::PointRow& p) { bytes += p.row.size(); });
     benchmark::DoNotOptimize(bytes);
@@ -102,8 +127,15 @@ void Sweep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(grid.count));
   state.SetLabel(std::to_string(threads) + " threads");
 }
-// 1: one thread; 0: every CPU the process may use.
-BENCHMARK(Sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1: one thread; 0: every CPU the process may use; without and with the
+// analysis's columns.
+BENCHMARK(Sweep)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The whole command: a 1,000,000-point sweep of vac, its CSV to a file.
 void MillionPointSweepToFile(benchmark::State& state) {

@@ -11,6 +11,8 @@
 
 #include "cli/catalogue_command.h"
 #include "cli/command_options.h"
+
+#include "cli/analysis_output.h"
 #include "cli/export_command.h"
 #include "cli/sweep_command.h"
 
@@ -31,18 +33,18 @@ namespace corvane::cli {
 
 const char* Usage() {
   return "usage: corvane-cli design [--set KEY=TEXT]... [--core SHAPE] [--material NAME]\n"
-         "                          [--format text|json] [--strict]\n"
+         "                          [--format text|json] [--strict] [--analysis]\n"
          "                          [--design FILE.corvane] [--save FILE.corvane]\n"
          "                          [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
-         "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
+         "                         [--columns keys|exact] [--strict] [--analysis] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... --vary-list KEY=A,B,C... [options as above]\n"
-         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
+         "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict] [--analysis]\n"
          "                          [--design FILE.corvane] [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli export [--set KEY=TEXT]... [--format mas] --out FILE.mas.json [--strict]\n"
          "                          [--design FILE.corvane]\n"
-         "       corvane-cli keys [--format text|json]\n"
+         "       corvane-cli keys [--format text|json] [--analysis]\n"
          "       corvane-cli cores [--family F]... [--min-ae MM2] [--max-ae MM2] [--min-ve MM3]\n"
          "                         [--max-ve MM3] [--all] [--format text|json|csv]\n"
          "       corvane-cli materials [--maker M]... [--min-bsat MT] [--format text|json|csv]\n"
@@ -77,6 +79,11 @@ const char* Usage() {
          "--core (core=) chooses a core of the catalogue, which types page 2's Ae and\n"
          "page 3's coil former (an explicit --set of one of them wins); --material\n"
          "(material=) names its material; design, sweep, report and export take both.\n"
+         "--analysis adds the physical analysis of each design beside the pages'\n"
+         "figures (its keys to the JSON values, the report and the keyed CSV columns;\n"
+         "keys lists them) and makes --strict fail on its failed checks too; its\n"
+         "settings t_ambient, winding_order, insulation, clamp_ratio and j_limit are\n"
+         "keys of --set and of design files. The build sheet always has it.\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
@@ -140,6 +147,11 @@ void AddColumns(CLI::App& app, Options& o) {
 }
 void AddStrict(CLI::App& app, Options& o) {
   app.add_flag("--strict", o.strict, "exit 1 when a window would have shown a message");
+}
+void AddAnalysis(CLI::App& app, Options& o) {
+  app.add_flag("--analysis", o.analysis,
+               "adds the physical analysis (corvane-cli keys --analysis lists its keys); with --strict, a "
+               "failed check exits 1 too");
 }
 void AddParts(CLI::App& app, Options& o) {
   AddValues(app, "--core", o.raw.cores, "SHAPE",
@@ -275,6 +287,11 @@ void Check(Options& o) {
       (name == ui::kCoreKey ? core : material) = s.substr(eq + 1);
       continue;
     }
+    // The analysis's settings are keys of their own, no box's.
+    if (eq != std::string::npos && ui::IsAnalysisSetting(name)) {
+      commandLine.push_back({nullptr, s});
+      continue;
+    }
     commandLine.push_back(ParseSetting(s));
   }
   if (core) core = CheckedPart(ui::kCoreKey, *core);
@@ -286,6 +303,9 @@ void Check(Options& o) {
   }
   if (const auto c = Once(o.raw.columns, "--columns")) {
     o.columns = Choice<Columns>(*c, "columns", {{"keys", Columns::Keys}, {"exact", Columns::Exact}});
+  }
+  if (o.analysis && o.columns == Columns::Exact) {
+    throw UsageError("--analysis adds key columns; --columns exact has none");
   }
   o.out = Once(o.raw.outs, "--out");
   o.plot = Once(o.raw.plots, "--plot");
@@ -311,6 +331,7 @@ void Check(Options& o) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
     o.parts = ui::PartsOfFile(reading.design);
+    o.analysisSettings = ui::AnalysisSettingsOfFile(reading.design);
     settings = ui::WithParts(o.parts, ui::SettingsOf(reading.design));
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
@@ -324,7 +345,14 @@ void Check(Options& o) {
   }
   if (material) o.parts.material = *material;
   o.fileSettings = settings.size();
-  settings.insert(settings.end(), commandLine.begin(), commandLine.end());
+  for (Setting& c : commandLine) {
+    if (c.key) {
+      settings.push_back(std::move(c));
+    } else {
+      const std::size_t eq = c.text.find('=');
+      o.analysisSettings.set(c.text.substr(0, eq), c.text.substr(eq + 1));
+    }
+  }
   o.settings = std::move(settings);
   for (const auto& [raw, name, into] : {std::tuple{&o.raw.names, "--name", &o.designName},
                                         std::tuple{&o.raw.notes, "--notes", &o.designNotes}}) {
@@ -344,14 +372,16 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   cli::Design d = RunDesign(o.settings);
   d.parts = o.parts;
+  d.analysis = o.analysisSettings;
   // Under --strict, page 3's turns that are not page 2's are a problem too.
   if (o.strict) {
     for (std::string& t : ui::TurnsNotPageTwos(d)) d.problems.push_back(std::move(t));
   }
+  const ui::AnalysisSettings* analysis = o.analysis ? &o.analysisSettings : nullptr;
   if (o.format == Format::Json) {
-    WriteJson(out, d);
+    WriteJson(out, d, analysis);
   } else {
-    WriteReport(out, d);
+    WriteReport(out, d, analysis);
   }
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
@@ -360,23 +390,25 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
         ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes));
     if (!saved) throw FileRefused(saved.reason());
   }
-  const bool strictFails = StrictFails(o, d.messages, err);
+  bool strictFails = StrictFails(o, d.messages, err);
+  if (o.strict && o.analysis)
+    strictFails = StrictChecksFail(AnalysisOf(d, o.analysisSettings), err) || strictFails;
   return d.complete() && !strictFails ? 0 : 1;
 }
 
 int KeysCommand(const Options& o, std::ostream& out) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
   if (o.format == Format::Json) {
-    WriteKeysJson(out);
+    WriteKeysJson(out, o.analysis);
   } else {
-    WriteKeys(out);
+    WriteKeys(out, o.analysis);
   }
   return 0;
 }
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
   return ReportCommand(o.settings, o.parts, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
-                       o.designName, o.designNotes);
+                       o.designName, o.designNotes, o.analysisSettings, o.analysis);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -395,7 +427,9 @@ const Command kCommands[] = {
      "shows every box and every message.",
      "  corvane-cli design\n"
      "  corvane-cli design --format json --set vo_rated=24 --set po_rated=48\n"
-     "  corvane-cli design --design adapter.corvane --set vac=110 --save adapter-110.corvane\n",
+     "  corvane-cli design --design adapter.corvane --set vac=110 --save adapter-110.corvane\n"
+     "  corvane-cli design --analysis --core 'ETD 29/16/10' --material N87 --set t_ambient=50 --format "
+     "json\n",
      [](CLI::App& app, Options& o) {
        AddDesign(app, o);
        AddSet(app, o);
@@ -404,6 +438,7 @@ const Command kCommands[] = {
        AddSave(app, o);
        AddProperties(app, o);
        AddStrict(app, o);
+       AddAnalysis(app, o);
        AddPositional(app, o, "args", "");
      },
      DesignCommand},
@@ -413,7 +448,8 @@ const Command kCommands[] = {
      "  corvane-cli sweep vac 88 265 1 --out losses.csv --plot losses.svg\n"
      "  corvane-cli sweep n 2 8 0.5 -s vac=110\n"
      "  corvane-cli sweep --vary vac=88:264:8 --vary n=2:8:0.5 --jobs 4 --out grid.csv\n"
-     "  corvane-cli sweep vac 88 264 0.001 --shard 2/8 --out part2.csv\n",
+     "  corvane-cli sweep vac 88 264 0.001 --shard 2/8 --out part2.csv\n"
+     "  corvane-cli sweep vac 88 264 1 --analysis --core 'ETD 29/16/10' --material N87 --out physics.csv\n",
      [](CLI::App& app, Options& o) {
        AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
        AddDesign(app, o);
@@ -423,6 +459,7 @@ const Command kCommands[] = {
        AddPlot(app, o);
        AddColumns(app, o);
        AddStrict(app, o);
+       AddAnalysis(app, o);
        AddSweepOptions(app, o);
      },
      [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
@@ -438,6 +475,7 @@ const Command kCommands[] = {
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
        AddProperties(app, o);
        AddStrict(app, o);
+       AddAnalysis(app, o);
        AddPositional(app, o, "args", "");
      },
      ReportOf},
@@ -459,9 +497,11 @@ const Command kCommands[] = {
      ExportCommand},
     {"keys", "Lists every key with its page, box, label, unit and default text.",
      "  corvane-cli keys\n"
-     "  corvane-cli keys --format json\n",
+     "  corvane-cli keys --format json\n"
+     "  corvane-cli keys --analysis\n",
      [](CLI::App& app, Options& o) {
        AddFormat(app, o);
+       AddAnalysis(app, o);
        AddPositional(app, o, "args", "");
      },
      [](const Options& o, std::ostream& out, std::ostream&) { return KeysCommand(o, out); }},
@@ -544,6 +584,13 @@ bool StrictFails(const Options& o, const std::vector<std::string>& messages, std
                  const std::string& where) {
   if (!o.strict || messages.empty()) return false;
   err << "corvane-cli: --strict: " << where << ShownMessages(messages) << '\n';
+  return true;
+}
+
+bool StrictChecksFail(const flyback::analysis::Analysis& a, std::ostream& err, const std::string& where) {
+  const std::string line = FailedChecksLine(a);
+  if (line.empty()) return false;
+  err << "corvane-cli: --strict: " << where << Visible(line) << '\n';
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/formats.h"
 #include "cli/keys.h"
 #include "cli/sweep_plan.h"
+#include "flyback/analysis.h"
 #include "wizard/parts.h"
 
 namespace corvane::cli {
@@ -42,6 +43,9 @@ struct Options {
   std::size_t fileSettings = 0;  // how many are not --set ones (the file's and the parts')
   ui::PartChoice parts;          // the file's, replaced by --core, --material or --set core=...
   bool coreGiven = false, materialGiven = false;  // on the command line
+  // The physical analysis's settings: the design file's, then --set's.
+  ui::AnalysisSettings analysisSettings;
+  bool analysis = false;  // --analysis: its figures join the output, --strict counts its failed checks
   std::optional<Format> format;
   std::span<const FormatWord> formatWords = kReportFormats;  // what --format takes
   std::optional<std::string> out;
@@ -68,6 +72,10 @@ struct Options {
   std::optional<Shard> shard;
   std::optional<std::size_t> maxPoints;
 };
+
+// Under --strict with --analysis, a failed physical check makes the run
+// fail: "--strict: 3 physical checks failed: …" on `err`.
+bool StrictChecksFail(const flyback::analysis::Analysis& a, std::ostream& err, const std::string& where = "");
 
 // Under --strict, the messages a window would have shown make the run fail.
 bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,

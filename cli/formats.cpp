@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/analysis_output.h"
 #include "cli/formats.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
@@ -141,7 +142,9 @@ std::vector<std::string> PartsLines(const ui::PartChoice& parts) {
   return lines;
 }
 
-void WriteJson(std::ostream& out, const Design& design) {
+void WriteJson(std::ostream& out, const Design& design, const ui::AnalysisSettings* analysis) {
+  const std::optional<flyback::analysis::Analysis> analysed =
+      analysis ? std::optional(AnalysisOf(design, *analysis)) : std::nullopt;
   out << "{\n";
   for (std::size_t p = 0; p < kPages.size(); ++p) {
     out << "  " << JsonString(ui::WindowName(kPages[p])) << ": ";
@@ -179,8 +182,13 @@ void WriteJson(std::ostream& out, const Design& design) {
         << ", \"value\": " << (value ? JsonNumber(*value) : "null") << ", \"unit\": " << JsonString(k.unit)
         << '}';
   }
-  out << "\n  }\n";
-  out << "}\n";
+  if (analysed) WriteAnalysisValues(out, *analysed, *analysis);
+  out << "\n  }";
+  if (analysed) {
+    out << ",\n";
+    WriteAnalysisMember(out, design, *analysed, *analysis);
+  }
+  out << "\n}\n";
 }
 
 namespace {
@@ -197,7 +205,7 @@ std::string PageTitle(std::size_t p) {
 
 }  // namespace
 
-void WriteReport(std::ostream& out, const Design& design) {
+void WriteReport(std::ostream& out, const Design& design, const ui::AnalysisSettings* analysis) {
   for (std::size_t p = 0; p < kPages.size(); ++p) {
     out << PageTitle(p);
     if (!design.reached[p]) {
@@ -242,6 +250,7 @@ void WriteReport(std::ostream& out, const Design& design) {
     for (const std::string& line : PartsLines(design.parts)) out << "  " << Visible(line) << '\n';
     out << '\n';
   }
+  if (analysis) WriteAnalysisReport(out, design, AnalysisOf(design, *analysis), *analysis);
   out << "Messages\n";
   if (design.messages.empty()) out << "  (none)\n";
   for (const std::string& m : design.messages) out << "  " << Visible(m) << '\n';
@@ -270,7 +279,7 @@ std::string KeyLabel(const Key& k) {
 
 }  // namespace
 
-void WriteKeys(std::ostream& out) {
+void WriteKeys(std::ostream& out, bool analysis) {
   struct Row {
     std::string cells[7];
   };
@@ -282,6 +291,9 @@ void WriteKeys(std::ostream& out) {
                      KeyLabel(*k), k->unit, Visible(k->defaultText), RoleName(*k)}});
   }
   for (const PartKey& p : kPartKeys) rows.push_back({{p.key, "-", "-", p.label, "", "", "part"}});
+  if (analysis) {
+    for (const auto& r : AnalysisKeyRows()) rows.push_back({{r[0], r[1], r[2], r[3], r[4], r[5], r[6]}});
+  }
   std::size_t widths[7] = {};
   for (const Row& r : rows) {
     for (int c = 0; c < 7; ++c) widths[c] = std::max(widths[c], DisplayWidth(r.cells[c]));
@@ -292,7 +304,7 @@ void WriteKeys(std::ostream& out) {
   }
 }
 
-void WriteKeysJson(std::ostream& out) {
+void WriteKeysJson(std::ostream& out, bool analysis) {
   out << "[\n";
   const auto& keys = AllKeys();
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -310,8 +322,9 @@ void WriteKeysJson(std::ostream& out) {
     out << "  {\"key\": " << JsonString(p.key) << ", \"page\": null, \"window\": null, \"box\": null"
         << ", \"symbol\": " << JsonString(p.key) << ", \"description\": " << JsonString(p.label)
         << ", \"unit\": \"\", \"default\": \"\", \"role\": \"part\"}"
-        << (i + 1 < std::size(kPartKeys) ? ",\n" : "\n");
+        << (i + 1 < std::size(kPartKeys) || analysis ? ",\n" : "\n");
   }
+  if (analysis) WriteAnalysisKeysJson(out);
   out << "]\n";
 }
 
@@ -357,7 +370,7 @@ std::string CsvHeader(const Key& key, Columns columns, std::string_view swept) {
   return CsvHeader(std::string_view(key.key), columns, swept);
 }
 
-std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept) {
+std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept, bool analysis) {
   std::string out;
   if (columns == Columns::Exact) {
     out = CsvField(name);
@@ -369,6 +382,7 @@ std::string CsvHeader(std::string_view name, Columns columns, std::string_view s
   } else {
     out = CsvCell(swept);
     for (const Key* k : AllKeys()) out += ',' + CsvCell(k->key);
+    if (analysis) out += AnalysisCsvHeader();
   }
   return out + ",messages\n";
 }
@@ -394,6 +408,8 @@ void AppendCsvField(std::string& out, std::string_view text) {
   }
 }
 
+}  // namespace
+
 void AppendCsvCell(std::string& out, std::string_view text) {
   if (!PlainCell(text)) {
     out += CsvCell(text);
@@ -405,6 +421,8 @@ void AppendCsvCell(std::string& out, std::string_view text) {
   }
   out += text;
 }
+
+namespace {
 
 // The messages a window showed, joined by " | ".
 std::string JoinedMessages(const Design& design) {
@@ -418,7 +436,8 @@ std::string JoinedMessages(const Design& design) {
 
 }  // namespace
 
-std::string CsvRow(const std::string& value, const Design& design, Columns columns) {
+std::string CsvRow(const std::string& value, const Design& design, Columns columns,
+                   const ui::AnalysisSettings* analysis) {
   std::string out;
   out.reserve(512);  // a default design's row is about 450 characters
   if (columns == Columns::Exact) {
@@ -445,6 +464,7 @@ std::string CsvRow(const std::string& value, const Design& design, Columns colum
     out += ',';
     if (const std::string* text = KeyText(design, k)) AppendCsvCell(out, *text);
   }
+  if (analysis) AppendAnalysisCsvCells(out, AnalysisOf(design, *analysis), *analysis);
   out += ',';
   if (design.messages.size() == 1) {
     AppendCsvCell(out, design.messages[0]);

@@ -8,20 +8,25 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "wizard/analysis_settings.h"
 
 namespace corvane::cli {
 
 // Outputs. Texts are written exactly, with bytes that are not UTF-8 replaced
 // by U+FFFD so that every output stays valid UTF-8.
 std::string JsonString(std::string_view text);  // quoted and escaped
-void WriteJson(std::ostream& out, const Design& design);
+// With `analysis` (--analysis), the physical analysis of the design with
+// those settings too: its figures in "values" after the pages' keys, and its
+// member "analysis" (cli/analysis_output.h).
+void WriteJson(std::ostream& out, const Design& design, const ui::AnalysisSettings* analysis = nullptr);
 // The parts a design names with their figures, as a JSON object, and as
 // the lines of the readable report; a design that names none has neither.
 std::string PartsJson(const ui::PartChoice& parts);
 std::vector<std::string> PartsLines(const ui::PartChoice& parts);
-void WriteReport(std::ostream& out, const Design& design);
-void WriteKeys(std::ostream& out);
-void WriteKeysJson(std::ostream& out);
+void WriteReport(std::ostream& out, const Design& design, const ui::AnalysisSettings* analysis = nullptr);
+// With `analysis`, the analysis's settings and figures after the parts.
+void WriteKeys(std::ostream& out, bool analysis = false);
+void WriteKeysJson(std::ostream& out, bool analysis = false);
 
 // The number a box's text reads as: the strict conversion the calculations
 // use, of the text without its trailing line end ("7.8\r\n" reads as 7.8);
@@ -50,14 +55,20 @@ std::string GridColumn(const Key& key);
 std::string GridColumn(std::string_view name);  // of a key or a part
 std::string CsvField(std::string_view text);    // RFC 4180 quoting only
 std::string CsvCell(std::string_view text);     // one line, guarded, quoted
+// CsvCell(text) appended to `out`, without a temporary for a plain text.
+void AppendCsvCell(std::string& out, std::string_view text);
 std::string CsvHeader(const Key& key, Columns columns);
 // The same with the swept key's column of Columns::Keys named `swept` in
 // place of "swept" (a grid names each varied key's column "swept_KEY", so
 // that no name stands twice beside the key columns).
 std::string CsvHeader(const Key& key, Columns columns, std::string_view swept);
 // The same for the swept key or part `name`.
-std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept);
-std::string CsvRow(const std::string& value, const Design& design, Columns columns);
+// With `analysis` (key columns only), the analysis's columns follow the
+// keys' (AnalysisCsvHeader), and each row's cells of the design analysed
+// with those settings.
+std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept, bool analysis = false);
+std::string CsvRow(const std::string& value, const Design& design, Columns columns,
+                   const ui::AnalysisSettings* analysis = nullptr);
 void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns = Columns::Keys);
 void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design,
                  Columns columns = Columns::Keys);

@@ -1,5 +1,8 @@
 #include "cli/report_command.h"
 
+#include "cli/analysis_output.h"
+#include "cli/command_options.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,7 +220,8 @@ void WriteSheet(const std::string& path, const Design& design, const std::vector
 int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile,
-                  const std::string& designName, const std::string& designNotes) {
+                  const std::string& designName, const std::string& designNotes,
+                  const ui::AnalysisSettings& analysis, bool strictChecks) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   // Before the walk: another extension is a usage error, a file that cannot
@@ -226,6 +230,7 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
   if (const FileResult r = CheckWritable(*outPath); !r) throw FileRefused(r.reason());
   Design d = RunDesign(settings);
   d.parts = parts;
+  d.analysis = analysis;
   WriteSheet(*outPath, d, settings, designFile, designName, designNotes);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
@@ -237,6 +242,7 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
       err << "corvane-cli: --strict: " << Visible(t) << '\n';
       strictFails = true;
     }
+    if (strictChecks) strictFails = StrictChecksFail(AnalysisOf(d, analysis), err) || strictFails;
   }
   return d.complete() && !strictFails ? 0 : 1;
 }

@@ -19,10 +19,14 @@ namespace corvane::cli {
 // `designFile` is the design file the settings came from, `designName` and
 // `designNotes` the design's name and notes, for the sheet's title block;
 // empty for none. `parts` are the catalogue parts the design names.
+// `analysis` are the texts given the physical analysis's settings, which
+// the sheet's analysis takes; with `strictChecks` (and `strict`) a failed
+// physical check makes the run fail too.
 int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile = {},
-                  const std::string& designName = {}, const std::string& designNotes = {});
+                  const std::string& designName = {}, const std::string& designNotes = {},
+                  const ui::AnalysisSettings& analysis = {}, bool strictChecks = false);
 
 // The build sheet of a walk with `settings` (the design it gave), written to
 // `path`, HTML or PDF by its extension; a UsageError for another extension,

@@ -1,12 +1,14 @@
 #include "cli/sweep_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/analysis_output.h"
 #include "cli/plot.h"
 #include "cli/standard_output.h"
 #include "cli/sweep.h"
@@ -120,9 +122,14 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
       const std::string_view name = grid.ranges[k].name();
       csv << CsvField(keys ? GridColumn(name) : std::string(name)) << ',';
     }
-    csv << (leading > 0 && keys ? CsvHeader(last.name(), o.columns, GridColumn(last.name()))
-                                : CsvHeader(last.name(), o.columns, kSweptColumn));
+    csv << (leading > 0 && keys ? CsvHeader(last.name(), o.columns, GridColumn(last.name()), o.analysis)
+                                : CsvHeader(last.name(), o.columns, kSweptColumn, o.analysis));
   }
+  // With --analysis, each row's analysis columns; under --strict too, the
+  // points whose physical checks fail, counted on the points' threads.
+  const ui::AnalysisSettings* analysis = o.analysis ? &o.analysisSettings : nullptr;
+  const bool strictChecks = o.analysis && o.strict;
+  std::atomic<std::size_t> failingPoints{0};
   std::size_t incomplete = 0, withMessages = 0;
   std::vector<std::string> firstMessages;
   constexpr std::size_t kReported = 20;
@@ -143,7 +150,8 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
         grid, begin, end, settings, o.jobs.value_or(AllThreads()), plot.has_value(),
         [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
           for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
-          row << CsvRow(values.back(), d, o.columns);
+          row << CsvRow(values.back(), d, o.columns, analysis);
+          if (strictChecks && AnalysisOf(d, o.analysisSettings).failedChecks() > 0) ++failingPoints;
         },
         [&](std::size_t i, const PointRow& p) {
           block += p.row;
@@ -184,9 +192,14 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
                         " is complete");
     }
   }
-  const bool strictFails = StrictFails(o, firstMessages, err,
-                                       std::to_string(withMessages) + " of " + std::to_string(end - begin) +
-                                           " points showed messages; in the first, ");
+  bool strictFails = StrictFails(o, firstMessages, err,
+                                 std::to_string(withMessages) + " of " + std::to_string(end - begin) +
+                                     " points showed messages; in the first, ");
+  if (strictChecks && failingPoints > 0) {
+    err << "corvane-cli: --strict: " << failingPoints.load() << " of " << end - begin
+        << " points failed a physical check (their checks column names them)\n";
+    strictFails = true;
+  }
   return incomplete == 0 && !strictFails ? 0 : 1;
 }
 

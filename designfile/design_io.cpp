@@ -1,5 +1,6 @@
 #include "designfile/design_io.h"
 
+#include "flyback/analysis.h"
 #include "flyback/fields.h"
 #include "wizard/parts.h"
 
@@ -29,6 +30,7 @@ std::span<const InputDefault> DesignInputs() {
     }
     all.push_back({kCoreKey, ""});
     all.push_back({kMaterialKey, ""});
+    for (const auto& a : fb::analysis::kSettings) all.push_back({a.key, a.defaultText});
     return all;
   }();
   return inputs;
@@ -51,6 +53,10 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
   if (!design.parts.core.empty()) file.inputs.push_back({std::string(kCoreKey), design.parts.core});
   if (!design.parts.material.empty())
     file.inputs.push_back({std::string(kMaterialKey), design.parts.material});
+  for (std::size_t i = 0; i < fb::analysis::kSettingCount; ++i) {
+    if (!design.analysis.given[i].empty())
+      file.inputs.push_back({fb::analysis::kSettings[i].key, design.analysis.given[i]});
+  }
   file.messages = design.messages;
   return file;
 }
@@ -65,6 +71,12 @@ PartChoice PartsOfFile(const DesignFile& file) {
     }
   }
   return parts;
+}
+
+AnalysisSettings AnalysisSettingsOfFile(const DesignFile& file) {
+  AnalysisSettings settings;
+  for (const KeyText& kt : file.inputs) settings.set(kt.key, kt.text);
+  return settings;
 }
 
 std::vector<Setting> SettingsOf(const DesignFile& file) {

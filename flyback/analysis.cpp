@@ -773,14 +773,15 @@ std::string Join(const std::vector<std::string>& texts) {
 
 std::string ModeText(double v) { return v != 0 ? loss::kDiscontinuousMode : loss::kContinuousMode; }
 
-// mm from m, A/mm2 as is.
-std::string Mm(double metres) { return ShortFigure(metres * 1e3); }
-
 }  // namespace
 
 std::string Analysis::text(Quantity q) const {
   const QuantityDesc& d = Describe(q);
-  if (q == Quantity::Checks) return Join(failedCheckTexts());
+  if (q == Quantity::Checks) {
+    std::string out;
+    appendFailedChecks(out);
+    return out;
+  }
   if (q == Quantity::Notes) return Join(noteTexts());
   const Figure& f = figure(q);
   if (!f.available()) return {};
@@ -804,48 +805,98 @@ std::string Analysis::shownText(Quantity q) const {
   return ShortFigure(f.value * d.shownScale, 4);
 }
 
-std::string Analysis::checkText(Check c) const {
-  const CheckResult& r = check(c);
-  if (r.verdict == Verdict::Passed) return {};
-  if (r.verdict == Verdict::NotEvaluated) return std::string(reasonText(r.reason));
-  const std::string v = ShortFigure(r.value), l = ShortFigure(r.limit);
+namespace {
+
+// The text of a failed check around its value and its limit.
+struct CheckWords {
+  const char* before;
+  const char* between;  // nullptr: no limit in the text
+  const char* after;
+  double scale;  // shown in mm for lengths
+};
+
+CheckWords WordsOf(Check c, std::uint8_t detail) {
   switch (c) {
     case Check::CurrentDensityPrimary:
-      return "primary current density " + v + " A/mm2 above the limit " + l +
-             " A/mm2 (j_limit): the winding runs hot; use a thicker gauge or parallel wires";
+      return {"primary current density ", " A/mm2 above the limit ",
+              " A/mm2 (j_limit): the winding runs hot; use a thicker gauge or parallel wires", 1};
     case Check::CurrentDensitySecondary:
-      return "secondary current density " + v + " A/mm2 above the limit " + l +
-             " A/mm2 (j_limit): the winding runs hot; use a thicker gauge or parallel wires";
+      return {"secondary current density ", " A/mm2 above the limit ",
+              " A/mm2 (j_limit): the winding runs hot; use a thicker gauge or parallel wires", 1};
     case Check::Saturation:
-      return "peak flux " + v + " T at the surge load above 0.8·Bsat(100 °C) = " + l +
-             " T: the core saturates; more turns, a larger core or a lower inductance";
+      return {"peak flux ", " T at the surge load above 0.8·Bsat(100 °C) = ",
+              " T: the core saturates; more turns, a larger core or a lower inductance", 1};
     case Check::Temperature:
-      if (r.reason != kAvailable) return std::string(reasonText(r.reason));
-      return "hot spot " + v + " °C above " + l + " °C, the limit of class B insulation: the insulation ages";
+      return {"hot spot ", " °C above ", " °C, the limit of class B insulation: the insulation ages", 1};
     case Check::DrainVoltage:
-      return "peak drain voltage " + v + " V (Vs(max) + clamp) above K1·Vds = " + l +
-             " V: the MOSFET's derated rating; a lower turns ratio or clamp voltage";
+      return {"peak drain voltage ", " V (Vs(max) + clamp) above K1·Vds = ",
+              " V: the MOSFET's derated rating; a lower turns ratio or clamp voltage", 1};
     case Check::RectifierVoltage:
-      return "rectifier reverse voltage " + v + " V above K2·Vdo = " + l +
-             " V: the rectifier's derated rating";
+      return {"rectifier reverse voltage ", " V above K2·Vdo = ", " V: the rectifier's derated rating", 1};
     case Check::DutyOverlap:
-      return "page 4 calls the mode DCM but its duties Dpri + Dsec = " + v +
-             " exceed one period: the converter runs in CCM at this input";
+      return {"page 4 calls the mode DCM but its duties Dpri + Dsec = ", nullptr,
+              " exceed one period: the converter runs in CCM at this input", 1};
     case Check::MaxDuty:
-      return "duty " + v + " at the surge load and lowest input above Dm = " + l +
-             ": the controller cannot deliver the surge power";
+      return {"duty ", " at the surge load and lowest input above Dm = ",
+              ": the controller cannot deliver the surge power", 1};
     case Check::GapLength:
-      return "air gap " + Mm(r.value) + " mm below " + Mm(r.limit) +
-             " mm: the inductance hangs on the grinding tolerance";
+      return {"air gap ", " mm below ", " mm: the inductance hangs on the grinding tolerance", 1e3};
     case Check::WindingFit:
-      return r.detail == 1
-                 ? "the windings and their insulation need " + Mm(r.value) + " mm of the bobbin's " +
-                       Mm(r.limit) + " mm depth"
-                 : "a layer needs " + Mm(r.value) + " mm of the bobbin's " + Mm(r.limit) + " mm width";
+      return detail == 1 ? CheckWords{"the windings and their insulation need ", " mm of the bobbin's ",
+                                      " mm depth", 1e3}
+                         : CheckWords{"a layer needs ", " mm of the bobbin's ", " mm width", 1e3};
     case Check::Count:
       break;
   }
-  return {};
+  return {"", nullptr, "", 1};
+}
+
+}  // namespace
+
+void Analysis::appendCheckText(std::string& out, Check c) const {
+  const CheckResult& r = check(c);
+  if (r.verdict == Verdict::Passed) return;
+  if (r.verdict == Verdict::NotEvaluated || (c == Check::Temperature && r.reason != kAvailable)) {
+    out += reasonText(r.reason);
+    return;
+  }
+  const CheckWords w = WordsOf(c, r.detail);
+  const double value = r.value * w.scale, limit = r.limit * w.scale;
+  // Three digits, more where the value and its limit would read alike.
+  char v[48], l[48];
+  int digits = 3;
+  char* ve = ShortFigureInto(v, v + sizeof v, value, digits);
+  char* le = ShortFigureInto(l, l + sizeof l, limit, digits);
+  while (w.between && digits < 6 && value != limit &&
+         std::string_view(v, static_cast<std::size_t>(ve - v)) ==
+             std::string_view(l, static_cast<std::size_t>(le - l))) {
+    ++digits;
+    ve = ShortFigureInto(v, v + sizeof v, value, digits);
+    le = ShortFigureInto(l, l + sizeof l, limit, digits);
+  }
+  out += w.before;
+  out.append(v, ve);
+  if (w.between) {
+    out += w.between;
+    out.append(l, le);
+  }
+  out += w.after;
+}
+
+std::string Analysis::checkText(Check c) const {
+  std::string out;
+  appendCheckText(out, c);
+  return out;
+}
+
+void Analysis::appendFailedChecks(std::string& out) const {
+  bool first = true;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    if (checks_[i].verdict != Verdict::Failed) continue;
+    if (!first) out += " | ";
+    first = false;
+    appendCheckText(out, static_cast<Check>(i));
+  }
 }
 
 std::vector<std::string> Analysis::failedCheckTexts() const {
@@ -958,37 +1009,29 @@ std::string ValueText(double value) {
   return std::string(buffer, end);
 }
 
-std::string ShortFigure(double value, int digits) {
-  if (!std::isfinite(value)) return "?";
-  if (value == 0) return "0";
-  char buffer[48];
+char* ShortFigureInto(char* begin, char* end, double value, int digits) {
+  if (!std::isfinite(value)) {
+    *begin = '?';
+    return begin + 1;
+  }
+  if (value == 0) {
+    *begin = '0';
+    return begin + 1;
+  }
+  // Whole numbers from 10^digits on; else `digits` significant digits,
+  // trailing zeros dropped (the shortest of fixed and scientific, as %g).
+  static constexpr double kWhole[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  const double whole = digits >= 0 && digits < 8 ? kWhole[digits] : std::pow(10.0, digits);
   const double magnitude = std::abs(value);
-  const double whole = std::pow(10.0, digits);
   if (magnitude >= whole && magnitude < 1e15) {
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, std::round(value), std::chars_format::fixed, 0).ptr;
-    return std::string(buffer, end);
+    return std::to_chars(begin, end, std::round(value), std::chars_format::fixed, 0).ptr;
   }
-  if (magnitude >= 1e-3 && magnitude < whole) {
-    int decimals = digits - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
-    // Rounding may carry into a new digit (9.996 → 10.0): then one decimal fewer.
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    if (std::abs(rounded) >= std::pow(10.0, digits - decimals)) decimals = std::max(0, decimals - 1);
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed,
-                                   std::max(0, decimals))
-                         .ptr;
-    // Drop the zeros a fixed form leaves at the end of the decimals.
-    std::string text(buffer, end);
-    if (text.find('.') != std::string::npos) {
-      while (text.back() == '0') text.pop_back();
-      if (text.back() == '.') text.pop_back();
-    }
-    return text;
-  }
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr;
-  return std::string(buffer, end);
+  return std::to_chars(begin, end, value, std::chars_format::general, digits).ptr;
+}
+
+std::string ShortFigure(double value, int digits) {
+  char buffer[48];
+  return std::string(buffer, ShortFigureInto(buffer, buffer + sizeof buffer, value, digits));
 }
 
 Analysis Analyse(const Input& in) { return Builder(in).run(); }

@@ -283,6 +283,9 @@ class Analysis {
   // "primary current density 20.4 A/mm2 above the limit 6 A/mm2: …" for a
   // failed check, the reason for one not evaluated, empty for one passed.
   std::string checkText(Check c) const;
+  void appendCheckText(std::string& out, Check c) const;
+  // The failed checks' texts joined with " | " (Quantity::Checks), appended.
+  void appendFailedChecks(std::string& out) const;
   // The texts of the failed checks in order.
   std::vector<std::string> failedCheckTexts() const;
 
@@ -317,8 +320,11 @@ std::optional<double> ReadNumber(std::string_view text);
 // A figure's value as the text the analysis reports: shortest round-trip
 // decimal, "0" for zero.
 std::string ValueText(double value);
-// At three (or `digits`) significant digits, trailing zeros dropped, for
-// the texts of checks and notes; whole numbers from 1000 on.
+// At three (or `digits`) significant digits (the nearest, ties to even),
+// trailing zeros dropped, in fixed or scientific form as printf's %g, for
+// the texts of checks and notes; whole numbers from 1000 (10^digits) on.
 std::string ShortFigure(double value, int digits = 3);
+// The same written at `begin` (room for 32 characters); gives its end.
+char* ShortFigureInto(char* begin, char* end, double value, int digits = 3);
 
 }  // namespace corvane::flyback::analysis

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -284,14 +285,14 @@ void AnalysisWindow::buildSettings(QFormLayout* form) {
       box->addItem(Q(fa::kOrderPrimarySecondary));
       box->addItem(Q(fa::kOrderInterleaved));
       QObject::connect(box, &QComboBox::currentTextChanged, this, [this, key = s.key](const QString& text) {
-        choice_.set(key, text.toStdString());
+        if (flow_) flow_->analysis().set(key, text.toStdString());
         refresh();
       });
       field = box;
     } else {
       auto* edit = new QLineEdit(Q(s.defaultText), this);
       QObject::connect(edit, &QLineEdit::textEdited, this, [this, key = s.key](const QString& text) {
-        choice_.set(key, text.toStdString());
+        if (flow_) flow_->analysis().set(key, text.toStdString());
         refresh();
       });
       field = edit;
@@ -317,10 +318,23 @@ int AnalysisWindow::rowOf(fa::Quantity q) const {
 
 void AnalysisWindow::refresh() {
   if (!flow_) return;
+  // The settings' fields show the design's texts, unless the designer is
+  // typing into one.
+  for (std::size_t i = 0; i < settings_.size(); ++i) {
+    const QString text = Q(flow_->analysis().text(i));
+    if (auto* edit = qobject_cast<QLineEdit*>(settings_[i])) {
+      if (!edit->hasFocus() && edit->text() != text) edit->setText(text);
+    } else if (auto* box = qobject_cast<QComboBox*>(settings_[i])) {
+      if (box->currentText() != text && box->findText(text) >= 0) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentText(text);
+      }
+    }
+  }
   const Design design = DesignOfWizard(*flow_);
-  parts_.core = CoreOf(design, choice_);
-  parts_.material = MaterialOf(design, choice_);
-  display(AnalyseDesign(design, choice_));
+  parts_.core = CoreOf(design, {});
+  parts_.material = MaterialOf(design, {});
+  display(AnalyseDesign(design));
 }
 
 void AnalysisWindow::display(const fa::Analysis& a) {
@@ -407,11 +421,6 @@ AnalysisWindow* ShowAnalysisWindow(PageFlow& flow, QWidget* owner) {
   window->raise();
   window->activateWindow();
   return window;
-}
-
-const AnalysisChoice* AnalysisChoiceFor(const PageFlow& flow) {
-  const QPointer<AnalysisWindow>& window = TheWindow();
-  return window && window->flow() == &flow ? &window->choice() : nullptr;
 }
 
 QShortcut* AddAnalysisShortcut(QWidget* window, PageFlow& flow) {

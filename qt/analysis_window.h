@@ -5,9 +5,9 @@
 // currents of both windings over one period as a plot, and the analysis's
 // own settings. It follows the wizard while it is shown: a change of any
 // page shows within a fifth of a second. It is one window, shown again and
-// raised when it is open; closing it hides it with its settings and leaves
-// the wizard as it was, and it goes with the wizard whose page opened it.
-// The sheet printed with Ctrl+P takes its settings.
+// raised when it is open; closing it leaves the wizard as it was, and it
+// goes with the wizard whose page opened it. Its settings are the design's
+// (PageFlow::analysis): a save keeps them, Ctrl+P's sheet takes them.
 #pragma once
 
 #include <QWidget>
@@ -71,7 +71,6 @@ class AnalysisWindow : public QWidget {
   // timer calls it while it is shown.
   void refresh();
   const flyback::analysis::Analysis& analysis() const { return analysis_; }
-  const AnalysisChoice& choice() const { return choice_; }
   // The row of a figure in the figures' table, -1 when none.
   int rowOf(flyback::analysis::Quantity q) const;
   // The wizard it follows; nullptr once that wizard has gone.
@@ -86,7 +85,6 @@ class AnalysisWindow : public QWidget {
   void display(const flyback::analysis::Analysis& a);
 
   PageFlow* flow_;
-  AnalysisChoice choice_;
   AnalysisChoice parts_;  // the core and material the last analysis took
   flyback::analysis::Analysis analysis_;
   std::string shown_;  // what the tables show, to redraw only on a change
@@ -105,9 +103,5 @@ QShortcut* AddAnalysisShortcut(QWidget* window, PageFlow& flow);
 // Shows the Analysis window of `flow`, raised and active; `owner` is the
 // page window asking.
 AnalysisWindow* ShowAnalysisWindow(PageFlow& flow, QWidget* owner);
-
-// The settings the Analysis window of `flow` holds, for the build sheet
-// printed from the same wizard; nullptr when it has none.
-const AnalysisChoice* AnalysisChoiceFor(const PageFlow& flow);
 
 }  // namespace corvane::ui

@@ -185,11 +185,12 @@ void DesignSession::setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(o
 void DesignSession::markSaved() {
   saved_ = Texts(DesignerInputs(*current_->flow, pending_));
   savedProperties_ = PropertyTexts(properties_);
+  savedAnalysis_ = current_->flow->analysis();
 }
 
 bool DesignSession::hasUnsavedChanges() {
   return Texts(DesignerInputs(*current_->flow, pending_)) != saved_ ||
-         PropertyTexts(properties_) != savedProperties_;
+         PropertyTexts(properties_) != savedProperties_ || current_->flow->analysis() != savedAnalysis_;
 }
 
 void DesignSession::setProperties(const DesignFile& properties) {
@@ -264,6 +265,7 @@ bool DesignSession::openAs(const std::string& path, bool recovered) {
   // The new wizard walks on its own, with no window shown, then takes the
   // place of the old one on its last page.
   std::unique_ptr<Wizard> next = newWizard();
+  next->flow->analysis() = AnalysisSettingsOfFile(reading.design);
   ReplayDesign(*next->flow, messages_, settings);
   next->flow->setHost(next->shell.get());
   retire(std::move(current_));
@@ -293,7 +295,9 @@ DesignFile DesignSession::designFile() {
   // that opening the file again gives: the batch calculator's file of the
   // same inputs.
   const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
-  DesignFile file = DesignFileOf(RunDesign(inputs), inputs);
+  Design walked = RunDesign(inputs);
+  walked.analysis = current_->flow->analysis();
+  DesignFile file = DesignFileOf(walked, inputs);
   for (const DesignProperty& p : kDesignProperties) file.*p.text = properties_.*p.text;
   return file;
 }

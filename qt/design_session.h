@@ -188,6 +188,7 @@ class DesignSession {
   // The inputs the designer had set, by key, when the design was opened or
   // last saved; a text that is its box's default is left out.
   std::vector<std::pair<std::string_view, std::string>> saved_;
+  AnalysisSettings savedAnalysis_;  // the analysis's settings as last opened or saved
   // The design's properties (kDesignProperties' members only), and their
   // texts when the design was opened or last saved.
   DesignFile properties_;

@@ -358,7 +358,7 @@ void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choic
   std::string setup = "Settings:";
   for (const fa::SettingDesc& s : fa::kSettings) {
     setup += std::string(&s == &fa::kSettings[0] ? " " : ", ") + s.key + " " +
-             ShownBoxText(ValidUtf8(choice.text(s.id))) + (*s.unit ? std::string(" ") + s.unit : "");
+             ShownBoxText(ValidUtf8(SettingOf(d, choice, s.id))) + (*s.unit ? std::string(" ") + s.unit : "");
   }
   const catalogue::Shape* core = CoreOf(d, choice);
   const catalogue::Material* material = MaterialOf(d, choice);
@@ -476,6 +476,7 @@ Design DesignOfWizard(PageFlow& flow) {
   }
   if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
   d.state = flow.state();
+  d.analysis = flow.analysis();
   d.parts = flow.parts();
   return d;
 }

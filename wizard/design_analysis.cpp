@@ -12,15 +12,10 @@ namespace corvane::ui {
 
 namespace fa = flyback::analysis;
 
-AnalysisChoice::AnalysisChoice() {
-  for (std::size_t i = 0; i < settings.size(); ++i) settings[i] = fa::kSettings[i].defaultText;
-}
-
-bool AnalysisChoice::set(std::string_view key, std::string text) {
-  const fa::SettingDesc* d = fa::FindSetting(key);
-  if (!d) return false;
-  settings[static_cast<std::size_t>(d->id)] = std::move(text);
-  return true;
+std::string_view SettingOf(const Design& design, const AnalysisChoice& choice, fa::Setting s) {
+  const std::size_t i = static_cast<std::size_t>(s);
+  if (!choice.settings.given[i].empty()) return choice.settings.given[i];
+  return design.analysis.text(i);
 }
 
 namespace {
@@ -93,7 +88,8 @@ fa::Analysis AnalyseDesign(const Design& design, const AnalysisChoice& choice) {
   }
   in.core = CoreOf(design, choice);
   in.material = MaterialOf(design, choice);
-  for (std::size_t i = 0; i < fa::kSettingCount; ++i) in.settings[i] = choice.settings[i];
+  for (std::size_t i = 0; i < fa::kSettingCount; ++i)
+    in.settings[i] = SettingOf(design, choice, static_cast<fa::Setting>(i));
   return fa::Analyse(in);
 }
 

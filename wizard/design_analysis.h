@@ -6,26 +6,29 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "flyback/analysis.h"
+#include "wizard/analysis_settings.h"
 #include "wizard/walk.h"
 
 namespace corvane::ui {
 
-// What the analysis takes beside the design: the texts of its settings
-// (each its default until given) and the core and material (none until
-// chosen).
+// What the analysis takes beside the design, in place of the design's own:
+// texts for its settings (empty for none: the design's, else the default)
+// and a core and material (none: the design's parts, if it names any).
 struct AnalysisChoice {
-  std::array<std::string, flyback::analysis::kSettingCount> settings;
+  AnalysisSettings settings;
   const catalogue::Shape* core = nullptr;
   const catalogue::Material* material = nullptr;
-  AnalysisChoice();
   // The text of a setting by its key; false for a key that names none.
-  bool set(std::string_view key, std::string text);
-  const std::string& text(flyback::analysis::Setting s) const {
-    return settings[static_cast<std::size_t>(s)];
-  }
+  bool set(std::string_view key, std::string text) { return settings.set(key, std::move(text)); }
 };
+
+// The text the analysis takes for a setting: the choice's, else the
+// design's, else its default.
+std::string_view SettingOf(const Design& design, const AnalysisChoice& choice, flyback::analysis::Setting s);
 
 // The analysis of `design` with `choice`'s settings and parts; a part the
 // choice leaves out is the design's own (Design::parts), when it names one.

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/design_state.h"
+#include "wizard/analysis_settings.h"
 #include "wizard/calc_runs.h"
 #include "wizard/message_boxes.h"
 #include "wizard/part_choice.h"
@@ -83,6 +84,10 @@ class PageFlow {
   // chooses them); a reset keeps them, as they are no window's.
   PartChoice& parts() { return parts_; }
   const PartChoice& parts() const { return parts_; }
+  // The texts given the physical analysis's settings (the Analysis window
+  // gives them); a reset keeps them too.
+  AnalysisSettings& analysis() { return analysis_; }
+  const AnalysisSettings& analysis() const { return analysis_; }
 
   // The program's start: the main window, and nothing else.
   void start();
@@ -126,6 +131,7 @@ class PageFlow {
   CalcLog* log_ = nullptr;
   DesignState state_;
   PartChoice parts_;
+  AnalysisSettings analysis_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
   std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
   std::unique_ptr<KeptRuns> kept_;

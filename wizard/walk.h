@@ -64,6 +64,9 @@ struct Design {
   // The parts the design names; the walk was given the texts they type
   // (wizard/parts.h). Empty for a design that names none.
   PartChoice parts;
+  // The texts given the physical analysis's settings (none from a walk
+  // itself: the caller gives them beside it).
+  AnalysisSettings analysis;
 
   bool complete() const { return problems.empty() && reached[flyback::kPageCount - 1]; }
   // The text of a box (or page 4's mode label) by control name, nullptr when

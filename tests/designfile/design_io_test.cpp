@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flyback/analysis.h"
 #include "flyback/fields.h"
 #include "tests/designfile/design_schema.h"
 #include "tests/wizard/page_boxes.h"
@@ -32,8 +33,9 @@ std::vector<Setting> RandomSettings(std::mt19937& random) {
   const std::span<const InputDefault> inputs = DesignInputs();
   std::vector<Setting> settings;
   const int count = std::uniform_int_distribution<int>(0, 7)(random);
-  // The boxes' inputs; the parts, which come last, are no box's.
-  const std::size_t boxes = inputs.size() - 2;
+  // The boxes' inputs; the parts and the analysis's settings, which come
+  // last, are no box's.
+  const std::size_t boxes = inputs.size() - 2 - fb::analysis::kSettingCount;
   for (int i = 0; i < count; ++i) {
     const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, boxes - 1)(random)];
     // Now and then the box's own default: typed, it is a text like any other.
@@ -79,11 +81,34 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefaultThenTheParts) {
       ++count;
     }
   }
-  ASSERT_EQ(count + 2, DesignInputs().size());
+  ASSERT_EQ(count + 2 + fb::analysis::kSettingCount, DesignInputs().size());
   EXPECT_EQ(DesignInputs()[count].key, "core");
   EXPECT_EQ(DesignInputs()[count].text, "");
   EXPECT_EQ(DesignInputs()[count + 1].key, "material");
   EXPECT_EQ(DesignInputs()[count + 1].text, "");
+  for (std::size_t i = 0; i < fb::analysis::kSettingCount; ++i) {
+    EXPECT_EQ(DesignInputs()[count + 2 + i].key, fb::analysis::kSettings[i].key);
+    EXPECT_EQ(DesignInputs()[count + 2 + i].text, fb::analysis::kSettings[i].defaultText);
+  }
+}
+
+// The analysis's settings a design was given are inputs of its file, read
+// back as they were written; a walk takes nothing from them.
+TEST(DesignIo, TheAnalysisSettingsAreInputsOfTheFile) {
+  Design d = RunDesign({});
+  d.analysis.set("t_ambient", "25");
+  d.analysis.set("winding_order", "P/2-S-P/2");
+  const DesignFile file = DesignFileOf(d, {});
+  ASSERT_EQ(file.inputs.size(), 2u);
+  EXPECT_EQ(file.inputs[0], (KeyText{"t_ambient", "25"}));
+  EXPECT_EQ(file.inputs[1], (KeyText{"winding_order", "P/2-S-P/2"}));
+  const DesignFileText text = FormatDesignFile(file);
+  ASSERT_TRUE(text.ok());
+  const DesignFileReading read = ParseDesignFile(text.bytes, DesignInputs(), "a.corvane");
+  ASSERT_TRUE(read.ok()) << read.reason;
+  EXPECT_EQ(AnalysisSettingsOfFile(read.design), d.analysis);
+  EXPECT_TRUE(SettingsOf(read.design).empty());
+  EXPECT_TRUE(AnalysisSettingsOfFile(DesignFileOf(RunDesign({}), {})).empty());
 }
 
 // Saved, read back from its bytes and opened: the same walk, to the messages

@@ -604,7 +604,9 @@ TEST(AnalysisTableTest, FiguresAsTexts) {
   EXPECT_EQ(ValueText(0.1), "0.1");
   EXPECT_EQ(ValueText(1.0029285678747477), "1.0029285678747477");
   EXPECT_EQ(ShortFigure(0.34194), "0.342");
-  EXPECT_EQ(ShortFigure(552.5), "553");
+  EXPECT_EQ(ShortFigure(552.5), "552");  // the nearest at three digits, ties to even
+  EXPECT_EQ(ShortFigure(552.6), "553");
+  EXPECT_EQ(ShortFigure(0.000123), "0.000123");
   EXPECT_EQ(ShortFigure(9.996), "10");
   EXPECT_EQ(ShortFigure(20.43), "20.4");
   EXPECT_EQ(ShortFigure(2409.3), "2409");

@@ -15,6 +15,7 @@
 #include "flyback/loss_fields.h"
 #include "qt/analysis_window.h"
 #include "qt/help_window.h"
+#include "sheet/sheet_source.h"
 #include "tests/qt/widget_harness.h"
 
 namespace corvane::ui {
@@ -72,7 +73,7 @@ class AnalysisWindowTest : public QObject {
     QTest::qWait(10);
   }
 
-  // Closed and opened again, the window keeps its settings.
+  // Closed and opened again, the window shows the design's settings.
   void keepsItsSettingsWhileItsWizardLives() {
     WidgetHarness h;
     QVERIFY(h.walkTo(4));
@@ -85,8 +86,9 @@ class AnalysisWindowTest : public QObject {
     AnalysisWindow* again = Open(h);
     QCOMPARE(again, window);
     QCOMPARE(again->findChild<QLineEdit*>("analysisSetting_t_ambient")->text(), QString("25"));
-    QCOMPARE(again->choice().text(fa::Setting::Ambient), "25");
-    QCOMPARE(AnalysisChoiceFor(h.flow()), &again->choice());
+    // They are the design's: the wizard as it stands holds them.
+    QCOMPARE(h.flow().analysis().text(0), std::string_view("25"));
+    QCOMPARE(DesignOfWizard(h.flow()).analysis.given[0], std::string("25"));
   }
 
   // Ctrl+L on every page: one window of its own, the page staying shown;
@@ -158,7 +160,8 @@ class AnalysisWindowTest : public QObject {
     QVERIFY(clamp);
     h.replaceText(clamp, "1.2");
     QCOMPARE(CheckVerdict(window, fa::Check::DrainVoltage), QString("passed"));
-    QCOMPARE(window->choice().text(fa::Setting::ClampRatio), "1.2");
+    QCOMPARE(h.flow().analysis().text(static_cast<std::size_t>(fa::Setting::ClampRatio)),
+             std::string_view("1.2"));
     h.replaceText(clamp, "0.9");
     QVERIFY(Cell(window, Q::VClamp, 4).startsWith("clamp_ratio must be above 1"));
     QCOMPARE(Cell(window, Q::VClamp, 1), QString());

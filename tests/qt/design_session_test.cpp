@@ -688,6 +688,33 @@ class DesignSessionTest : public QObject {
     QVERIFY(!ended_);
   }
 
+  // The analysis's settings are the design's: a change is an unsaved one,
+  // Ctrl+S writes them, opening the file gives them back.
+  void analysisSettingsAreSavedAndOpened() {
+    const std::string path = savedDesign("analysed.corvane");
+    session().start(path);
+    QVERIFY(!session().hasUnsavedChanges());
+    session().flow().analysis().set("t_ambient", "25");
+    session().flow().analysis().set("winding_order", "P/2-S-P/2");
+    QVERIFY(session().hasUnsavedChanges());
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!session().hasUnsavedChanges());
+    const DesignFileReading saved = OpenDesignFile(path, DesignInputs());
+    QVERIFY2(saved.ok(), saved.reason.c_str());
+    QCOMPARE(InputOf(saved.design, "t_ambient"), std::string("25"));
+    QCOMPARE(InputOf(saved.design, "winding_order"), std::string("P/2-S-P/2"));
+    QCOMPARE(InputOf(saved.design, "j_limit"), std::string("(none)"));
+
+    dialogs_->opens.push_back(path);
+    PageFlow* old = &session().flow();
+    session().flow().analysis() = {};
+    dialogs_->answers.push_back(UnsavedAnswer::Discard);
+    press(Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(&session().flow() != old);
+    QCOMPARE(session().flow().analysis(), AnalysisSettingsOfFile(saved.design));
+    QVERIFY(!session().hasUnsavedChanges());
+  }
+
   // Ctrl+I on a page: the design-properties dialog, its fields from the
   // design's name and notes. Typed into and OK: the session keeps them (an
   // unsaved change), Ctrl+S writes them, Ctrl+P prints them. Cancel keeps

@@ -54,10 +54,17 @@ TEST(DesignAnalysisTest, TheDesignsOwnPartsUnlessTheChoiceNamesOthers) {
 
 TEST(DesignAnalysisTest, SettingsByKey) {
   AnalysisChoice choice;
-  EXPECT_EQ(choice.text(fa::Setting::Ambient), "40");
+  Design d = RunDesign({});
+  EXPECT_EQ(SettingOf(d, choice, fa::Setting::Ambient), "40");
   EXPECT_TRUE(choice.set("clamp_ratio", "1.2"));
   EXPECT_FALSE(choice.set("vac", "1"));
-  const fa::Analysis a = AnalyseDesign(RunDesign({}), choice);
+  // The design's own, unless the choice gives another.
+  d.analysis.set("clamp_ratio", "1.3");
+  d.analysis.set("t_ambient", "25");
+  EXPECT_EQ(SettingOf(d, choice, fa::Setting::ClampRatio), "1.2");
+  EXPECT_EQ(SettingOf(d, choice, fa::Setting::Ambient), "25");
+  EXPECT_NEAR(AnalyseDesign(d).value(Q::VClamp), 1.3 * AnalyseDesign(d).value(Q::VReflected), 1e-12);
+  const fa::Analysis a = AnalyseDesign(d, choice);
   EXPECT_EQ(a.check(fa::Check::DrainVoltage).verdict, fa::Verdict::Passed);
   EXPECT_NEAR(a.value(Q::VClamp), 1.2 * a.value(Q::VReflected), 1e-12);
 }
