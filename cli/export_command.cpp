@@ -5,8 +5,7 @@
 #include "cli/standard_output.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
 
 namespace corvane::cli {
 
@@ -20,7 +19,7 @@ int ExportCommand(const Options& o, std::ostream& out, std::ostream& err) {
     if (const FileResult r = CheckWritable(*o.out); !r) throw FileRefused(r.reason());
   }
   const Design d = RunDesign(o.settings);
-  const interchange::MasExport e = interchange::MasDocumentOf(d, interchange::PartsOfDesign(o.settings));
+  const interchange::MasExport e = interchange::ExportMas(d, o.settings);
   if (!e.ok()) {
     err << "corvane-cli: cannot export: " << Visible(e.refusal) << '\n';
     return 1;

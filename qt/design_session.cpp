@@ -12,8 +12,7 @@
 #include <QWidget>
 
 #include "core/atomic_file.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
 #include "qt/design_properties.h"
 #include "qt/session_recovery.h"
 
@@ -322,7 +321,7 @@ namespace {
 // The wizard's design as a MAS document, or why there is none.
 interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
   const std::vector<Setting> inputs = DesignerInputs(flow, pending);
-  return interchange::MasDocumentOf(RunDesign(inputs), interchange::PartsOfDesign(inputs));
+  return interchange::ExportMas(RunDesign(inputs), inputs);
 }
 
 // The document's name beside the design's file: "adapter.corvane" gives
