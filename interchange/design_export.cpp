@@ -18,9 +18,8 @@ MasExport ExportMas(const ui::Design& design, const CoreParts& parts, ui::Analys
   return MasDocumentOf(design, parts, options, &analysis);
 }
 
-MasExport ExportMas(const ui::Design& design, const std::vector<ui::Setting>& settings,
-                    ui::AnalysisChoice choice) {
-  return ExportMas(design, PartsOfDesign(settings), std::move(choice));
+MasExport ExportMas(const ui::Design& design, ui::AnalysisChoice choice) {
+  return ExportMas(design, PartsOfDesign(design.parts), std::move(choice));
 }
 
 }  // namespace corvane::interchange

@@ -3,8 +3,6 @@
 // physical analysis on them, and the MAS document of both.
 #pragma once
 
-#include <vector>
-
 #include "interchange/mas_document.h"
 #include "wizard/design_analysis.h"
 #include "wizard/walk.h"
@@ -16,9 +14,7 @@ namespace corvane::interchange {
 // has none) and the ambient temperature of its settings.
 MasExport ExportMas(const ui::Design& design, const CoreParts& parts, ui::AnalysisChoice choice = {});
 
-// The same for the walk of `settings`, `design`, on the parts PartsOfDesign
-// finds in them.
-MasExport ExportMas(const ui::Design& design, const std::vector<ui::Setting>& settings,
-                    ui::AnalysisChoice choice = {});
+// The same on the parts the design names (its `parts`).
+MasExport ExportMas(const ui::Design& design, ui::AnalysisChoice choice = {});
 
 }  // namespace corvane::interchange

@@ -299,6 +299,13 @@ Walker::~Walker() = default;
 const Design& Walker::run(const std::vector<Setting>& settings) {
   Parts& p = *parts_;
   pagesReused_ = Walk(p.flow, p.messages, p.log, settings, design_, &p.marks);
+  if (!design_.parts.empty()) design_.parts = {};
+  return design_;
+}
+
+const Design& Walker::run(const PartChoice& parts, const std::vector<Setting>& settings) {
+  run(settings);
+  design_.parts = parts;
   return design_;
 }
 

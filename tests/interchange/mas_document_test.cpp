@@ -353,9 +353,12 @@ TEST(MasDocument, TheProgramExportsWithTheAnalysisOfTheParts) {
             25);
   EXPECT_LT(cool.document["outputs"][0]["temperature"]["maximumTemperature"].get<double>(),
             e.document["outputs"][0]["temperature"]["maximumTemperature"].get<double>());
-  // Settings that name no catalogue core are refused as before.
-  EXPECT_EQ(ExportMas(d, std::vector<ui::Setting>{}).refusal,
-            "the design names no catalogue core (key core)");
+  // On the parts the design names: none, refused as before; the catalogue's
+  // by name, the same document.
+  EXPECT_EQ(ExportMas(d).refusal, "the design names no catalogue core (key core)");
+  ui::Design named = d;
+  named.parts = {"ETD 29/16/10", "N87"};
+  EXPECT_EQ(ExportMas(named).document, e.document);
 }
 
 TEST(MasDocument, TheSameDesignGivesTheSameBytes) {
