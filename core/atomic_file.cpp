@@ -6,9 +6,9 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
