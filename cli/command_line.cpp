@@ -180,7 +180,27 @@ Format FormatOf(const std::string& word, std::span<const FormatWord> words) {
 // The checks of what every command may be given; run after parsing.
 void Check(Options& o) {
   o.positional = o.raw.positional;
-  for (const std::string& s : o.raw.settings) o.settings.push_back(ParseSetting(s));
+  // The specification's inputs apart from the walk's; each is checked here.
+  flyback::vendor::Texts vendor;
+  for (const std::string& s : o.raw.settings) {
+    const std::size_t eq = s.find('=');
+    const flyback::vendor::InputDesc* v =
+        eq == std::string::npos ? nullptr : flyback::vendor::FindInput(std::string_view(s).substr(0, eq));
+    if (!v) {
+      o.settings.push_back(ParseSetting(s));
+      continue;
+    }
+    if (!o.takesVendor) {
+      throw UsageError(std::string(v->key) +
+                       " is an input of the transformer specification: report and design --save take it");
+    }
+    const std::string text = s.substr(eq + 1);
+    if (const std::string problem = flyback::vendor::Problem(*v, text); !problem.empty()) {
+      throw UsageError(problem);
+    }
+    vendor.set(v->id, text);
+    o.vendorGiven = true;
+  }
   if (const auto f = Once(o.raw.formats, "--format")) {
     o.format = FormatOf(*f, o.formatWords);
   }
@@ -212,6 +232,10 @@ void Check(Options& o) {
     o.settings = std::move(settings);
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
+    o.vendor = ui::VendorTextsOf(reading.design);
+  }
+  for (const flyback::vendor::InputDesc& v : flyback::vendor::kInputs) {
+    if (vendor.isSet(v.id)) o.vendor.set(v.id, std::string(vendor.text(v.id)));
   }
   for (const auto& [raw, name, into] : {std::tuple{&o.raw.names, "--name", &o.designName},
                                         std::tuple{&o.raw.notes, "--notes", &o.designNotes}}) {
@@ -229,6 +253,11 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.save && !(o.raw.names.empty() && o.raw.notes.empty())) {
     throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
   }
+  if (!o.save && o.vendorGiven) {
+    throw UsageError(
+        "the transformer specification's inputs go into the design file: give --save FILE.corvane "
+        "too, or write the sheet with report");
+  }
   cli::Design d = RunDesign(o.settings);
   // Under --strict, page 3's turns that are not page 2's are a problem too.
   if (o.strict) {
@@ -243,7 +272,7 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
   if (o.save) {
     const FileResult saved =
-        ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes));
+        ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes, o.vendor));
     if (!saved) throw FileRefused(saved.reason());
   }
   const bool strictFails = StrictFails(o, d.messages, err);
@@ -262,7 +291,7 @@ int KeysCommand(const Options& o, std::ostream& out) {
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
   return ReportCommand(o.settings, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
-                       o.designName, o.designNotes);
+                       o.designName, o.designNotes, o.vendor);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -288,6 +317,7 @@ const Command kCommands[] = {
        AddFormat(app, o);
        AddSave(app, o);
        AddProperties(app, o);
+       o.takesVendor = true;
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
@@ -320,6 +350,7 @@ const Command kCommands[] = {
        AddSet(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
        AddProperties(app, o);
+       o.takesVendor = true;
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "flyback/vendor_inputs.h"
 
 namespace corvane::cli {
 
@@ -19,10 +20,11 @@ namespace corvane::cli {
 // `designFile` is the design file the settings came from, `designName` and
 // `designNotes` the design's name and notes, for the sheet's title block;
 // empty for none.
+// `vendor` holds the transformer specification's inputs.
 int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
                   const std::vector<std::string>& positional, bool strict, std::ostream& out,
                   std::ostream& err, const std::string& designFile = {}, const std::string& designName = {},
-                  const std::string& designNotes = {});
+                  const std::string& designNotes = {}, const flyback::vendor::Texts& vendor = {});
 
 // The build sheet of a walk with `settings` (the design it gave), written to
 // `path`, HTML or PDF by its extension; a UsageError for another extension,
@@ -30,7 +32,7 @@ int ReportCommand(const std::vector<Setting>& settings, const std::optional<std:
 // cannot be loaded, nothing written then.
 void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
                 const std::string& designFile = {}, const std::string& designName = {},
-                const std::string& designNotes = {});
+                const std::string& designNotes = {}, const flyback::vendor::Texts& vendor = {});
 
 // The PDF writer is the module modules/corvane-sheet-pdf.so beside the
 // program, or the one CORVANE_SHEET_PDF names (for the tests). A program

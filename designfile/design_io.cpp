@@ -26,13 +26,14 @@ std::span<const InputDefault> DesignInputs() {
         if (f.role == fb::Role::Input) all.push_back({f.key, f.defaultText});
       }
     }
+    for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) all.push_back({v.key, v.defaultText});
     return all;
   }();
   return inputs;
 }
 
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name,
-                        std::string notes) {
+                        std::string notes, const fb::vendor::Texts& vendor) {
   DesignFile file;
   file.name = std::move(name);
   file.notes = std::move(notes);
@@ -46,7 +47,23 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
     }
   }
   file.messages = design.messages;
+  SetVendorTexts(file, vendor);
   return file;
+}
+
+fb::vendor::Texts VendorTextsOf(const DesignFile& file) {
+  fb::vendor::Texts texts;
+  for (const KeyText& kt : file.inputs) {
+    if (const fb::vendor::InputDesc* v = fb::vendor::FindInput(kt.key)) texts.set(v->id, kt.text);
+  }
+  return texts;
+}
+
+void SetVendorTexts(DesignFile& file, const fb::vendor::Texts& texts) {
+  std::erase_if(file.inputs, [](const KeyText& kt) { return fb::vendor::FindInput(kt.key) != nullptr; });
+  for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) {
+    if (texts.isSet(v.id)) file.inputs.push_back({v.key, std::string(texts.text(v.id))});
+  }
 }
 
 std::vector<Setting> SettingsOf(const DesignFile& file) {

@@ -44,10 +44,15 @@ std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Se
   return texts;
 }
 
-// The texts of the design's properties, in the order of kDesignProperties.
+// The texts of the design's properties, in the order of kDesignProperties,
+// then the transformer specification's inputs the designer set.
 std::vector<std::string> PropertyTexts(const DesignFile& properties) {
   std::vector<std::string> texts;
   for (const DesignProperty& p : kDesignProperties) texts.push_back(properties.*p.text);
+  for (const KeyText& kt : properties.inputs) {
+    texts.push_back(kt.key);
+    texts.push_back(kt.text);
+  }
   return texts;
 }
 
@@ -194,6 +199,7 @@ bool DesignSession::hasUnsavedChanges() {
 
 void DesignSession::setProperties(const DesignFile& properties) {
   for (const DesignProperty& p : kDesignProperties) properties_.*p.text = properties.*p.text;
+  SetVendorTexts(properties_, VendorTextsOf(properties));
 }
 
 bool DesignSession::settleUnsaved(QWidget* over) {
@@ -293,8 +299,8 @@ DesignFile DesignSession::designFile() {
   // that opening the file again gives: the batch calculator's file of the
   // same inputs.
   const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
-  DesignFile file = DesignFileOf(RunDesign(inputs), inputs);
-  for (const DesignProperty& p : kDesignProperties) file.*p.text = properties_.*p.text;
+  DesignFile file =
+      DesignFileOf(RunDesign(inputs), inputs, properties_.name, properties_.notes, vendorTexts());
   return file;
 }
 

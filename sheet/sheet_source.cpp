@@ -19,6 +19,7 @@
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
 #include "sheet/loss_series.h"
+#include "sheet/vendor_source.h"
 #include "wizard/stale_figures.h"
 
 #ifndef CORVANE_VERSION
@@ -332,8 +333,8 @@ namespace {
 // `stale` what is out of date beyond page 3's turns.
 BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
                       const std::vector<Setting>& given, const std::vector<std::string>& stale,
-                      std::string_view designFile, std::string_view designName,
-                      std::string_view designNotes) {
+                      std::string_view designFile, std::string_view designName, std::string_view designNotes,
+                      const flyback::vendor::Texts& vendor) {
   BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
   // After page 3's turns, which may be why later figures are out of date.
   const auto turns = static_cast<std::ptrdiff_t>(sheet.outOfDate.size());
@@ -347,6 +348,7 @@ BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
   AddLossCurve(sheet, d, settings);
+  sheet.vendor = VendorSheetOf(d, vendor, VendorContext{}, sheet);
   return sheet;
 }
 
@@ -368,8 +370,9 @@ std::vector<Setting> TypedIntoWizard(PageFlow& flow) {
 }  // namespace
 
 BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName, std::string_view designNotes) {
-  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes);
+                         std::string_view designName, std::string_view designNotes,
+                         const flyback::vendor::Texts& vendor) {
+  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, vendor);
 }
 
 Design DesignOfWizard(PageFlow& flow) {
@@ -401,7 +404,7 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes) {
+                               std::string_view designNotes, const flyback::vendor::Texts& vendor) {
   Design shown = DesignOfWizard(flow);
   const std::vector<Setting> inputs = SettingsOfWizard(flow);
   // The walk of the very texts the boxes hold: the figures they give, and
@@ -409,7 +412,7 @@ BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std:
   const Design walked = RunDesign(inputs);
   if (shown.reached == walked.reached) shown.problems = walked.problems;
   return WholeSheet(shown, inputs, TypedIntoWizard(flow), FiguresNotOfTheirTexts(shown, walked), designFile,
-                    designName, designNotes);
+                    designName, designNotes, vendor);
 }
 
 }  // namespace corvane::ui

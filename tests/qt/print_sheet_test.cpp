@@ -59,7 +59,8 @@ class PrintSheetTest : public QObject {
     QCOMPARE(
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
-    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 2);
+    // Two pages of the build sheet, two of the transformer specification.
+    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 4);
     for (const char* part :
          {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
