@@ -19,14 +19,19 @@ namespace corvane::ui {
 
 // Every input box of the four pages under its command-line key, with the
 // text the box starts with, page by page in the order the windows show them,
+// then the parts (core and material, wizard/parts.h), which start empty,
 // then the inputs of the transformer specification (flyback/vendor_inputs.h).
 std::span<const InputDefault> DesignInputs();
+
+// The parts a design file names, by their catalogue names (the file's
+// reading has checked them).
+PartChoice PartsOfFile(const DesignFile& file);
 
 // The transformer specification's inputs a design file sets; the others
 // keep their defaults.
 flyback::vendor::Texts VendorTextsOf(const DesignFile& file);
 // The file with the inputs `texts` set in place of the specification's
-// inputs it held, after the pages' inputs, in the order of the table.
+// inputs it held, after the other inputs, in the order of the table.
 void SetVendorTexts(DesignFile& file, const flyback::vendor::Texts& texts);
 
 // The design file of a walk with `settings`: the inputs the walk was
@@ -36,8 +41,9 @@ void SetVendorTexts(DesignFile& file, const flyback::vendor::Texts& texts);
 // reformatted them (a refused turns ratio becomes the middle of its range,
 // "4" becomes "4.00"), so that opening the file walks the same walk again,
 // to the same messages; an input not given is not in the file and keeps the
-// text its page gives it (page 3's turns come from page 2).
-// The specification's inputs the designer set (`vendor`) follow the pages'.
+// text its page gives it (page 3's turns come from page 2). The parts the
+// design names (`design.parts`) are inputs of the file too, and the
+// transformer specification's inputs the designer set (`vendor`) follow.
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name = {},
                         std::string notes = {}, const flyback::vendor::Texts& vendor = {});
 

@@ -17,7 +17,7 @@ bool PrintSheet(PageFlow& flow, QPrinter& printer) {
   // Titled by the design file the program's session has open, if any.
   const DesignSession* session = CurrentDesignSession();
   const BuildSheet sheet = session ? SheetOfWizardDesign(flow, session->path(), session->name(),
-                                                         session->notes(), session->vendorTexts())
+                                                         session->notes(), {}, session->vendorTexts())
                                    : SheetOfWizard(flow);
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);

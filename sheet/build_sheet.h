@@ -90,6 +90,52 @@ struct KeyFigure {
   std::string unit;
 };
 
+// The physical analysis of the design beside the pages' classic figures
+// (flyback/analysis.h): every figure, the checks, the notes where the classic
+// figures differ, and each figure's method and reference.
+struct PhysicalFigure {
+  std::string key;
+  std::string label;
+  std::string value;  // four significant digits; empty when not available
+  std::string unit;
+  std::string reason;  // why not available
+};
+struct PhysicalGroup {
+  std::string title;
+  std::vector<PhysicalFigure> figures;
+};
+struct PhysicalCheck {
+  std::string title;
+  std::string limit;    // the limit and where it comes from
+  std::string verdict;  // "passed", "FAILED" or "not evaluated"
+  std::string text;     // the reason of a check that failed or was not evaluated
+  bool failed = false;
+};
+struct PhysicalMethod {
+  std::string key;
+  std::string method;
+  int reference = 0;  // 1-based into PhysicalSection::references
+};
+struct PhysicalSection {
+  bool present = false;  // the walk reached page 1
+  std::string setup;     // the settings, core and material the figures rest on
+  std::vector<PhysicalGroup> groups;
+  std::vector<PhysicalCheck> checks;
+  int failed = 0;
+  std::vector<std::string> notes;
+  std::vector<PhysicalMethod> methods;
+  std::vector<std::string> references;
+  std::vector<std::string> notModelled;
+};
+
+// A catalogue part the design names, as the title block and the materials
+// list give it.
+struct SheetPart {
+  std::string item;     // "Core shape", "Core material", "Coil former"
+  std::string name;     // "ETD 29/16/10", "N87 (TDK)", "Bobbin ETD 29 (basic)"
+  std::string figures;  // "Ae 76.5 mm², le 71.5 mm, Ve 5471 mm³, Amin 70.9 mm²"
+};
+
 struct BuildSheet {
   // Title block.
   std::string designName;
@@ -99,6 +145,9 @@ struct BuildSheet {
   // The design's notes, line ends as "\n", their first lines when long;
   // empty for none.
   std::string designNotes;
+  // The catalogue parts the design names, in this order: core shape,
+  // material, coil former; empty for a design that names none.
+  std::vector<SheetPart> parts;
 
   // The walk reached page 4 and every calculation completed.
   bool complete = false;
@@ -123,6 +172,11 @@ struct BuildSheet {
   std::vector<LossBar> lossBars;
   LossCurve lossCurve;
   std::vector<KeyFigure> keyFigures;
+
+  PhysicalSection physical;
+  // Complete, but a physical check failed: the status warns instead of
+  // calling the design complete.
+  bool checksFailed() const { return complete && physical.failed > 0; }
 
   // The transformer specification, the sheet's pages 3 and 4; none on a
   // summary.

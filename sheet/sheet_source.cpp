@@ -6,9 +6,12 @@
 #include "sheet/sheet_source.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+
+#include <algorithm>
 
 #include "core/numeric_text.h"
 #include "core/utf8.h"
@@ -20,6 +23,7 @@
 #include "flyback/winding_fields.h"
 #include "sheet/loss_series.h"
 #include "sheet/vendor_source.h"
+#include "wizard/parts.h"
 #include "wizard/stale_figures.h"
 
 #ifndef CORVANE_VERSION
@@ -299,10 +303,124 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
   }
 }
 
+std::string Fixed(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+// The parts the design names: the core's figures, its material's
+// saturation, the coil former page 3 takes for the core (and whether page
+// 3's boxes hold its texts).
+void AddParts(BuildSheet& sheet, const Design& d) {
+  const catalogue::Shape* core = d.parts.core.empty() ? nullptr : LookUpCore(d.parts.core).shape;
+  const catalogue::Material* material =
+      d.parts.material.empty() ? nullptr : LookUpMaterial(d.parts.material).material;
+  if (core) {
+    sheet.parts.push_back({"Core shape", std::string(core->name),
+                           "Ae " + Fixed(core->ae * 1e6, 1) + " mm\u00b2, le " + Fixed(core->le * 1e3, 1) +
+                               " mm, Ve " + Fixed(core->ve * 1e9, 0) + " mm\u00b3, Amin " +
+                               Fixed(core->amin * 1e6, 1) + " mm\u00b2"});
+  }
+  if (material) {
+    sheet.parts.push_back(
+        {"Core material", std::string(material->name) + " (" + std::string(material->maker) + ")",
+         "Bsat(100 \u00b0C) " + Fixed(material->bsat_100 * 1e3, 0) + " mT, Bsat(25 \u00b0C) " +
+             Fixed(material->bsat_25 * 1e3, 0) + " mT, \u00b5i " + Fixed(material->mu_initial, 0)});
+  }
+  if (core && core->bobbin) {
+    const catalogue::CoilFormer& f = *core->bobbin;
+    std::string figures = "bw " + Fixed(f.bw * 1e3, 2) + " mm, H " + Fixed(f.h * 1e3, 2) + " mm, MTL " +
+                          Fixed(f.mtl * 1e3, 1) + " mm";
+    // Where page 3's boxes hold other texts than the core typed, the pages'
+    // figures are those of the boxes.
+    if (d.reached[2]) {
+      for (const Setting& t : CoreTexts(*core)) {
+        const std::string* shown = d.text(*t.key);
+        if (t.key->page == flyback::Page::Winding && shown && ShownBoxText(*shown) != t.text) {
+          figures += "; page 3's boxes hold other figures";
+          break;
+        }
+      }
+    }
+    sheet.parts.push_back({"Coil former",
+                           f.derived ? std::string("derived from the core's window") : std::string(f.name),
+                           figures});
+  }
+}
+
+// The transformer specification, with the analysis of the design and the
+// parts it is analysed with.
+void AddVendor(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice,
+               const flyback::vendor::Texts& texts) {
+  namespace fa = flyback::analysis;
+  VendorContext c;
+  c.core = choice.core;
+  c.material = choice.material;
+  const fa::Analysis a = AnalyseDesign(d, choice);
+  if (d.reached[0]) {
+    c.analysis = &a;
+  } else {
+    c.noAnalysis = "the walk did not reach page 1, which the physical analysis starts from";
+  }
+  c.windingOrder = choice.text(fa::Setting::WindingOrder);
+  c.currentDensityLimit = choice.text(fa::Setting::CurrentDensityLimit);
+  sheet.vendor = VendorSheetOf(d, texts, c, sheet);
+  // After the design's two pages and the analysis's two, when it has them.
+  sheet.vendor->firstPage = 3 + (sheet.physical.present ? 2 : 0);
+  sheet.vendor->pageCount = sheet.vendor->firstPage + 1;
+}
+
+// The analysis takes the design's own parts unless it is given others.
+AnalysisChoice ChoiceOf(const Design& d, const AnalysisChoice& analysis) {
+  AnalysisChoice choice = analysis;
+  if (!choice.core && !d.parts.core.empty()) choice.core = LookUpCore(d.parts.core).shape;
+  if (!choice.material && !d.parts.material.empty())
+    choice.material = LookUpMaterial(d.parts.material).material;
+  return choice;
+}
+
+void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice) {
+  namespace fa = flyback::analysis;
+  PhysicalSection& ph = sheet.physical;
+  ph.present = d.reached[0];
+  if (!ph.present) return;
+  const fa::Analysis a = AnalyseDesign(d, choice);
+  // What the figures rest on.
+  std::string setup = "Settings:";
+  for (const fa::SettingDesc& s : fa::kSettings) {
+    setup += std::string(&s == &fa::kSettings[0] ? " " : ", ") + s.key + " " +
+             ShownBoxText(ValidUtf8(choice.text(s.id))) + (*s.unit ? std::string(" ") + s.unit : "");
+  }
+  setup += "; core: " + (choice.core ? std::string(choice.core->name) : std::string("none chosen"));
+  setup +=
+      "; material: " + (choice.material ? std::string(choice.material->name) : std::string("none chosen"));
+  ph.setup = setup;
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    if (q.id == fa::Quantity::Checks || q.id == fa::Quantity::Notes) continue;
+    if (ph.groups.empty() || ph.groups.back().title != q.group) ph.groups.push_back({q.group, {}});
+    ph.groups.back().figures.push_back({q.key, q.label, a.shownText(q.id), q.displayUnit(),
+                                        a.available(q.id) ? std::string() : std::string(a.reason(q.id))});
+    auto ref = std::find(ph.references.begin(), ph.references.end(), q.reference);
+    if (ref == ph.references.end()) ref = ph.references.insert(ph.references.end(), q.reference);
+    ph.methods.push_back({q.key, q.method, static_cast<int>(ref - ph.references.begin()) + 1});
+  }
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    const fa::CheckResult& r = a.check(c.id);
+    const char* verdict = r.verdict == fa::Verdict::Passed   ? "passed"
+                          : r.verdict == fa::Verdict::Failed ? "FAILED"
+                                                             : "not evaluated";
+    ph.checks.push_back({c.title, c.limit, verdict, a.checkText(c.id), r.verdict == fa::Verdict::Failed});
+  }
+  ph.failed = a.failedChecks();
+  ph.notes = a.noteTexts();
+  for (const char* n : fa::kNotModelled) ph.notModelled.push_back(n);
+}
+
 }  // namespace
 
 BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
-                                std::string_view designNotes) {
+                                std::string_view designNotes, const AnalysisChoice& analysis) {
   BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
@@ -321,8 +439,10 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   for (const std::string& t : sheet.outOfDate) sheet.warnings.push_back("Out of date: " + t);
   for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
+  AddParts(sheet, d);
   AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
+  AddPhysical(sheet, d, ChoiceOf(d, analysis));
   return sheet;
 }
 
@@ -334,8 +454,8 @@ namespace {
 BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
                       const std::vector<Setting>& given, const std::vector<std::string>& stale,
                       std::string_view designFile, std::string_view designName, std::string_view designNotes,
-                      const flyback::vendor::Texts& vendor) {
-  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
+                      const AnalysisChoice& analysis, const flyback::vendor::Texts& vendor) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes, analysis);
   // After page 3's turns, which may be why later figures are out of date.
   const auto turns = static_cast<std::ptrdiff_t>(sheet.outOfDate.size());
   std::vector<std::string> warned;
@@ -348,7 +468,7 @@ BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
   AddLossCurve(sheet, d, settings);
-  sheet.vendor = VendorSheetOf(d, vendor, VendorContext{}, sheet);
+  AddVendor(sheet, d, ChoiceOf(d, analysis), vendor);
   return sheet;
 }
 
@@ -371,8 +491,8 @@ std::vector<Setting> TypedIntoWizard(PageFlow& flow) {
 
 BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
                          std::string_view designName, std::string_view designNotes,
-                         const flyback::vendor::Texts& vendor) {
-  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, vendor);
+                         const AnalysisChoice& analysis, const flyback::vendor::Texts& vendor) {
+  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, analysis, vendor);
 }
 
 Design DesignOfWizard(PageFlow& flow) {
@@ -386,6 +506,8 @@ Design DesignOfWizard(PageFlow& flow) {
     if (kWizardPages[p] == L && w->hasCaption(kModeLabel)) d.mode = w->caption(kModeLabel).text();
   }
   if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
+  d.state = flow.state();
+  d.parts = flow.parts();
   return d;
 }
 
@@ -404,7 +526,8 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes, const flyback::vendor::Texts& vendor) {
+                               std::string_view designNotes, const AnalysisChoice& analysis,
+                               const flyback::vendor::Texts& vendor) {
   Design shown = DesignOfWizard(flow);
   const std::vector<Setting> inputs = SettingsOfWizard(flow);
   // The walk of the very texts the boxes hold: the figures they give, and
@@ -412,7 +535,7 @@ BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std:
   const Design walked = RunDesign(inputs);
   if (shown.reached == walked.reached) shown.problems = walked.problems;
   return WholeSheet(shown, inputs, TypedIntoWizard(flow), FiguresNotOfTheirTexts(shown, walked), designFile,
-                    designName, designNotes, vendor);
+                    designName, designNotes, analysis, vendor);
 }
 
 }  // namespace corvane::ui

@@ -27,12 +27,17 @@ std::string Head(const char* const (&columns)[N], const double (&widths)[N]) {
   return h + "</tr>\n";
 }
 
-void TitleBlock(std::string& h, const VendorSheet& s, const char* page) {
+void TitleBlock(std::string& h, const VendorSheet& s, int page) {
   h += "<h1>Transformer specification: " + MarkupEscaped(s.partName) + "</h1>\n";
-  h += "<div class=\"vs-page\">" + MarkupEscaped(s.revisionLine) + " \u00b7 " + page + "</div>\n";
+  h += "<div class=\"vs-page\">" + MarkupEscaped(VendorPageLine(s, page)) + "</div>\n";
 }
 
 }  // namespace
+
+std::string VendorPageLine(const VendorSheet& s, int page) {
+  return s.revisionLine + " \u00b7 page " + std::to_string(s.firstPage + page) + " of " +
+         std::to_string(s.pageCount) + ": " + kVendorPageTitles[page];
+}
 
 std::string MoreNotShown(std::size_t count) { return std::to_string(count) + " more not shown"; }
 
@@ -62,7 +67,7 @@ std::string VendorSheetHtml(const VendorSheet& s) {
   std::string h;
   // Page 3: title block, diagram, electrical specification, what is missing.
   h += "<section class=\"sheet second vendor\">\n";
-  TitleBlock(h, s, kVendorPageTitles[0]);
+  TitleBlock(h, s, 0);
   h += "<table class=\"vt title\">\n";
   for (std::size_t i = 0; i < s.title.size(); i += 2) {
     h += "<tr><td class=\"k\">" + MarkupEscaped(s.title[i].label) + "</td>";
@@ -102,8 +107,8 @@ std::string VendorSheetHtml(const VendorSheet& s) {
 
   // Page 4: the materials, the winding instructions, the methods.
   h += "<section class=\"sheet second vendor\">\n";
-  TitleBlock(h, s, kVendorPageTitles[1]);
-  h += "<h2>Materials</h2>\n<table class=\"vt materials\">\n" +
+  TitleBlock(h, s, 1);
+  h += "<h2>Bill of materials</h2>\n<table class=\"vt materials\">\n" +
        Head(kVendorMaterialColumns, kVendorMaterialWidths);
   for (const VendorMaterialRow& r : s.materials) {
     h += "<tr>" + Cell(r.item) + Cell(r.description) + Cell(r.source, "from") + "</tr>\n";

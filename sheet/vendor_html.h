@@ -21,7 +21,8 @@ std::string MoreNotShown(std::size_t count);
 
 // What each of the specification's two pages holds, under its title.
 inline constexpr const char* kVendorPageTitles[] = {
-    "page 3 of 4: title block, electrical diagram, electrical specification",
-    "page 4 of 4: materials, winding instructions"};
+    "title block, electrical diagram, electrical specification", "bill of materials, winding instructions"};
+// "Revision A, 2026-12-25 · page 5 of 6: materials, winding instructions"
+std::string VendorPageLine(const VendorSheet& sheet, int page);
 
 }  // namespace corvane::ui

@@ -59,7 +59,10 @@ struct VendorSheet {
   std::vector<VendorTitleRow> title;  // part name, revision, date, design file, author, notes
   std::string partName;               // the title of the specification's pages
   std::string revisionLine;           // "Revision A, 2026-12-25", under the title of each page
-  std::string windingOrder;           // "P-S" or "P/2-S-P/2"
+  // The sheet's page the specification starts on, and the sheet's pages.
+  int firstPage = 3;
+  int pageCount = 4;
+  std::string windingOrder;  // "P-S" or "P/2-S-P/2"
   std::vector<VendorDiagramWinding> diagram;
   std::string diagramNote;  // how the dots and pins are read
   std::vector<VendorTestRow> tests;

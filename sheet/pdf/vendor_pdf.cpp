@@ -172,9 +172,9 @@ double Heading(Page& pg, double y, const std::string& text) {
   return y + pg.text(0, y, kSheetWidthMm, text, 10, true, kInk, true) + 0.8;
 }
 
-double PageTitle(Page& pg, const VendorSheet& s, const char* page) {
+double PageTitle(Page& pg, const VendorSheet& s, int page) {
   double y = pg.text(0, 0, kSheetWidthMm, "Transformer specification: " + s.partName, 13, true, kInk, true);
-  y += pg.text(0, y, kSheetWidthMm, s.revisionLine + " \u00b7 " + page, kSmall, false, kQuiet, true);
+  y += pg.text(0, y, kSheetWidthMm, VendorPageLine(s, page), kSmall, false, kQuiet, true);
   return y + 1.2;
 }
 
@@ -196,7 +196,7 @@ double Bullets(Page& pg, double y, const std::vector<std::string>& lines, std::s
 }
 
 void ThirdPage(Page& pg, const VendorSheet& s) {
-  double y = PageTitle(pg, s, kVendorPageTitles[0]);
+  double y = PageTitle(pg, s, 0);
   static constexpr double kTitle[] = {22, 71, 22, 71};
   for (std::size_t i = 0; i < s.title.size(); i += 2) {
     std::vector<Cell> cells{{s.title[i].label, false, 1, true, kBody, kInk, kKeyFill}};
@@ -230,8 +230,8 @@ void ThirdPage(Page& pg, const VendorSheet& s) {
 }
 
 void FourthPage(Page& pg, const VendorSheet& s) {
-  double y = PageTitle(pg, s, kVendorPageTitles[1]);
-  y = Heading(pg, y, "Materials");
+  double y = PageTitle(pg, s, 1);
+  y = Heading(pg, y, "Bill of materials");
   std::vector<std::vector<Cell>> rows;
   for (const VendorMaterialRow& r : s.materials)
     rows.push_back({Plain(r.item), Of(r.description), Source(r.source)});

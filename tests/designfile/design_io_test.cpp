@@ -29,13 +29,15 @@ const char* const kTexts[] = {
     "EE19", "1,5", "3.0.1", "0x10",  ".",    "2e-3",  "150",  "0.1",  "45",      "3",       "0.85",   "200"};
 
 std::vector<Setting> RandomSettings(std::mt19937& random) {
-  // The pages' inputs: the file's first inputs, before the specification's.
+  // The inputs before the transformer specification's.
   const std::span<const InputDefault> inputs =
       DesignInputs().first(DesignInputs().size() - fb::vendor::kInputCount);
   std::vector<Setting> settings;
   const int count = std::uniform_int_distribution<int>(0, 7)(random);
+  // The boxes' inputs; the parts, which come after them, are no box's.
+  const std::size_t boxes = inputs.size() - 2;
   for (int i = 0; i < count; ++i) {
-    const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, inputs.size() - 1)(random)];
+    const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, boxes - 1)(random)];
     // Now and then the box's own default: typed, it is a text like any other.
     std::string text =
         random() % 8 == 0
@@ -68,7 +70,7 @@ void LaterEdit(PageFlow& flow, const std::string& text) {
   }
 }
 
-TEST(DesignIo, InputsAreEveryInputBoxWithItsDefault) {
+TEST(DesignIo, InputsAreEveryInputBoxWithItsDefaultThenTheParts) {
   std::size_t count = 0;
   for (fb::Page p : fb::kPages) {
     for (const fb::FieldDesc& f : fb::FieldsOf(p)) {
@@ -79,6 +81,12 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefault) {
       ++count;
     }
   }
+  ASSERT_LE(count + 2, DesignInputs().size());
+  EXPECT_EQ(DesignInputs()[count].key, "core");
+  EXPECT_EQ(DesignInputs()[count].text, "");
+  EXPECT_EQ(DesignInputs()[count + 1].key, "material");
+  EXPECT_EQ(DesignInputs()[count + 1].text, "");
+  count += 2;
   // Then the transformer specification's inputs, in their table's order.
   for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) {
     ASSERT_LT(count, DesignInputs().size());
