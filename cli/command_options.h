@@ -14,7 +14,7 @@
 
 namespace corvane::cli {
 
-enum class Format { Text, Json, Mas };
+enum class Format { Text, Json, Mas, Csv };
 
 // The words --format takes, by command.
 struct FormatWord {
@@ -23,6 +23,8 @@ struct FormatWord {
 };
 inline constexpr FormatWord kReportFormats[] = {{"text", Format::Text}, {"json", Format::Json}};
 inline constexpr FormatWord kExportFormats[] = {{"mas", Format::Mas}};
+inline constexpr FormatWord kSearchFormats[] = {
+    {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
 
 // What a command line gives a command, read by CLI11 and then checked.
 //
@@ -48,7 +50,7 @@ struct Options {
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
     std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, names,
-        notes, varies, jobs, shards, maxPoints;
+        notes, varies, jobs, shards, maxPoints, objectives, tops, saveTops;
   } raw;
 
   // sweep's own.
@@ -56,6 +58,13 @@ struct Options {
   std::optional<unsigned> jobs;
   std::optional<Shard> shard;
   std::optional<std::size_t> maxPoints;
+
+  // optimize's own.
+  std::optional<std::string> objective;
+  std::optional<std::size_t> top;
+  std::optional<std::string> saveTop;  // a folder
+  bool explain = false;
+  bool merge = false;
 };
 
 // Under --strict, the messages a window would have shown make the run fail.

@@ -93,7 +93,8 @@ std::string JsonValues(const Design& design, std::string_view indent) {
     out += i > 0 ? ",\n" : "\n";
     out += indent;
     out += "  " + JsonString(k.key) + ": {\"text\": " + (text ? JsonString(*text) : "null") +
-           ", \"value\": " + (value ? JsonNumber(*value) : "null") + ", \"unit\": " + JsonString(k.unit) + '}';
+           ", \"value\": " + (value ? JsonNumber(*value) : "null") + ", \"unit\": " + JsonString(k.unit) +
+           '}';
   }
   out += '\n';
   out += indent;

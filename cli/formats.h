@@ -36,9 +36,9 @@ std::string JsonValues(const Design& design, std::string_view indent);
 //   column per key (AllKeys(): inputs and results, named by key), the
 //   messages joined with " | ", then "feasible": 1 when the design is a
 //   feasible candidate of a design search (search::Feasible: page 4
-//   reached, every calculation complete, no message shown), else 0. A cell is the text without its trailing line
-//   end, any other line break written as the two characters \n, and a text
-//   that a spreadsheet would run as a formula (starting with "=", "@", or a
+//   reached, every calculation complete, no message shown), else 0. A cell is the text without its trailing
+//   line end, any other line break written as the two characters \n, and a text that a spreadsheet would run
+//   as a formula (starting with "=", "@", or a
 //   "+" or "-" that does not begin a number) prefixed with "'".
 //   Columns::Exact: the swept key, one column per box named window.control
 //   with the boxes' exact texts (line ends quoted), then the messages.
