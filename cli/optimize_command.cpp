@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "catalogue/shapes.h"
 #include "cli/front_plot.h"
 #include "cli/search_report.h"
 #include "cli/standard_output.h"
@@ -20,6 +23,7 @@
 #include "core/atomic_file.h"
 #include "designfile/design_io.h"
 #include "search/figures.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 
@@ -47,6 +51,45 @@ std::string OwnNames() {
   for (const search::OwnFigure& o : search::kOwnFigures)
     names += (names.empty() ? "" : ", ") + std::string(o.key);
   return names;
+}
+
+// The cores --cores names: "all-usable", "family:pq,etd" (the usable shapes
+// of those families) or names, in the catalogue's order.
+std::vector<std::string> CoresOf(std::string_view text) {
+  const std::string shown = "--cores " + Shown(text);
+  std::vector<std::string> names;
+  auto families = [&](std::string_view list) {
+    std::vector<std::string> wanted;
+    for (std::size_t at = 0;;) {
+      const std::size_t comma = list.find(',', at);
+      std::string f(list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+      for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (f.empty()) throw UsageError(shown + ": an empty family in the list");
+      const auto known = catalogue::FamiliesWithMethod();
+      if (std::find(known.begin(), known.end(), f) == known.end()) {
+        std::string all;
+        for (std::string_view k : known) all += (all.empty() ? "" : ", ") + std::string(k);
+        throw UsageError(shown + ": no usable core of family " + Shown(f) +
+                         " (the families with figures: " + all + ")");
+      }
+      wanted.push_back(f);
+      if (comma == std::string_view::npos) break;
+      at = comma + 1;
+    }
+    return wanted;
+  };
+  if (text == "all-usable" || text.starts_with("family:")) {
+    const std::vector<std::string> wanted =
+        text == "all-usable" ? std::vector<std::string>{} : families(text.substr(7));
+    for (const catalogue::Shape& shape : catalogue::Shapes()) {
+      if (!shape.usable) continue;
+      if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shape.family) == wanted.end()) continue;
+      names.emplace_back(shape.name);
+    }
+    if (names.empty()) throw UsageError("the space is empty: " + shown + " names no usable core");
+    return names;
+  }
+  return PlanList(std::string(ui::kCoreKey) + "=" + std::string(text), kMaxGridPoints).texts;
 }
 
 search::Figure ObjectiveOf(std::string_view text, bool& maximise) {
@@ -271,6 +314,7 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
   spec.top = request.top;
   spec.nearMisses = request.explain ? request.top : 0;
   spec.space.settings = request.settings;
+  spec.space.parts = request.parts;
   std::uint64_t count = 1;
   std::vector<std::string> names;
   for (const auto& [option, value] : request.axes) {
@@ -278,6 +322,17 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
     if (option == "--vary") {
       const SweepPlan range = PlanRange(value, maxPoints);
       axis = search::RangeAxis(*range.key, range.from, range.step, range.count);
+    } else if (option == "--vary-list") {
+      const SweepPlan list = PlanList(value, maxPoints);
+      if (list.part == ui::kCoreKey) {
+        axis = search::CoreAxis(list.texts);
+      } else if (list.part == ui::kMaterialKey) {
+        axis = search::MaterialAxis(list.texts);
+      } else {
+        axis = search::ListAxis(*list.key, list.texts);
+      }
+    } else if (option == "--cores") {
+      axis = search::CoreAxis(CoresOf(value));
     } else {
       throw UsageError("the search names an axis of " + Shown(option) + ", which this program does not know");
     }
@@ -302,11 +357,19 @@ int OptimizeCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.positional.empty()) throw UsageError("unexpected argument " + Shown(o.positional.front()));
   SearchRequest request;
   request.settings = o.settings;
-  for (const std::string& v : o.varies) request.axes.emplace_back("--vary", v);
+  request.parts = o.parts;
+  request.axes = o.searchAxes;
   if (o.objective) request.objective = *o.objective;
   request.top = o.top.value_or(kDefaultTop);
   request.explain = o.explain;
   const PlannedSearch plan = PlanSearch(request, o.maxPoints.value_or(kMaxSearchPoints));
+  // A part the design file names may be varied; one of the command line not.
+  for (const search::Axis& a : plan.spec.space.axes) {
+    if ((a.part == search::Axis::Part::Core && o.coreGiven) ||
+        (a.part == search::Axis::Part::Material && o.materialGiven)) {
+      throw UsageError("--" + a.name + " (or --set " + a.name + "=) is also varied");
+    }
+  }
   // A key the design file gives may be varied; one given with --set not.
   for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
     for (const search::Axis& a : plan.spec.space.axes) {

@@ -58,7 +58,8 @@ std::string RequestJson(const SearchRequest& r) {
     out += (i ? ", " : "") + std::string("[") + JsonString(r.axes[i].first) + ", " +
            JsonString(r.axes[i].second) + "]";
   }
-  out += "], \"objective\": " + JsonString(r.objective) + ", \"top\": " + std::to_string(r.top) +
+  out += "], \"core\": " + JsonString(r.parts.core) + ", \"material\": " + JsonString(r.parts.material);
+  out += ", \"objective\": " + JsonString(r.objective) + ", \"top\": " + std::to_string(r.top) +
          ", \"explain\": " + (r.explain ? "true" : "false") + "}";
   return out;
 }
@@ -69,7 +70,7 @@ std::string ShardText(const Shard& s) { return std::to_string(s.index) + "/" + s
 ReportEntry EntryOf(const PlannedSearch& plan, search::Candidate c) {
   ReportEntry e;
   e.candidate = c;
-  e.design = ui::RunDesign(plan.spec.space.settingsOf(c));
+  e.design = plan.spec.space.walk(c);
   e.labels = plan.spec.space.labels(c);
   e.objective = plan.spec.objective.of(e.design);
   return e;
@@ -403,6 +404,8 @@ SearchFile ReadSearchJson(std::string_view bytes, const std::string& name) {
     out.request.settings.push_back({k, text});
   }
   for (const Json& a : List(search, "axes", name)) out.request.axes.push_back(Pair(a, name));
+  out.request.parts.core = Text(search, "core", name);
+  out.request.parts.material = Text(search, "material", name);
   out.request.objective = Text(search, "objective", name);
   out.request.top = static_cast<std::size_t>(Count(search, "top", name));
   const Json& explain = Member(search, "explain", name);

@@ -30,8 +30,10 @@ inline constexpr std::size_t kMaxSearchPoints = 10'000'000;
 // What a search was asked, enough to plan it again: a JSON output names it,
 // and --merge plans the search of the shards from there.
 struct SearchRequest {
-  std::vector<Setting> settings;  // the design file's, then --set
-  // Each option that adds an axis ("--vary" and its value), in order.
+  std::vector<Setting> settings;  // the design file's, the texts its core types, then --set
+  ui::PartChoice parts;           // the design's parts, unless an axis varies one
+  // Each option that adds an axis ("--vary", "--vary-list" or "--cores",
+  // and its value), in order.
   std::vector<std::pair<std::string, std::string>> axes;
   std::string objective = kDefaultObjective;  // a key, or -KEY to maximise
   std::size_t top = kDefaultTop;

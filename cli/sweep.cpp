@@ -41,14 +41,32 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
   const std::size_t window = WindowFor(threads);
   std::vector<RowSlot> slots(std::min(window, end > begin ? end - begin : 0));
   if (slots.empty()) return;
+  const bool parts =
+      std::any_of(grid.ranges.begin(), grid.ranges.end(), [](const SweepPlan& r) { return !r.part.empty(); });
   RunPoints(
       begin, end, threads, slots.size(),
       [&](std::size_t i, std::vector<Setting>& point) {
+        const std::vector<std::size_t> at = grid.indices(i);
+        if (parts) {
+          // A point of a part's range: the texts its core types, the
+          // settings, then the keys' values.
+          point.clear();
+          for (std::size_t k = 0; k < at.size(); ++k) {
+            if (!grid.ranges[k].typed.empty()) {
+              const std::vector<Setting>& typed = grid.ranges[k].typed[at[k]];
+              point.insert(point.end(), typed.begin(), typed.end());
+            }
+          }
+          point.insert(point.end(), settings.begin(), settings.end());
+          for (std::size_t k = 0; k < at.size(); ++k) {
+            if (grid.ranges[k].key) point.push_back({grid.ranges[k].key, grid.ranges[k].valueText(at[k])});
+          }
+          return;
+        }
         if (point.empty()) {
           point = settings;
           for (const SweepPlan& r : grid.ranges) point.push_back({r.key, std::string()});
         }
-        const std::vector<std::size_t> at = grid.indices(i);
         for (std::size_t k = 0; k < at.size(); ++k) {
           point[settings.size() + k].text = grid.ranges[k].valueText(at[k]);
         }

@@ -51,7 +51,7 @@ Figure FrontFigure(const FrontChart& chart, double width, double height) {
   f.rect(0, 0, width, height, {Colour::None()}, kWhite);
   f.text({1, text + 1}, chart.title, text * 1.1, Shape::Start, kInk, true);
   if (!chart.note.empty()) f.text({1, text * 2.6 + 1}, chart.note, text * 0.85, Shape::Start, kGrey);
-  const double left = 16, right = 4, top = text * 4.2, bottom = 12;
+  const double left = 16, right = 4, top = text * 5.2, bottom = 12;
   const double pw = width - left - right, ph = height - top - bottom;
   std::vector<Point> all = chart.front;
   for (const auto& m : chart.marked) all.push_back(m.at);
@@ -65,13 +65,38 @@ Figure FrontFigure(const FrontChart& chart, double width, double height) {
   }
   auto [xLo, xHi] = std::minmax_element(all.begin(), all.end(), [](Point a, Point b) { return a.x < b.x; });
   auto [yLo, yHi] = std::minmax_element(all.begin(), all.end(), [](Point a, Point b) { return a.y < b.y; });
-  const Range xr = RangeOf(xLo->x, xHi->x, 6), yr = RangeOf(yLo->y, yHi->y, 5);
-  auto X = [&](double v) { return left + (v - xr.lo) / (xr.hi - xr.lo) * pw; };
+  const Range yr = RangeOf(yLo->y, yHi->y, 5);
   auto Y = [&](double v) { return top + ph - (v - yr.lo) / (yr.hi - yr.lo) * ph; };
+  // Sizes that span more than a factor of 20 go on a logarithmic axis, in
+  // whole decades with ticks at 1, 2 and 5.
+  const bool logarithmic = xLo->x > 0 && xHi->x / xLo->x > 20;
+  std::vector<double> xTicks;
+  double x0 = 0, x1 = 1;
+  if (logarithmic) {
+    x0 = std::floor(std::log10(xLo->x));
+    x1 = std::ceil(std::log10(xHi->x));
+    if (!(x1 > x0)) x1 = x0 + 1;
+    for (double d = x0; d <= x1 && xTicks.size() < 60; d += 1) {
+      for (double m : {1.0, 2.0, 5.0}) {
+        const double v = m * std::pow(10.0, d);
+        if (std::log10(v) <= x1 + 1e-9) xTicks.push_back(v);
+      }
+    }
+  } else {
+    const Range xr = RangeOf(xLo->x, xHi->x, 6);
+    x0 = xr.lo;
+    x1 = xr.hi;
+    for (int i = 0; xr.lo + i * xr.step <= xr.hi * (1 + 1e-12) + 1e-300 && i < 60; ++i) {
+      xTicks.push_back(xr.lo + i * xr.step);
+    }
+  }
+  auto X = [&](double v) {
+    const double u = logarithmic ? std::log10(v) : v;
+    return left + (u - x0) / (x1 - x0) * pw;
+  };
 
   f.rect(left, top, pw, ph, {kInk, 0.25});
-  for (int i = 0; xr.lo + i * xr.step <= xr.hi * (1 + 1e-12) + 1e-300 && i < 60; ++i) {
-    const double v = xr.lo + i * xr.step;
+  for (const double v : xTicks) {
     f.line({X(v), top}, {X(v), top + ph}, {kLight, 0.15});
     f.text({X(v), top + ph + 1 + text}, ShortText(v), text * 0.85, Shape::Middle, kInk);
   }
@@ -80,8 +105,9 @@ Figure FrontFigure(const FrontChart& chart, double width, double height) {
     f.line({left, Y(v)}, {left + pw, Y(v)}, {kLight, 0.15});
     f.text({left - 1, Y(v) + text * kCapHeight / 2}, ShortText(v), text * 0.85, Shape::End, kInk);
   }
-  f.text({left + pw / 2, height - 2}, chart.xLabel, text, Shape::Middle, kInk);
-  f.text({1, top - 1.5}, chart.yLabel, text * 0.9, Shape::Start, kInk);
+  f.text({left + pw / 2, height - 2}, chart.xLabel + (logarithmic ? ", logarithmic" : ""), text,
+         Shape::Middle, kInk);
+  f.text({1, top - 1.2}, chart.yLabel, text * 0.85, Shape::Start, kInk);
 
   // The front as a staircase: from each design level to the next one's
   // figure, then down to it.
@@ -99,10 +125,26 @@ Figure FrontFigure(const FrontChart& chart, double width, double height) {
     f.path(std::move(steps), {kFront, 0.5});
     for (const Point& p : chart.front) f.circle({X(p.x), Y(p.y)}, 0.9, {kFront, 0.3}, kFront);
   }
+  // The ranked designs, those at one place labelled together: "1, 2, 5".
+  std::vector<std::pair<Point, std::string>> places;
   for (const auto& m : chart.marked) {
     if (!std::isfinite(m.at.x) || !std::isfinite(m.at.y)) continue;
-    f.circle({X(m.at.x), Y(m.at.y)}, 1.4, {kRanked, 0.4});
-    f.text({X(m.at.x) + 1.8, Y(m.at.y) - 1.2}, m.label, text * 0.8, Shape::Start, kRanked);
+    auto same = std::find_if(places.begin(), places.end(),
+                             [&](const auto& p) { return p.first.x == m.at.x && p.first.y == m.at.y; });
+    if (same == places.end()) {
+      places.push_back({m.at, m.label});
+    } else if (same->second.size() < 24) {
+      same->second += ", " + m.label;
+    } else if (!same->second.ends_with("…")) {
+      same->second += " …";
+    }
+  }
+  for (const auto& [at, label] : places) {
+    f.circle({X(at.x), Y(at.y)}, 1.4, {kRanked, 0.4});
+    // The label on the side with room.
+    const bool leftOf = X(at.x) > left + pw * 0.75;
+    f.text({X(at.x) + (leftOf ? -1.8 : 1.8), Y(at.y) - 1.6}, label, text * 0.8,
+           leftOf ? Shape::End : Shape::Start, kRanked);
   }
   // The legend.
   const double ly = top + 3;

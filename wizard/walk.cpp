@@ -260,6 +260,7 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     }
   }
   d.messages.assign(messages.texts.begin(), messages.texts.end());
+  d.state = flow.state();
   return firstTaken;
 }
 
@@ -298,6 +299,13 @@ Walker::~Walker() = default;
 const Design& Walker::run(const std::vector<Setting>& settings) {
   Parts& p = *parts_;
   pagesReused_ = Walk(p.flow, p.messages, p.log, settings, design_, &p.marks);
+  if (!design_.parts.empty()) design_.parts = {};
+  return design_;
+}
+
+const Design& Walker::run(const PartChoice& parts, const std::vector<Setting>& settings) {
+  run(settings);
+  design_.parts = parts;
   return design_;
 }
 

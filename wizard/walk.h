@@ -18,6 +18,7 @@
 
 #include "flyback/fields.h"
 #include "wizard/page_flow.h"
+#include "wizard/part_choice.h"
 #include "wizard/window_model.h"
 
 namespace corvane::ui {
@@ -56,6 +57,12 @@ struct Design {
   // page kept earlier results).
   std::vector<std::string> problems;
   bool stopped = false;  // a gate refused
+  // The design record as the walk left it (the physical analysis reads it
+  // beside the texts).
+  DesignState state;
+  // The parts the design names; the walk was given the texts they type
+  // (wizard/parts.h). Empty for a design that names none.
+  PartChoice parts;
 
   bool complete() const { return problems.empty() && reached[flyback::kPageCount - 1]; }
   // The text of a box (or page 4's mode label) by control name, nullptr when
@@ -94,6 +101,9 @@ class Walker {
   // the last of these pages as its Next was clicked instead of walking them
   // again (nothing after a page's Next changes that page or those before).
   const Design& run(const std::vector<Setting>& settings);
+  // The same for a design that names parts: `settings` already hold the
+  // texts the parts type (WithParts); the design notes the parts.
+  const Design& run(const PartChoice& parts, const std::vector<Setting>& settings);
   // How many pages the last run went back over instead of walking them.
   std::size_t pagesReused() const { return pagesReused_; }
 
