@@ -199,16 +199,17 @@ constexpr std::size_t kMostSearchFile = std::size_t{1} << 30;
 bool ProgressShown(const std::ostream& err) { return &err == &std::cerr && ::isatty(2) == 1; }
 
 int Merge(const Options& o, std::ostream& out, std::ostream& err) {
-  const char* taken = !o.settings.empty() ? "--set"
-                      : o.design          ? "--design"
-                      : !o.varies.empty() ? "--vary"
-                      : o.objective       ? "--objective"
-                      : o.top             ? "--top"
-                      : o.explain         ? "--explain"
-                      : o.shard           ? "--shard"
-                      : o.maxPoints       ? "--max-points"
-                                          : nullptr;
-  if (taken) throw UsageError(std::string("--merge takes the search from its files, not ") + taken);
+  std::string taken = !o.settings.empty()     ? "--set"
+                      : !o.parts.empty()      ? "--core or --material"
+                      : o.design              ? "--design"
+                      : !o.searchAxes.empty() ? o.searchAxes.front().first
+                      : o.objective           ? "--objective"
+                      : o.top                 ? "--top"
+                      : o.explain             ? "--explain"
+                      : o.shard               ? "--shard"
+                      : o.maxPoints           ? "--max-points"
+                                              : "";
+  if (!taken.empty()) throw UsageError("--merge takes the search from its files, not " + taken);
   if (o.positional.empty()) throw UsageError("--merge needs the JSON outputs of the shards");
   std::vector<SearchFile> files;
   for (const std::string& path : o.positional) {
