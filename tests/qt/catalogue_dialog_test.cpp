@@ -25,8 +25,9 @@
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
 #include "tests/sheet/sheet_checks.h"
+#include "wizard/electrical_page.h"
 #include "wizard/parts.h"
-#include "wizard/walk_problems.h"
+#include "wizard/transformer_page.h"
 
 namespace corvane::ui {
 namespace {
@@ -247,7 +248,7 @@ class CatalogueDialogTest : public QObject {
     session_.reset();
     session().start();
     session().flow().created(WindowId::Main).click("FB");
-    session().flow().created(WindowId::Electrical).click(NextButton(WindowId::Electrical));
+    session().flow().created(WindowId::Electrical).click(ElectricalPage::kNextButton);
     QCOMPARE(session().flow().visible(), WindowId::Transformer);
     QVERIFY(!session().flow().window(WindowId::Winding));
 
@@ -259,7 +260,7 @@ class CatalogueDialogTest : public QObject {
     const Design batch = RunDesign(PartChoice{"ETD 29/16/10", "N87"}, {});
     QCOMPARE(shown("npri"), QString::fromStdString(*batch.text(*fb::FindByKey("npri"))));
 
-    session().flow().created(WindowId::Transformer).click(NextButton(WindowId::Transformer));
+    session().flow().created(WindowId::Transformer).click(TransformerPage::kNextButton);
     QCOMPARE(session().flow().visible(), WindowId::Winding);
     for (const char* key : {"bobbin", "bw", "h", "mtl", "r_pri", "r_sec"}) {
       QCOMPARE(shown(key), QString::fromStdString(*batch.text(*fb::FindByKey(key))));
