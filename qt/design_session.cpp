@@ -12,8 +12,7 @@
 #include <QWidget>
 
 #include "core/atomic_file.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
 #include "qt/catalogue_dialog.h"
 #include "qt/design_properties.h"
 #include "qt/session_recovery.h"
@@ -343,7 +342,7 @@ interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pend
   const std::vector<Setting> inputs = DesignerInputs(flow, pending);
   Design d = RunDesign(inputs);
   d.parts = flow.parts();
-  return interchange::MasDocumentOf(d, interchange::PartsOfDesign(flow.parts()));
+  return interchange::ExportMas(d);
 }
 
 // The document's name beside the design's file: "adapter.corvane" gives
