@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <nlohmann/json.hpp>
+
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -32,6 +34,7 @@
 #include "designfile/design_io.h"
 #include "flyback/fields.h"
 #include "interchange/design_export.h"
+#include "qt/analysis_window.h"
 #include "qt/design_properties.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
@@ -638,6 +641,24 @@ class DesignSessionTest : public QObject {
     QCOMPARE(dialogs_->exportsFrom.size(), std::size_t{2});
     QVERIFY(!QFileInfo::exists(QString::fromStdString(target)));
     QVERIFY(messages_->texts.empty());
+
+    // With the Analysis window open, its settings: an ambient of 25 °C.
+    QWidget* page = activePage();
+    QVERIFY(page);
+    AnalysisWindow* analysis = ShowAnalysisWindow(session().flow(), page);
+    QVERIFY(analysis);
+    auto* ambient = analysis->findChild<QLineEdit*>("analysisSetting_t_ambient");
+    QVERIFY(ambient);
+    ambient->setFocus();
+    ambient->selectAll();
+    QTest::keyClicks(ambient, "25");
+    QCOMPARE(analysis->choice().text(flyback::analysis::Setting::Ambient), std::string("25"));
+    dialogs_->exports = {target};
+    press(Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(messages_->texts.empty());
+    const nlohmann::json cool = nlohmann::json::parse(Slurp(target));
+    QCOMPARE(cool["inputs"]["operatingPoints"][0]["conditions"]["ambientTemperature"].get<double>(), 25.0);
+    analysis->close();
   }
 
   // The program's start with a file: the last page the walk reaches, every
