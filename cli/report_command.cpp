@@ -208,10 +208,11 @@ void UsePdfModuleAt(std::vector<std::string> paths) {
 }
 
 void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
-                const std::string& designFile, const std::string& designName,
-                const std::string& designNotes) {
+                const std::string& designFile, const std::string& designName, const std::string& designNotes,
+                const flyback::vendor::Texts& vendor) {
   const SheetFormat format = FormatOf(path);
-  const ui::BuildSheet sheet = ui::SheetOfDesign(design, settings, designFile, designName, designNotes);
+  const ui::BuildSheet sheet =
+      ui::SheetOfDesign(design, settings, designFile, designName, designNotes, {}, vendor);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(path, bytes);
@@ -221,7 +222,7 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile,
                   const std::string& designName, const std::string& designNotes,
-                  const ui::AnalysisSettings& analysis, bool strictChecks) {
+                  const ui::AnalysisSettings& analysis, bool strictChecks, const flyback::vendor::Texts& vendor) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   // Before the walk: another extension is a usage error, a file that cannot
@@ -231,7 +232,7 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
   Design d = RunDesign(settings);
   d.parts = parts;
   d.analysis = analysis;
-  WriteSheet(*outPath, d, settings, designFile, designName, designNotes);
+  WriteSheet(*outPath, d, settings, designFile, designName, designNotes, vendor);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
   bool strictFails = strict && !d.messages.empty();

@@ -16,9 +16,12 @@ namespace corvane::ui {
 bool PrintSheet(PageFlow& flow, QPrinter& printer) {
   // Titled by the design file the program's session has open, if any.
   const DesignSession* session = CurrentDesignSession();
-  const BuildSheet sheet = session
-                               ? SheetOfWizardDesign(flow, session->path(), session->name(), session->notes())
-                               : SheetOfWizard(flow);
+  // The sheet's analysis takes the settings of the flow (the Analysis
+  // window's, the opened file's).
+  const BuildSheet sheet = SheetOfWizardDesign(
+      flow, session ? session->path() : std::string(), session ? session->name() : std::string(),
+      session ? session->notes() : std::string(), AnalysisChoice(),
+      session ? session->vendorTexts() : flyback::vendor::Texts());
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),

@@ -135,7 +135,17 @@ TEST(AnalysisCli, TheKeyedSweepGainsItsColumns) {
   const auto rows = ParseCsv(r.out);
   ASSERT_EQ(rows.size(), 5u);
   const std::vector<std::string>& head = rows[0];
-  EXPECT_EQ(head.back(), "messages");
+  // After the sweep's own columns, each row the row of the sweep without
+  // the option and then the analysis's cells.
+  const Outcome plain = Cli({"sweep", "vac", "88", "265", "59", "--set", "clamp_ratio=1.2"});
+  ASSERT_EQ(plain.exit, 0) << plain.err;
+  const auto plainRows = ParseCsv(plain.out);
+  ASSERT_EQ(plainRows.size(), rows.size());
+  EXPECT_EQ(plainRows[0].back(), "feasible");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_GT(rows[i].size(), plainRows[i].size());
+    EXPECT_TRUE(std::equal(plainRows[i].begin(), plainRows[i].end(), rows[i].begin())) << i;
+  }
   auto column = [&](const std::string& name) {
     for (std::size_t c = 0; c < head.size(); ++c) {
       if (head[c] == name) return c;
@@ -143,7 +153,7 @@ TEST(AnalysisCli, TheKeyedSweepGainsItsColumns) {
     ADD_FAILURE() << "no column " << name;
     return std::size_t{0};
   };
-  EXPECT_LT(column("total_loss"), column("t_ambient"));
+  EXPECT_LT(column("feasible"), column("t_ambient"));
   EXPECT_EQ(std::find(head.begin(), head.end(), "notes"), head.end()) << "the notes are no CSV column";
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), head.size());
@@ -157,7 +167,9 @@ TEST(AnalysisCli, TheKeyedSweepGainsItsColumns) {
     EXPECT_EQ(rows[i][column("p_core")], "");
     EXPECT_EQ(rows[i][column("checks_failed")], a.text(fa::Quantity::ChecksFailed));
     EXPECT_EQ(rows[i][column("checks")], a.text(fa::Quantity::Checks));
-    EXPECT_NE(r.out.find("," + CsvCell(a.text(fa::Quantity::Checks)) + ","), std::string::npos) << vac;
+    const std::string cell = "," + CsvCell(a.text(fa::Quantity::Checks));
+    EXPECT_TRUE(r.out.find(cell + ",") != std::string::npos || r.out.find(cell + "\n") != std::string::npos)
+        << vac;
   }
   EXPECT_EQ(rows.back()[column("phys_mode")], "DCM");
   // Not beside the exact columns.
