@@ -222,7 +222,8 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile,
                   const std::string& designName, const std::string& designNotes,
-                  const ui::AnalysisSettings& analysis, bool strictChecks, const flyback::vendor::Texts& vendor) {
+                  const ui::AnalysisSettings& analysis, bool strictChecks,
+                  const flyback::vendor::Texts& vendor) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   // Before the walk: another extension is a usage error, a file that cannot

@@ -18,10 +18,10 @@ bool PrintSheet(PageFlow& flow, QPrinter& printer) {
   const DesignSession* session = CurrentDesignSession();
   // The sheet's analysis takes the settings of the flow (the Analysis
   // window's, the opened file's).
-  const BuildSheet sheet = SheetOfWizardDesign(
-      flow, session ? session->path() : std::string(), session ? session->name() : std::string(),
-      session ? session->notes() : std::string(), AnalysisChoice(),
-      session ? session->vendorTexts() : flyback::vendor::Texts());
+  const BuildSheet sheet = SheetOfWizardDesign(flow, session ? session->path() : std::string(),
+                                               session ? session->name() : std::string(),
+                                               session ? session->notes() : std::string(), AnalysisChoice(),
+                                               session ? session->vendorTexts() : flyback::vendor::Texts());
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
