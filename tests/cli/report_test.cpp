@@ -17,6 +17,7 @@
 #include "sheet/sheet_html.h"
 #include "sheet/sheet_source.h"
 #include "tests/sheet/sheet_checks.h"
+#include "tests/support/typical_texts.h"
 #include "tests/wizard/field_names.h"
 
 namespace corvane::cli {
@@ -104,8 +105,9 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   const Outcome r = Report({"--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-  // Two pages of the classic figures, two of the physical analysis.
-  EXPECT_EQ(ui::testing::PdfPages(path), 4);
+  // Two pages of the classic figures, two of the physical analysis, two of
+  // the transformer specification.
+  EXPECT_EQ(ui::testing::PdfPages(path), 6);
   const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
   EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
@@ -132,7 +134,7 @@ TEST_F(ReportTest, TheSheetNamesTheCatalogueParts) {
   const std::string page = ReadFile(html);
   const std::string text = ui::testing::PdfText(pdf);
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(ui::testing::PdfPages(pdf), 4);
+  EXPECT_EQ(ui::testing::PdfPages(pdf), 6);
   for (const std::string& part :
        {std::string("Core shape ETD 29/16/10 \u00b7 Core material N87 (TDK) \u00b7 Coil former Bobbin ETD 29 "
                     "(basic)"),
@@ -356,7 +358,7 @@ TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
     EXPECT_DOUBLE_EQ(*curve.series.back().watts[i], *ToDouble(*total)) << i;
   }
   ASSERT_EQ(sheet.lossBars.size(), 5u);
-  EXPECT_EQ(sheet.lossBars.back().value, "7.56");
+  EXPECT_EQ(sheet.lossBars.back().value, corvane::testing::TypicalTextOf("total_loss"));
   EXPECT_TRUE(sheet.lossBars.back().total);
 }
 
