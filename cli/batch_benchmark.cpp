@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -47,13 +48,14 @@ BENCHMARK(Walker)->Unit(benchmark::kMicrosecond);
 
 void WalkerWithCsvRow(benchmark::State& state) {
   corvane::ui::Walker walker;
-  std::ostringstream row;
+  cli::CsvRowWriter writer(cli::Columns::Keys);
+  std::string row;
   std::int64_t i = 0;
   for (auto _ : state) {
     const auto point = VacPoint(i++);
     const auto& design = walker.run(point);
-    row.str(std::string());
-    cli::WriteCsvRow(row, point[0].text, design);
+    row.clear();
+    writer.append(row, point[0].text, design);
     benchmark::DoNotOptimize(row);
   }
   state.SetItemsProcessed(state.iterations());
@@ -65,16 +67,17 @@ BENCHMARK(WalkerWithCsvRow)->Unit(benchmark::kMicrosecond);
 // iteration runs at every point.
 void WalkerWithAnalysisRow(benchmark::State& state) {
   corvane::ui::Walker walker;
-  std::ostringstream row;
   const corvane::ui::AnalysisSettings settings;
+  cli::CsvRowWriter writer(cli::Columns::Keys, &settings);
+  std::string row;
   const corvane::ui::PartChoice parts =
       state.range(0) ? corvane::ui::PartChoice{"ETD 29/16/10", "N87"} : corvane::ui::PartChoice{};
   std::int64_t i = 0;
   for (auto _ : state) {
     const auto point = corvane::ui::WithParts(parts, VacPoint(i++));
     const auto& design = walker.run(parts, point);
-    row.str(std::string());
-    row << cli::CsvRow(point.back().text, design, cli::Columns::Keys, &settings);
+    row.clear();
+    writer.append(row, point.back().text, design);
     benchmark::DoNotOptimize(row);
   }
   state.SetItemsProcessed(state.iterations());
@@ -118,8 +121,11 @@ void Sweep(benchmark::State& state) {
     std::size_t bytes = 0;
     cli::RunGridRows(
         grid, 0, grid.count, {}, threads, false,
-        [&](std::ostream& out, const std::vector<std::string>& values, const cli::Design& d) {
-          out << cli::CsvRow(values.back(), d, cli::Columns::Keys, analysis);
+        [analysis]() -> cli::RowWriter {
+          return [writer = std::make_shared<cli::CsvRowWriter>(cli::Columns::Keys, analysis)](
+                     std::string& out, const std::vector<std::string>& values, const cli::Design& d) {
+            writer->append(out, values.back(), d);
+          };
         },
         [&](std::size_t, const cli::PointRow& p) { bytes += p.row.size(); });
     benchmark::DoNotOptimize(bytes);

@@ -1,6 +1,8 @@
 // The outputs of walks: JSON, a readable report, the key tables and CSV rows.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -70,11 +72,31 @@ std::string CsvHeader(const Key& key, Columns columns);
 std::string CsvHeader(const Key& key, Columns columns, std::string_view swept);
 // The same for the swept key or part `name`.
 // With `analysis` (key columns only), the analysis's columns follow the
-// keys' (AnalysisCsvHeader), and each row's cells of the design analysed
-// with those settings.
+// sweep's own (AnalysisCsvHeader), and each row's cells of the design
+// analysed with those settings.
 std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept, bool analysis = false);
 std::string CsvRow(const std::string& value, const Design& design, Columns columns,
                    const ui::AnalysisSettings* analysis = nullptr);
+// The same row appended to `out`, by a writer that keeps each page's cells
+// while the page's number stays (Design::pageStamps): a sweep of a later
+// page's key formats only the pages its points walk. One writer serves one
+// thread. With `analysis`, append gives the number of the row's failed
+// physical checks (0 without).
+class CsvRowWriter {
+ public:
+  explicit CsvRowWriter(Columns columns, const ui::AnalysisSettings* analysis = nullptr)
+      : columns_(columns), analysis_(analysis) {}
+  std::size_t append(std::string& out, std::string_view value, const Design& design);
+
+ private:
+  // The cells of page p, each after its comma.
+  void appendPage(std::string& out, std::size_t p, const Design& design) const;
+
+  Columns columns_;
+  const ui::AnalysisSettings* analysis_;
+  std::array<std::uint64_t, flyback::kPageCount> stamps_{};
+  std::array<std::string, flyback::kPageCount> cells_;
+};
 // The key columns of Columns::Keys, each after a comma: every key, the
 // messages and "feasible"; and a design's cells in them.
 inline constexpr const char* kFeasibleColumn = "feasible";

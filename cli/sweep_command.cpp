@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/analysis_output.h"
+#include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/standard_output.h"
 #include "cli/sweep.h"
@@ -148,21 +149,28 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     };
     RunGridRows(
         grid, begin, end, settings, o.jobs.value_or(AllThreads()), plot.has_value(),
-        [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
-          for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
-          row << CsvRow(values.back(), d, o.columns, analysis);
-          if (strictChecks && AnalysisOf(d, o.analysisSettings).failedChecks() > 0) ++failingPoints;
+        [&]() -> RowWriter {
+          return [writer = std::make_shared<CsvRowWriter>(o.columns, analysis), leading, strictChecks,
+                  &failingPoints](std::string& row, const std::vector<std::string>& values,
+                                  const cli::Design& d) {
+            for (std::size_t k = 0; k < leading; ++k) {
+              row += CsvField(values[k]);
+              row += ',';
+            }
+            if (writer->append(row, values.back(), d) > 0 && strictChecks) ++failingPoints;
+          };
         },
         [&](std::size_t i, const PointRow& p) {
           block += p.row;
           if (block.size() >= kBlock) flush();
-          if (plot) plot->add(last.value(i), p.design);
+          if (plot) plot->add(last.value(i), *p.design);
           if (!p.messages.empty() && withMessages++ == 0) firstMessages = p.messages;
           if (p.complete) return;
           if (++incomplete <= kReported) {
+            const std::vector<std::string> values = grid.valueTexts(i);
             std::string point;
-            for (std::size_t k = 0; k < p.values.size(); ++k) {
-              point += (k ? " " : "") + std::string(grid.ranges[k].name()) + '=' + p.values[k];
+            for (std::size_t k = 0; k < values.size(); ++k) {
+              point += (k ? " " : "") + std::string(grid.ranges[k].name()) + '=' + values[k];
             }
             for (const std::string& problem : p.problems) {
               err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';
