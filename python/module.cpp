@@ -13,8 +13,7 @@
 #include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "designfile/design_io.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
 #include "python/notebook_view.h"
 #include "python/objects.h"
 #include "python/python_inputs.h"
@@ -432,7 +431,7 @@ Made by corvane.design(). Its figures are the boxes' texts exactly as
             {
               py::gil_scoped_release free;
               saved = corvane::ui::SaveDesignFile(
-                  file, corvane::ui::DesignFileOf(d.design, d.settings, named, noted));
+                  file, corvane::ui::DesignFileOf(d.design, d.settings, named, noted, d.origin.vendor));
             }
             if (!saved) throw cp::DesignFileRefused(saved.reason());
           },
@@ -452,8 +451,8 @@ the inputs came from.
           [](const cp::DesignObject& d, py::handle path) {
             const std::string file = cp::PathOf(path);
             py::gil_scoped_release free;
-            corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name,
-                                     d.origin.notes);
+            corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name, d.origin.notes,
+                                     d.origin.vendor);
           },
           py::arg("path"),
           R"(Writes the build sheet, HTML or PDF by the path's extension, as ``corvane-cli report``.
@@ -473,8 +472,7 @@ Another extension or a file that cannot be written raises UsageError.
       .def(
           "to_mas",
           [](const cp::DesignObject& d) {
-            const corvane::interchange::MasExport e = corvane::interchange::MasDocumentOf(
-                d.design, corvane::interchange::PartsOfDesign(d.design.parts));
+            const corvane::interchange::MasExport e = corvane::interchange::ExportMas(d.design);
             if (!e.ok()) throw cp::ExportRefused("cannot export: " + e.refusal);
             return cp::StrOf(corvane::interchange::MasText(e.document));
           },
