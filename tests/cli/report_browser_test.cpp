@@ -123,6 +123,26 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnTwoA4Pages) {
   EXPECT_EQ(outside, "");
 }
 
+// Printed by the browser, the sheet's text is nowhere below 8 pt (but the
+// schematic's subscripts), also in DCM with its 15-digit Dsec and with a
+// refused input, on two A4 pages with every value.
+TEST_F(ReportBrowserTest, ChromiumPrintsTheSheetAtEightPointsAtLeast) {
+  for (const char* set : {"vac=100", "vac=200", "n=10"}) {
+    SCOPED_TRACE(set);
+    const std::string html = dir.file(std::string("legible-") + set + ".html");
+    ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --set " + set + " --out " + Quote(html)).status,
+              0);
+    const Printed p = PrintToPdf(html);
+    ASSERT_EQ(p.status, 0) << p.log;
+    EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(p.pdf)), "");
+    EXPECT_EQ(ui::testing::PdfPages(p.pdf), 2);
+    const std::string text = ui::testing::PdfText(p.pdf);
+    const std::string key(set, std::string_view(set).find('='));
+    const std::string value = std::string_view(set).substr(key.size() + 1).data();
+    EXPECT_EQ(ui::testing::Joined(ui::testing::MissingValues(text, RunDesign({{FindKey(key), value}}))), "");
+  }
+}
+
 TEST_F(ReportBrowserTest, TheNetworkLogShowsAPageThatAsksOutside) {
   const std::string html = dir.file("probe.html");
   {

@@ -60,6 +60,10 @@ class PrintSheetTest : public QObject {
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
     QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 2);
+    // Printed on A4, no text below 8 pt but the schematic's subscripts.
+    QCOMPARE(QString::fromStdString(
+                 ui::testing::Joined(ui::testing::SmallWords(dir.filePath("typical.pdf").toStdString()))),
+             QString());
     for (const char* part :
          {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);

@@ -113,6 +113,47 @@ inline std::vector<std::string> MissingValues(const std::string& text, const Des
   return missing;
 }
 
+// The words of a PDF set smaller than `points`, as pdftotext measures them:
+// a word's box is its typeface's ascent and descent, 1.16 of its size for
+// DejaVu Sans. A subscript (a smaller word that starts where a word of the
+// full size ends, as in C with bulk below it) is not body text and is left
+// out. Each as "word (7.5 pt)"; "no words" when pdftotext found none.
+inline std::vector<std::string> SmallWords(const std::string& pdf, double points = 8.0) {
+  const ShellResult r = RunShell("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null");
+  struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+  };
+  std::vector<Word> words;
+  const std::string open = "<word xMin=\"";
+  for (std::size_t at = r.out.find(open); at != std::string::npos; at = r.out.find(open, at + 1)) {
+    Word w{};
+    if (std::sscanf(r.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.x0,
+                    &w.y0, &w.x1, &w.y1) != 4)
+      continue;
+    const std::size_t from = r.out.find('>', at) + 1, to = r.out.find("</word>", from);
+    w.text = r.out.substr(from, to - from);
+    words.push_back(w);
+  }
+  if (words.empty()) return {"no words"};
+  constexpr double kBox = 1.16;
+  const double least = points * kBox - 0.05;
+  std::vector<std::string> small;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    if (w.y1 - w.y0 >= least) continue;
+    if (i > 0) {
+      const Word& before = words[i - 1];
+      const double step = w.x0 - before.x1;
+      if (before.y1 - before.y0 >= least && step > -0.5 && step < 1.0) continue;
+    }
+    char size[32];
+    std::snprintf(size, sizeof size, "%.2f", (w.y1 - w.y0) / kBox);
+    small.push_back(w.text + " (" + size + " pt)");
+  }
+  return small;
+}
+
 inline std::string Joined(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += "\n  " + x;
