@@ -33,6 +33,7 @@ Shape Build(const raw::Tables& data, const raw::Shape& row) {
   s.c1 = g.effective.c1;
   s.window = g.window;
   s.envelope = g.envelope;
+  s.round_centre_leg = g.leg.round;
   std::optional<CoilFormer> standard;
   for (const raw::Bobbin& b : data.bobbins) {
     if (std::string_view(b.shape) != row.name) continue;

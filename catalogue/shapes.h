@@ -97,6 +97,7 @@ struct Shape {
   Window window;
   Envelope envelope;
   double surface_area() const { return envelope.surface; }
+  bool round_centre_leg = false;  // else rectangular
 
   // The coil former page 3 uses: the first standard one of the data that
   // fits, else the first that fits, else one derived from the window (none,

@@ -82,7 +82,12 @@ BENCHMARK(WalkerFirstPageKey)->Arg(1800)->Arg(30)->Unit(benchmark::kMicrosecond)
 
 // A 100,000-point sweep of vac with its CSV rows, handed on in order.
 void Sweep(benchmark::State& state) {
-  const cli::GridPlan grid = cli::GridOf(cli::SweepPlan{cli::FindKey("vac"), 88, 0.00177, 100'000});
+  cli::SweepPlan vac;
+  vac.key = cli::FindKey("vac");
+  vac.from = 88;
+  vac.step = 0.00177;
+  vac.count = 100'000;
+  const cli::GridPlan grid = cli::GridOf(vac);
   const unsigned threads = state.range(0) == 0 ? cli::AllThreads() : static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     std::size_t bytes = 0;

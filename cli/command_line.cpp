@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 
+#include "cli/catalogue_command.h"
 #include "cli/command_options.h"
 #include "cli/export_command.h"
 #include "cli/sweep_command.h"
@@ -29,18 +30,22 @@
 namespace corvane::cli {
 
 const char* Usage() {
-  return "usage: corvane-cli design [--set KEY=TEXT]... [--format text|json] [--strict]\n"
+  return "usage: corvane-cli design [--set KEY=TEXT]... [--core SHAPE] [--material NAME]\n"
+         "                          [--format text|json] [--strict]\n"
          "                          [--design FILE.corvane] [--save FILE.corvane]\n"
          "                          [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
-         "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
+         "       corvane-cli sweep --vary KEY=FROM:TO:STEP... --vary-list KEY=A,B,C... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
          "                          [--design FILE.corvane] [--name TEXT] [--notes TEXT]\n"
          "       corvane-cli export [--set KEY=TEXT]... [--format mas] --out FILE.mas.json [--strict]\n"
          "                          [--design FILE.corvane]\n"
          "       corvane-cli keys [--format text|json]\n"
+         "       corvane-cli cores [--family F]... [--min-ae MM2] [--max-ae MM2] [--min-ve MM3]\n"
+         "                         [--max-ve MM3] [--all] [--format text|json|csv]\n"
+         "       corvane-cli materials [--maker M]... [--min-bsat MT] [--format text|json|csv]\n"
          "       corvane-cli -h|--help, corvane-cli COMMAND -h|--help\n"
          "       corvane-cli -V|--version\n"
          "\n"
@@ -59,10 +64,19 @@ const char* Usage() {
          "        output.\n"
          "keys    lists every key, inputs and results, with its page, box, label,\n"
          "        unit, default text and role.\n"
+         "cores   lists the catalogue's core shapes with their effective parameters\n"
+         "        (Ae, le, Ve, Amin), window and coil former (bw, H, MTL); --all adds\n"
+         "        the shapes without figures and why.\n"
+         "materials lists the catalogue's power ferrites: saturation at 25 and\n"
+         "        100 degrees C, initial permeability, Curie temperature and the\n"
+         "        frequency ranges of their loss coefficients.\n"
          "\n"
          "--design takes every input from a design file, then --set applies on top;\n"
          "--save writes the design file of the walk. --name and --notes give the\n"
          "design's name and notes, for the file and the sheet (a file's own otherwise).\n"
+         "--core (core=) chooses a core of the catalogue, which types page 2's Ae and\n"
+         "page 3's coil former (an explicit --set of one of them wins); --material\n"
+         "(material=) names its material; design, sweep, report and export take both.\n"
          "\n"
          "Short options: -s for --set, -f for --format, -o for --out. A value\n"
          "may follow its option or stand after \"=\" (--format=json); \"--\" ends\n"
@@ -127,6 +141,14 @@ void AddColumns(CLI::App& app, Options& o) {
 void AddStrict(CLI::App& app, Options& o) {
   app.add_flag("--strict", o.strict, "exit 1 when a window would have shown a message");
 }
+void AddParts(CLI::App& app, Options& o) {
+  AddValues(app, "--core", o.raw.cores, "SHAPE",
+            "chooses the catalogue's core SHAPE (corvane-cli cores lists them): page 2's Ae and page 3's "
+            "coil former texts; an explicit --set of one of them wins; the same as --set core=SHAPE");
+  AddValues(app, "--material", o.raw.materials, "NAME",
+            "names the catalogue's material NAME (corvane-cli materials lists them); the same as "
+            "--set material=NAME");
+}
 void AddDesign(CLI::App& app, Options& o) {
   AddValues(app, "--design", o.raw.designs, "FILE.corvane",
             "takes every input from the design file; --set applies on top");
@@ -139,12 +161,52 @@ void AddProperties(CLI::App& app, Options& o) {
   AddValues(app, "--notes", o.raw.notes, "TEXT", "the design's notes, in place of the design file's");
 }
 void AddSweepOptions(CLI::App& app, Options& o) {
-  AddValues(app, "--vary", o.raw.varies, "KEY=FROM:TO:STEP",
-            "varies KEY over a range; several give their grid, the last varying fastest (up to 6 keys)");
+  // --vary and --vary-list in the order given: the grid's order.
+  auto ordered = [&o](bool list) {
+    return [&o, list](const std::string& spec) {
+      o.raw.varies.push_back(spec);
+      o.variesAreLists.push_back(list);
+    };
+  };
+  app.add_option_function<std::string>("--vary", ordered(false),
+                                       "varies KEY over a range; several give their grid, the last varying "
+                                       "fastest (up to 6 keys)")
+      ->type_name("KEY=FROM:TO:STEP")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->trigger_on_parse();
+  app.add_option_function<std::string>("--vary-list", ordered(true),
+                                       "varies KEY over the texts A, B, C... (core and material over "
+                                       "catalogue names) as one range of the grid")
+      ->type_name("KEY=A,B,C")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->trigger_on_parse();
   AddValues(app, "--jobs", o.raw.jobs, "N", "runs on N threads; by default on every CPU the process may use");
   AddValues(app, "--shard", o.raw.shards, "K/N",
             "runs only the K-th of N equal blocks of the points; only shard 1 writes the CSV header");
   AddValues(app, "--max-points", o.raw.maxPoints, "N", "refuses more than N points (1,000,000 by default)");
+}
+void AddListingFormat(CLI::App& app, Options& o) {
+  o.formatWords = kListingFormats;
+  AddValues(app, "-f,--format", o.raw.formats, "text|json|csv", "the form of the listing; text by default");
+}
+void AddCoreFilters(CLI::App& app, Options& o) {
+  AddValues(app, "--family", o.raw.families, "F",
+            "only shapes of family F (e, etd, pq, ...); may be repeated");
+  AddValues(app, "--min-ae", o.raw.minAe, "MM2", "only shapes whose Ae is at least MM2 square millimetres");
+  AddValues(app, "--max-ae", o.raw.maxAe, "MM2", "only shapes whose Ae is at most MM2 square millimetres");
+  AddValues(app, "--min-ve", o.raw.minVe, "MM3", "only shapes whose Ve is at least MM3 cubic millimetres");
+  AddValues(app, "--max-ve", o.raw.maxVe, "MM3", "only shapes whose Ve is at most MM3 cubic millimetres");
+  app.add_flag("--all", o.all, "also the shapes the catalogue has no figures for, with the reason");
+}
+void AddMaterialFilters(CLI::App& app, Options& o) {
+  AddValues(app, "--maker", o.raw.makers, "M",
+            "only materials of maker M (TDK, Ferroxcube, ...); may be repeated");
+  AddValues(app, "--min-bsat", o.raw.minBsat, "MT",
+            "only materials whose Bsat at 100 degrees C is at least MT mT");
 }
 void AddPositional(CLI::App& app, Options& o, const std::string& name, const std::string& help) {
   auto* p = app.add_option(name, o.raw.positional, help)->type_name("");
@@ -178,9 +240,47 @@ Format FormatOf(const std::string& word, std::span<const FormatWord> words) {
 }
 
 // The checks of what every command may be given; run after parsing.
+// A part of the command line: its catalogue name, or an empty text for
+// none; a name the catalogue does not know is a usage error naming the
+// closest ones.
+std::string CheckedPart(std::string_view key, const std::string& name) {
+  if (name.empty()) return {};
+  if (key == ui::kCoreKey) {
+    const ui::CoreLookup core = ui::LookUpCore(name);
+    if (!core.shape) {
+      throw UsageError(core.reason + (catalogue::FindShape(name) ? "" : "; corvane-cli cores lists them"));
+    }
+    return std::string(core.shape->name);
+  }
+  const ui::MaterialLookup material = ui::LookUpMaterial(name);
+  if (!material.material) throw UsageError(material.reason + "; corvane-cli materials lists them");
+  return std::string(material.material->name);
+}
+
 void Check(Options& o) {
   o.positional = o.raw.positional;
-  for (const std::string& s : o.raw.settings) o.settings.push_back(ParseSetting(s));
+  // The parts of the command line: --core, --material, or --set core=...
+  // (a later one of the same replacing an earlier one).
+  std::optional<std::string> core = Once(o.raw.cores, "--core"),
+                             material = Once(o.raw.materials, "--material");
+  const bool coreOption = core.has_value(), materialOption = material.has_value();
+  std::vector<Setting> commandLine;
+  for (const std::string& s : o.raw.settings) {
+    const std::size_t eq = s.find('=');
+    const std::string name = eq == std::string::npos ? s : s.substr(0, eq);
+    if (eq != std::string::npos && (name == ui::kCoreKey || name == ui::kMaterialKey)) {
+      if ((name == ui::kCoreKey && coreOption) || (name == ui::kMaterialKey && materialOption)) {
+        throw UsageError("--" + name + " and --set " + name + "=... are both given");
+      }
+      (name == ui::kCoreKey ? core : material) = s.substr(eq + 1);
+      continue;
+    }
+    commandLine.push_back(ParseSetting(s));
+  }
+  if (core) core = CheckedPart(ui::kCoreKey, *core);
+  if (material) material = CheckedPart(ui::kMaterialKey, *material);
+  o.coreGiven = core.has_value();
+  o.materialGiven = material.has_value();
   if (const auto f = Once(o.raw.formats, "--format")) {
     o.format = FormatOf(*f, o.formatWords);
   }
@@ -203,16 +303,29 @@ void Check(Options& o) {
     if (const FileResult writable = CheckWritable(*o.save); !writable) throw FileRefused(writable.reason());
   }
   o.design = Once(o.raw.designs, "--design");
+  // The settings: the texts the file's parts type and the file's own, then
+  // the texts a core of the command line types, then the --set ones; a
+  // later text of a box wins.
+  std::vector<Setting> settings;
   if (o.design) {
     ui::DesignFileReading reading = ui::OpenDesignFile(*o.design, ui::DesignInputs());
     if (!reading.ok()) throw FileRefused(reading.reason);
-    std::vector<Setting> settings = ui::SettingsOf(reading.design);
-    o.fileSettings = settings.size();
-    settings.insert(settings.end(), o.settings.begin(), o.settings.end());
-    o.settings = std::move(settings);
+    o.parts = ui::PartsOfFile(reading.design);
+    settings = ui::WithParts(o.parts, ui::SettingsOf(reading.design));
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
   }
+  if (core) {
+    o.parts.core = *core;
+    if (!core->empty()) {
+      const std::vector<Setting> typed = ui::CoreTexts(*ui::LookUpCore(*core).shape);
+      settings.insert(settings.end(), typed.begin(), typed.end());
+    }
+  }
+  if (material) o.parts.material = *material;
+  o.fileSettings = settings.size();
+  settings.insert(settings.end(), commandLine.begin(), commandLine.end());
+  o.settings = std::move(settings);
   for (const auto& [raw, name, into] : {std::tuple{&o.raw.names, "--name", &o.designName},
                                         std::tuple{&o.raw.notes, "--notes", &o.designNotes}}) {
     const auto given = Once(*raw, name);
@@ -230,6 +343,7 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
     throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
   }
   cli::Design d = RunDesign(o.settings);
+  d.parts = o.parts;
   // Under --strict, page 3's turns that are not page 2's are a problem too.
   if (o.strict) {
     for (std::string& t : ui::TurnsNotPageTwos(d)) d.problems.push_back(std::move(t));
@@ -261,7 +375,7 @@ int KeysCommand(const Options& o, std::ostream& out) {
 }
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
-  return ReportCommand(o.settings, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
+  return ReportCommand(o.settings, o.parts, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
                        o.designName, o.designNotes);
 }
 
@@ -285,6 +399,7 @@ const Command kCommands[] = {
      [](CLI::App& app, Options& o) {
        AddDesign(app, o);
        AddSet(app, o);
+       AddParts(app, o);
        AddFormat(app, o);
        AddSave(app, o);
        AddProperties(app, o);
@@ -303,6 +418,7 @@ const Command kCommands[] = {
        AddPositional(app, o, "KEY FROM TO STEP", "the swept key and its range, TO included when on the grid");
        AddDesign(app, o);
        AddSet(app, o);
+       AddParts(app, o);
        AddOut(app, o, "FILE.csv", "writes the CSV to FILE.csv (- for standard output, the default)");
        AddPlot(app, o);
        AddColumns(app, o);
@@ -318,6 +434,7 @@ const Command kCommands[] = {
      [](CLI::App& app, Options& o) {
        AddDesign(app, o);
        AddSet(app, o);
+       AddParts(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
        AddProperties(app, o);
        AddStrict(app, o);
@@ -333,6 +450,7 @@ const Command kCommands[] = {
      [](CLI::App& app, Options& o) {
        AddDesign(app, o);
        AddSet(app, o);
+       AddParts(app, o);
        AddExportFormat(app, o);
        AddOut(app, o, "FILE.mas.json", "the document's file (- for standard output)");
        AddStrict(app, o);
@@ -347,6 +465,29 @@ const Command kCommands[] = {
        AddPositional(app, o, "args", "");
      },
      [](const Options& o, std::ostream& out, std::ostream&) { return KeysCommand(o, out); }},
+    {"cores",
+     "Lists the catalogue's core shapes: effective parameters computed from their dimensions (Ae, le, Ve, "
+     "Amin), the window, and the coil former page 3 takes (bw, H, MTL).",
+     "  corvane-cli cores --family pq\n"
+     "  corvane-cli cores --min-ae 50 --max-ve 8000 --format csv\n"
+     "  corvane-cli cores --all --format json\n",
+     [](CLI::App& app, Options& o) {
+       AddCoreFilters(app, o);
+       AddListingFormat(app, o);
+       AddPositional(app, o, "args", "");
+     },
+     CoresCommand},
+    {"materials",
+     "Lists the catalogue's power ferrites: Bsat at 25 and 100 degrees C, initial permeability, Curie "
+     "temperature and the frequency ranges of their Steinmetz coefficients.",
+     "  corvane-cli materials\n"
+     "  corvane-cli materials --maker TDK --min-bsat 400 --format json\n",
+     [](CLI::App& app, Options& o) {
+       AddMaterialFilters(app, o);
+       AddListingFormat(app, o);
+       AddPositional(app, o, "args", "");
+     },
+     MaterialsCommand},
 };
 
 const Command* FindCommand(const std::string& name) {

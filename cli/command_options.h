@@ -11,10 +11,11 @@
 #include "cli/formats.h"
 #include "cli/keys.h"
 #include "cli/sweep_plan.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 
-enum class Format { Text, Json, Mas };
+enum class Format { Text, Json, Mas, Csv };
 
 // The words --format takes, by command.
 struct FormatWord {
@@ -23,6 +24,8 @@ struct FormatWord {
 };
 inline constexpr FormatWord kReportFormats[] = {{"text", Format::Text}, {"json", Format::Json}};
 inline constexpr FormatWord kExportFormats[] = {{"mas", Format::Mas}};
+inline constexpr FormatWord kListingFormats[] = {
+    {"text", Format::Text}, {"json", Format::Json}, {"csv", Format::Csv}};
 
 // What a command line gives a command, read by CLI11 and then checked.
 //
@@ -33,8 +36,12 @@ inline constexpr FormatWord kExportFormats[] = {{"mas", Format::Mas}};
 // to the usage).
 struct Options {
   std::vector<std::string> positional;
-  std::vector<Setting> settings;  // the design file's first, then the --set ones
-  std::size_t fileSettings = 0;   // how many come from the design file
+  // The design file's texts first (after the texts its parts type), then
+  // the texts a core of the command line types, then the --set ones.
+  std::vector<Setting> settings;
+  std::size_t fileSettings = 0;  // how many are not --set ones (the file's and the parts')
+  ui::PartChoice parts;          // the file's, replaced by --core, --material or --set core=...
+  bool coreGiven = false, materialGiven = false;  // on the command line
   std::optional<Format> format;
   std::span<const FormatWord> formatWords = kReportFormats;  // what --format takes
   std::optional<std::string> out;
@@ -48,11 +55,15 @@ struct Options {
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
     std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, names,
-        notes, varies, jobs, shards, maxPoints;
+        notes, varies, jobs, shards, maxPoints, cores, materials;
+    // cores' and materials' filters.
+    std::vector<std::string> families, minAe, maxAe, minVe, maxVe, makers, minBsat;
   } raw;
+  bool all = false;  // cores --all
 
-  // sweep's own.
+  // sweep's own: --vary and --vary-list, in the order given.
   std::vector<std::string> varies;
+  std::vector<bool> variesAreLists;
   std::optional<unsigned> jobs;
   std::optional<Shard> shard;
   std::optional<std::size_t> maxPoints;

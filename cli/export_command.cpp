@@ -19,8 +19,9 @@ int ExportCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!toStandardOutput) {
     if (const FileResult r = CheckWritable(*o.out); !r) throw FileRefused(r.reason());
   }
-  const Design d = RunDesign(o.settings);
-  const interchange::MasExport e = interchange::MasDocumentOf(d, interchange::PartsOfDesign(o.settings));
+  Design d = RunDesign(o.settings);
+  d.parts = o.parts;
+  const interchange::MasExport e = interchange::MasDocumentOf(d, interchange::PartsOfDesign(d.parts));
   if (!e.ok()) {
     err << "corvane-cli: cannot export: " << Visible(e.refusal) << '\n';
     return 1;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 
 #include "cli/formats.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 
@@ -82,6 +84,63 @@ std::string JsonNumber(double value) {
   return std::string(buffer, end);
 }
 
+namespace {
+
+std::string Figure(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+}  // namespace
+
+std::string PartsJson(const ui::PartChoice& parts) {
+  std::string out = "{";
+  if (const catalogue::Shape* s = parts.core.empty() ? nullptr : ui::LookUpCore(parts.core).shape) {
+    out += "\"core\": {\"name\": " + JsonString(s->name) + ", \"family\": " + JsonString(s->family) +
+           ", \"ae_mm2\": " + Figure(s->ae * 1e6) + ", \"le_mm\": " + Figure(s->le * 1e3) +
+           ", \"ve_mm3\": " + Figure(s->ve * 1e9) + ", \"amin_mm2\": " + Figure(s->amin * 1e6) +
+           ", \"coil_former\": " +
+           (s->bobbin ? (s->bobbin->derived ? std::string("\"derived from the window\"")
+                                            : JsonString(s->bobbin->name))
+                      : std::string("null")) +
+           "}";
+  }
+  if (const catalogue::Material* m =
+          parts.material.empty() ? nullptr : ui::LookUpMaterial(parts.material).material) {
+    if (out.size() > 1) out += ", ";
+    out += "\"material\": {\"name\": " + JsonString(m->name) + ", \"maker\": " + JsonString(m->maker) +
+           ", \"bsat_25_mT\": " + Figure(m->bsat_25 * 1e3) +
+           ", \"bsat_100_mT\": " + Figure(m->bsat_100 * 1e3) + ", \"mu_initial\": " + Figure(m->mu_initial) +
+           "}";
+  }
+  return out + "}";
+}
+
+std::vector<std::string> PartsLines(const ui::PartChoice& parts) {
+  std::vector<std::string> lines;
+  char text[400];
+  if (const catalogue::Shape* s = parts.core.empty() ? nullptr : ui::LookUpCore(parts.core).shape) {
+    std::snprintf(text, sizeof text, "Core      %s: Ae %.1f mm2, le %.1f mm, Ve %.0f mm3, Amin %.1f mm2",
+                  std::string(s->name).c_str(), s->ae * 1e6, s->le * 1e3, s->ve * 1e9, s->amin * 1e6);
+    lines.push_back(text);
+    if (s->bobbin) {
+      std::snprintf(text, sizeof text, "          coil former %s: bw %.2f mm, H %.2f mm, MTL %.1f mm",
+                    s->bobbin->derived ? "derived from the window" : std::string(s->bobbin->name).c_str(),
+                    s->bobbin->bw * 1e3, s->bobbin->h * 1e3, s->bobbin->mtl * 1e3);
+      lines.push_back(text);
+    }
+  }
+  if (const catalogue::Material* m =
+          parts.material.empty() ? nullptr : ui::LookUpMaterial(parts.material).material) {
+    std::snprintf(text, sizeof text, "Material  %s (%s): Bsat %.0f mT at 25 C, %.0f mT at 100 C, mu_i %.0f",
+                  std::string(m->name).c_str(), std::string(m->maker).c_str(), m->bsat_25 * 1e3,
+                  m->bsat_100 * 1e3, m->mu_initial);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 void WriteJson(std::ostream& out, const Design& design) {
   out << "{\n";
   for (std::size_t p = 0; p < kPages.size(); ++p) {
@@ -106,6 +165,8 @@ void WriteJson(std::ostream& out, const Design& design) {
   };
   list("messages", design.messages, false);
   list("problems", design.problems, false);
+  // The catalogue parts, for a design that names any.
+  if (!design.parts.empty()) out << "  \"parts\": " << PartsJson(design.parts) << ",\n";
   // Every box again by key, with the number its text reads as.
   out << "  \"values\": {";
   const auto& keys = AllKeys();
@@ -176,6 +237,11 @@ void WriteReport(std::ostream& out, const Design& design) {
     }
     out << '\n';
   }
+  if (!design.parts.empty()) {
+    out << "Parts\n";
+    for (const std::string& line : PartsLines(design.parts)) out << "  " << Visible(line) << '\n';
+    out << '\n';
+  }
   out << "Messages\n";
   if (design.messages.empty()) out << "  (none)\n";
   for (const std::string& m : design.messages) out << "  " << Visible(m) << '\n';
@@ -185,6 +251,16 @@ void WriteReport(std::ostream& out, const Design& design) {
 }
 
 namespace {
+
+// The parts a command line and a design file name (wizard/parts.h).
+struct PartKey {
+  const char* key;
+  const char* label;
+};
+constexpr PartKey kPartKeys[] = {
+    {"core", "Core shape (catalogue)"},
+    {"material", "Core material (catalogue)"},
+};
 
 std::string KeyLabel(const Key& k) {
   const std::string symbol(k.symbolText()), description(k.descriptionText());
@@ -205,6 +281,7 @@ void WriteKeys(std::ostream& out) {
     rows.push_back({{k->key, std::to_string(PageNumber(window)) + " " + ui::WindowName(window), k->control,
                      KeyLabel(*k), k->unit, Visible(k->defaultText), RoleName(*k)}});
   }
+  for (const PartKey& p : kPartKeys) rows.push_back({{p.key, "-", "-", p.label, "", "", "part"}});
   std::size_t widths[7] = {};
   for (const Row& r : rows) {
     for (int c = 0; c < 7; ++c) widths[c] = std::max(widths[c], DisplayWidth(r.cells[c]));
@@ -225,8 +302,15 @@ void WriteKeysJson(std::ostream& out) {
         << ", \"window\": " << JsonString(ui::WindowName(window)) << ", \"box\": " << JsonString(k.control)
         << ", \"symbol\": " << JsonString(k.symbolText())
         << ", \"description\": " << JsonString(k.descriptionText()) << ", \"unit\": " << JsonString(k.unit)
-        << ", \"default\": " << JsonString(k.defaultText) << ", \"role\": " << JsonString(RoleName(k)) << '}'
-        << (i + 1 < keys.size() ? ",\n" : "\n");
+        << ", \"default\": " << JsonString(k.defaultText) << ", \"role\": " << JsonString(RoleName(k))
+        << "},\n";
+  }
+  for (std::size_t i = 0; i < std::size(kPartKeys); ++i) {
+    const PartKey& p = kPartKeys[i];
+    out << "  {\"key\": " << JsonString(p.key) << ", \"page\": null, \"window\": null, \"box\": null"
+        << ", \"symbol\": " << JsonString(p.key) << ", \"description\": " << JsonString(p.label)
+        << ", \"unit\": \"\", \"default\": \"\", \"role\": \"part\"}"
+        << (i + 1 < std::size(kPartKeys) ? ",\n" : "\n");
   }
   out << "]\n";
 }
@@ -265,12 +349,18 @@ std::string CsvCell(std::string_view text) {
 
 std::string CsvHeader(const Key& key, Columns columns) { return CsvHeader(key, columns, kSweptColumn); }
 
-std::string GridColumn(const Key& key) { return std::string(kSweptColumn) + "_" + key.key; }
+std::string GridColumn(const Key& key) { return GridColumn(std::string_view(key.key)); }
+
+std::string GridColumn(std::string_view name) { return std::string(kSweptColumn) + "_" + std::string(name); }
 
 std::string CsvHeader(const Key& key, Columns columns, std::string_view swept) {
+  return CsvHeader(std::string_view(key.key), columns, swept);
+}
+
+std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept) {
   std::string out;
   if (columns == Columns::Exact) {
-    out = CsvField(key.key);
+    out = CsvField(name);
     for (std::size_t p = 0; p < kPages.size(); ++p) {
       const std::string window = ui::WindowName(kPages[p]);
       for (const std::string& box : PageBoxes()[p]) out += ',' + CsvField(window + "." + box);

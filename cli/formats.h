@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/keys.h"
 
@@ -14,6 +15,10 @@ namespace corvane::cli {
 // by U+FFFD so that every output stays valid UTF-8.
 std::string JsonString(std::string_view text);  // quoted and escaped
 void WriteJson(std::ostream& out, const Design& design);
+// The parts a design names with their figures, as a JSON object, and as
+// the lines of the readable report; a design that names none has neither.
+std::string PartsJson(const ui::PartChoice& parts);
+std::vector<std::string> PartsLines(const ui::PartChoice& parts);
 void WriteReport(std::ostream& out, const Design& design);
 void WriteKeys(std::ostream& out);
 void WriteKeysJson(std::ostream& out);
@@ -42,13 +47,16 @@ enum class Columns { Keys, Exact };
 inline constexpr const char* kSweptColumn = "swept";
 // The column of a varied key in a grid's CSV: "swept_vac".
 std::string GridColumn(const Key& key);
-std::string CsvField(std::string_view text);  // RFC 4180 quoting only
-std::string CsvCell(std::string_view text);   // one line, guarded, quoted
+std::string GridColumn(std::string_view name);  // of a key or a part
+std::string CsvField(std::string_view text);    // RFC 4180 quoting only
+std::string CsvCell(std::string_view text);     // one line, guarded, quoted
 std::string CsvHeader(const Key& key, Columns columns);
 // The same with the swept key's column of Columns::Keys named `swept` in
 // place of "swept" (a grid names each varied key's column "swept_KEY", so
 // that no name stands twice beside the key columns).
 std::string CsvHeader(const Key& key, Columns columns, std::string_view swept);
+// The same for the swept key or part `name`.
+std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept);
 std::string CsvRow(const std::string& value, const Design& design, Columns columns);
 void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns = Columns::Keys);
 void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design,

@@ -104,7 +104,7 @@ std::string ModuleDefect(const std::string& path) {
 char faultLine[512];
 std::size_t faultLineSize = 0;
 
-extern "C" void ModuleFault(int) {
+void ModuleFault(int) {
   (void)!::write(2, faultLine, faultLineSize);
   ::_exit(2);
 }
@@ -214,17 +214,18 @@ void WriteSheet(const std::string& path, const Design& design, const std::vector
   WriteFileAtomically(path, bytes);
 }
 
-int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
-                  const std::vector<std::string>& positional, bool strict, std::ostream& out,
-                  std::ostream& err, const std::string& designFile, const std::string& designName,
-                  const std::string& designNotes) {
+int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
+                  const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
+                  bool strict, std::ostream& out, std::ostream& err, const std::string& designFile,
+                  const std::string& designName, const std::string& designNotes) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   // Before the walk: another extension is a usage error, a file that cannot
   // be written stops the report at once.
   FormatOf(*outPath);
   if (const FileResult r = CheckWritable(*outPath); !r) throw FileRefused(r.reason());
-  const Design d = RunDesign(settings);
+  Design d = RunDesign(settings);
+  d.parts = parts;
   WriteSheet(*outPath, d, settings, designFile, designName, designNotes);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';

@@ -18,11 +18,11 @@ namespace corvane::cli {
 // be written or a PDF module that cannot be loaded FileRefused.
 // `designFile` is the design file the settings came from, `designName` and
 // `designNotes` the design's name and notes, for the sheet's title block;
-// empty for none.
-int ReportCommand(const std::vector<Setting>& settings, const std::optional<std::string>& outPath,
-                  const std::vector<std::string>& positional, bool strict, std::ostream& out,
-                  std::ostream& err, const std::string& designFile = {}, const std::string& designName = {},
-                  const std::string& designNotes = {});
+// empty for none. `parts` are the catalogue parts the design names.
+int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
+                  const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
+                  bool strict, std::ostream& out, std::ostream& err, const std::string& designFile = {},
+                  const std::string& designName = {}, const std::string& designNotes = {});
 
 // The build sheet of a walk with `settings` (the design it gave), written to
 // `path`, HTML or PDF by its extension; a UsageError for another extension,

@@ -12,35 +12,19 @@
 
 #include "cli/keys.h"
 #include "cli/sweep_plan.h"
+#include "search/point_runner.h"
 
 namespace corvane::cli {
 
-// The CPUs this process may run on (its affinity), at most as many as the
-// limits on tasks (ulimit -u, a cgroup's pids.max) let start, at least one.
-unsigned AllThreads();
-
-// Runs the points [begin, end) on `threads` threads that live for the whole
-// run, the calling thread one of them, each walking its designs on pages of
-// its own (ui::Walker); one thread runs them all on the calling thread. `work(slot, i, design)` runs on the
-// point's thread right after its walk; `deliver(slot, i)` runs on the
-// calling thread, in order of i. A slot (below `window`, at least 1) holds
-// one point between the two: at most `window` points are in flight, so the
-// caller's slots bound the memory of any number of points.
-using PointWork = std::function<void(std::size_t slot, std::size_t i, const Design& design)>;
-using PointDelivery = std::function<void(std::size_t slot, std::size_t i)>;
-void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
-               const std::function<void(std::size_t i, std::vector<Setting>& settings)>& settingsOf,
-               const PointWork& work, const PointDelivery& deliver);
+// The threads of a run (search/point_runner.h), as the sweeps use them.
+using search::AllThreads;
+using search::PointDelivery;
+using search::PointWork;
+using search::RunPoints;
+using search::WindowFor;
 namespace testing {
-// For tests only: when set, runs on a worker thread (never the calling one)
-// each time it has taken a chunk of points and is about to walk it. What it
-// throws is that worker failing there, holding a chunk no other thread
-// will walk: RunPoints must still end, with that failure.
-extern std::function<void(std::size_t chunk)> WorkerTookChunk;
+using search::testing::WorkerTookChunk;
 }  // namespace testing
-
-// The number of slots RunPoints uses for `threads` threads.
-std::size_t WindowFor(unsigned threads);
 
 // What one point of a grid leaves for the calling thread.
 struct PointRow {

@@ -1,5 +1,6 @@
 #include "cli/sweep_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -43,7 +44,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.varies.empty()) {
     if (!o.positional.empty())
       throw UsageError("unexpected argument " + Shown(o.positional.front()) + " beside --vary");
-    grid = PlanGrid(o.varies, maxPoints);
+    grid = PlanGrid(o.varies, maxPoints, o.variesAreLists);
     // A key the design file gives is varied like any other; one given with
     // --set is refused.
     for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
@@ -51,6 +52,11 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
       for (const SweepPlan& r : grid.ranges) {
         if (s.key == r.key)
           throw UsageError("--set " + ui::NamedField(*s.key) + " is also given with --vary");
+      }
+    }
+    for (const SweepPlan& r : grid.ranges) {
+      if ((r.part == ui::kCoreKey && o.coreGiven) || (r.part == ui::kMaterialKey && o.materialGiven)) {
+        throw UsageError("--set " + std::string(r.part) + " is also given with --vary-list");
       }
     }
   } else {
@@ -64,6 +70,26 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     }
   }
   if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
+  if (o.plot && grid.ranges.back().isList()) throw UsageError("--plot draws a range of numbers, not a list");
+  // A varied core types its texts at each point: the texts the design file
+  // gives the boxes a core types (its own core's among them) are varied
+  // with it, as a varied key's text from the file is.
+  std::vector<Setting> settings = o.settings;
+  if (std::any_of(grid.ranges.begin(), grid.ranges.end(),
+                  [](const SweepPlan& r) { return !r.typed.empty(); })) {
+    std::vector<const Key*> typedKeys;
+    for (const SweepPlan& r : grid.ranges) {
+      for (const auto& texts : r.typed) {
+        for (const Setting& t : texts) typedKeys.push_back(t.key);
+      }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < o.settings.size(); ++i) {
+      const bool typed = std::find(typedKeys.begin(), typedKeys.end(), o.settings[i].key) != typedKeys.end();
+      if (i >= o.fileSettings || !typed) settings[kept++] = o.settings[i];
+    }
+    settings.resize(kept);
+  }
   const Shard shard = o.shard.value_or(Shard{});
   const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
   const SweepPlan& last = grid.ranges.back();
@@ -91,11 +117,11 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (shard.first()) {
     const bool keys = o.columns == Columns::Keys;
     for (std::size_t k = 0; k < leading; ++k) {
-      const Key& key = *grid.ranges[k].key;
-      csv << CsvField(keys ? GridColumn(key) : std::string(key.key)) << ',';
+      const std::string_view name = grid.ranges[k].name();
+      csv << CsvField(keys ? GridColumn(name) : std::string(name)) << ',';
     }
-    csv << (leading > 0 && keys ? CsvHeader(*last.key, o.columns, GridColumn(*last.key))
-                                : CsvHeader(*last.key, o.columns));
+    csv << (leading > 0 && keys ? CsvHeader(last.name(), o.columns, GridColumn(last.name()))
+                                : CsvHeader(last.name(), o.columns, kSweptColumn));
   }
   std::size_t incomplete = 0, withMessages = 0;
   std::vector<std::string> firstMessages;
@@ -114,7 +140,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
       }
     };
     RunGridRows(
-        grid, begin, end, o.settings, o.jobs.value_or(AllThreads()), plot.has_value(),
+        grid, begin, end, settings, o.jobs.value_or(AllThreads()), plot.has_value(),
         [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
           for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
           row << CsvRow(values.back(), d, o.columns);
@@ -128,7 +154,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
           if (++incomplete <= kReported) {
             std::string point;
             for (std::size_t k = 0; k < p.values.size(); ++k) {
-              point += (k ? " " : "") + std::string(grid.ranges[k].key->key) + '=' + p.values[k];
+              point += (k ? " " : "") + std::string(grid.ranges[k].name()) + '=' + p.values[k];
             }
             for (const std::string& problem : p.problems) {
               err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';

@@ -7,20 +7,15 @@
 
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "search/space.h"
 
 namespace corvane::cli {
 
-double SweepPlan::value(std::size_t i) const {
-  const double v = from + static_cast<double>(i) * step;
-  // A range through zero meets it as rounding noise (0.3 - 3 × 0.1 is about
-  // -5.6E-17): where i × step cancels FROM to a billionth of both FROM and
-  // the step, the value is zero, and never "-0". A value that is merely
-  // small beside the step (FROM itself, 1E-12 by 0.5) stays what it is.
-  if (v == 0 || (std::fabs(v) < std::fabs(step) * 1e-9 && std::fabs(v) <= std::fabs(from) * 1e-9)) return 0.0;
-  return v;
-}
+double SweepPlan::value(std::size_t i) const { return search::RangeValue(from, step, i); }
 
-std::string SweepPlan::valueText(std::size_t i) const { return ShortText(value(i)); }
+std::string SweepPlan::valueText(std::size_t i) const { return isList() ? texts[i] : ShortText(value(i)); }
+
+std::string_view SweepPlan::name() const { return key ? std::string_view(key->key) : part; }
 
 SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::string_view toText,
                     std::string_view stepText, std::size_t maxPoints) {
@@ -98,7 +93,47 @@ SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints) {
   }
 }
 
-GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints) {
+SweepPlan PlanList(std::string_view spec, std::size_t maxPoints) {
+  const std::string shown = "--vary-list " + Shown(spec);
+  const std::size_t equals = spec.find('=');
+  if (equals == std::string_view::npos || equals == 0) throw UsageError(shown + " is not KEY=A,B,C");
+  const std::string_view name = spec.substr(0, equals);
+  SweepPlan plan;
+  if (name == ui::kCoreKey || name == ui::kMaterialKey) {
+    plan.part = name == ui::kCoreKey ? ui::kCoreKey : ui::kMaterialKey;
+  } else {
+    plan.key = FindKey(name);
+    if (!plan.key) throw UsageError(shown + ": " + NotAnInput(name));
+  }
+  std::string_view rest = spec.substr(equals + 1);
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view text = rest.substr(0, comma);
+    if (text.empty()) throw UsageError(shown + ": an empty text in the list");
+    if (plan.texts.size() >= maxPoints) {
+      throw UsageError(shown + ": more than " + std::to_string(maxPoints) + " texts (--max-points)");
+    }
+    if (plan.part == ui::kCoreKey) {
+      const ui::CoreLookup core = ui::LookUpCore(text);
+      if (!core.shape) throw UsageError(shown + ": " + core.reason);
+      plan.texts.emplace_back(core.shape->name);
+      plan.typed.push_back(ui::CoreTexts(*core.shape));
+    } else if (plan.part == ui::kMaterialKey) {
+      const ui::MaterialLookup material = ui::LookUpMaterial(text);
+      if (!material.material) throw UsageError(shown + ": " + material.reason);
+      plan.texts.emplace_back(material.material->name);
+    } else {
+      plan.texts.emplace_back(text);
+    }
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  plan.count = plan.texts.size();
+  return plan;
+}
+
+GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints,
+                  const std::vector<bool>& lists) {
   if (specs.empty()) throw UsageError("--vary: no range given");
   if (specs.size() > kMaxGridKeys) {
     throw UsageError("--vary: at most " + std::to_string(kMaxGridKeys) + " keys, not " +
@@ -106,11 +141,14 @@ GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints) 
   }
   GridPlan grid;
   grid.count = 1;
-  for (const std::string& spec : specs) {
-    SweepPlan range = PlanRange(spec, maxPoints);
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    const std::string& spec = specs[s];
+    SweepPlan range = s < lists.size() && lists[s] ? PlanList(spec, maxPoints) : PlanRange(spec, maxPoints);
     for (const SweepPlan& earlier : grid.ranges) {
-      if (earlier.key == range.key)
-        throw UsageError("--vary " + ui::NamedField(*range.key) + " is varied twice");
+      if (earlier.name() == range.name()) {
+        throw UsageError("--vary " + (range.key ? ui::NamedField(*range.key) : std::string(range.part)) +
+                         " is varied twice");
+      }
     }
     // Both counts are at most maxPoints, so the product is checked before
     // it could leave the range of a size.

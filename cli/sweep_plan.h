@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 
@@ -38,14 +39,26 @@ inline constexpr std::size_t kMaxGridKeys = 6;
 // afresh so that no error piles up over a long range. Where i × step is
 // meant to cancel FROM (it does to a billionth of FROM and of the step), the
 // value is zero; any other value stays as computed, however small.
+//
+// A range of --vary-list holds its texts instead, in the order given; it
+// varies an input key, or a part (core or material) over catalogue names,
+// which then has no key and whose core's texts are typed before the other
+// settings of a point (`typed`, one list per name).
 struct SweepPlan {
-  const Key* key = nullptr;
+  const Key* key = nullptr;  // nullptr for a part
   double from = 0;
   double step = 1;
   std::size_t count = 0;
+  std::vector<std::string> texts;           // a list's texts; empty for a numeric range
+  std::string_view part;                    // ui::kCoreKey or ui::kMaterialKey; empty for a key
+  std::vector<std::vector<Setting>> typed;  // a core list's texts per name
 
+  bool isList() const { return !texts.empty(); }
+  // The key's or the part's name: "vac", "core".
+  std::string_view name() const;
+  // A numeric range's value.
   double value(std::size_t i) const;
-  // The shortest text of the value, as the walk is given it.
+  // The shortest text of the value, as the walk is given it, or the list's text.
   std::string valueText(std::size_t i) const;
 };
 
@@ -71,9 +84,15 @@ struct GridPlan {
 // One --vary value, KEY=FROM:TO:STEP, as PlanSweep checks it; a UsageError
 // names --vary.
 SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints = kMaxSweepPoints);
+// One --vary-list value, KEY=A,B,C: an input key and its texts, or core or
+// material and catalogue names (each checked, and kept as the catalogue
+// names it); no text empty. A UsageError names --vary-list.
+SweepPlan PlanList(std::string_view spec, std::size_t maxPoints = kMaxSweepPoints);
 // The grid of these --vary values: at most kMaxGridKeys keys, no key twice,
-// at most `maxPoints` points in all.
-GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints = kMaxSweepPoints);
+// at most `maxPoints` points in all. `lists` marks the --vary-list ones
+// (none when shorter).
+GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints = kMaxSweepPoints,
+                  const std::vector<bool>& lists = {});
 // A grid of the one range.
 GridPlan GridOf(const SweepPlan& plan);
 

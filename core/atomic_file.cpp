@@ -211,10 +211,13 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
 // The temporaries of the writers alive now, for a signal handler to remove:
 // fixed slots of whole paths, since a handler may neither allocate nor take
 // a lock. A slot's path is written before it is marked in use, and the mark
-// is taken away before the temporary is renamed or removed.
+// is taken away once the temporary is removed or renamed (a handler that
+// removes the name then finds nothing under it).
 struct TemporarySlot {
   std::atomic<bool> used{false};
   std::atomic<bool> claimed{false};
@@ -246,7 +249,7 @@ void ForgetTemporary(int index) {
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void RemoveTemporariesAndEnd(int signal) {
+void RemoveTemporariesAndEnd(int signal) {
   for (TemporarySlot& slot : temporarySlots) {
     if (slot.used.load()) ::unlink(slot.path);
   }
@@ -254,6 +257,8 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
+
+}  // namespace
 
 // A fixed buffer in front of the file descriptor.
 class AtomicFileWriter::Buffer : public std::streambuf {

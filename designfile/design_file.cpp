@@ -1,5 +1,7 @@
 #include "designfile/design_file.h"
 
+#include "wizard/parts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -293,6 +295,12 @@ DesignFileReading ParseDesignFile(std::string_view bytes, std::span<const InputD
     if (it == given->end()) continue;
     const std::string& text = it->get_ref<const std::string&>();
     if (everyBox && text == d.text) continue;
+    // A part the catalogue does not know (any more) is refused: a design
+    // cannot name a core whose figures nobody can give.
+    if (!text.empty() && (d.key == kCoreKey || d.key == kMaterialKey)) {
+      const std::string why = d.key == kCoreKey ? LookUpCore(text).reason : LookUpMaterial(text).reason;
+      if (!why.empty()) return refuse("input " + QuotedForMessage(d.key) + ": " + why);
+    }
     design.inputs.push_back({std::string(d.key), text});
   }
   return reading;

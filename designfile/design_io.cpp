@@ -1,6 +1,7 @@
 #include "designfile/design_io.h"
 
 #include "flyback/fields.h"
+#include "wizard/parts.h"
 
 namespace corvane::ui {
 
@@ -26,6 +27,8 @@ std::span<const InputDefault> DesignInputs() {
         if (f.role == fb::Role::Input) all.push_back({f.key, f.defaultText});
       }
     }
+    all.push_back({kCoreKey, ""});
+    all.push_back({kMaterialKey, ""});
     return all;
   }();
   return inputs;
@@ -45,8 +48,23 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
       }
     }
   }
+  if (!design.parts.core.empty()) file.inputs.push_back({std::string(kCoreKey), design.parts.core});
+  if (!design.parts.material.empty())
+    file.inputs.push_back({std::string(kMaterialKey), design.parts.material});
   file.messages = design.messages;
   return file;
+}
+
+PartChoice PartsOfFile(const DesignFile& file) {
+  PartChoice parts;
+  for (const KeyText& kt : file.inputs) {
+    if (kt.key == kCoreKey && !kt.text.empty()) {
+      if (const CoreLookup c = LookUpCore(kt.text); c.shape) parts.core = c.shape->name;
+    } else if (kt.key == kMaterialKey && !kt.text.empty()) {
+      if (const MaterialLookup m = LookUpMaterial(kt.text); m.material) parts.material = m.material->name;
+    }
+  }
+  return parts;
 }
 
 std::vector<Setting> SettingsOf(const DesignFile& file) {

@@ -17,8 +17,13 @@
 namespace corvane::ui {
 
 // Every input box of the four pages under its command-line key, with the
-// text the box starts with, page by page in the order the windows show them.
+// text the box starts with, page by page in the order the windows show them,
+// then the parts (core and material, wizard/parts.h), which start empty.
 std::span<const InputDefault> DesignInputs();
+
+// The parts a design file names, by their catalogue names (the file's
+// reading has checked them).
+PartChoice PartsOfFile(const DesignFile& file);
 
 // The design file of a walk with `settings`: the inputs the walk was
 // given, each the last text given for it, in the order of DesignInputs();
@@ -27,7 +32,8 @@ std::span<const InputDefault> DesignInputs();
 // reformatted them (a refused turns ratio becomes the middle of its range,
 // "4" becomes "4.00"), so that opening the file walks the same walk again,
 // to the same messages; an input not given is not in the file and keeps the
-// text its page gives it (page 3's turns come from page 2).
+// text its page gives it (page 3's turns come from page 2). The parts the
+// design names (`design.parts`) are inputs of the file too.
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name = {},
                         std::string notes = {});
 

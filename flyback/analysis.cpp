@@ -796,6 +796,14 @@ std::string Analysis::text(Quantity q) const {
   return ValueText(f.value);
 }
 
+std::string Analysis::shownText(Quantity q) const {
+  const QuantityDesc& d = Describe(q);
+  if (d.kind != Kind::Number) return text(q);
+  const Figure& f = figure(q);
+  if (!f.available()) return {};
+  return ShortFigure(f.value * d.shownScale, 4);
+}
+
 std::string Analysis::checkText(Check c) const {
   const CheckResult& r = check(c);
   if (r.verdict == Verdict::Passed) return {};
@@ -950,23 +958,26 @@ std::string ValueText(double value) {
   return std::string(buffer, end);
 }
 
-std::string ShortFigure(double value) {
+std::string ShortFigure(double value, int digits) {
   if (!std::isfinite(value)) return "?";
   if (value == 0) return "0";
-  char buffer[32];
+  char buffer[48];
   const double magnitude = std::abs(value);
-  if (magnitude >= 1000 && magnitude < 1e15) {
+  const double whole = std::pow(10.0, digits);
+  if (magnitude >= whole && magnitude < 1e15) {
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, std::round(value), std::chars_format::fixed, 0).ptr;
     return std::string(buffer, end);
   }
-  if (magnitude >= 1e-3 && magnitude < 1000) {
-    const int digits = 3 - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
+  if (magnitude >= 1e-3 && magnitude < whole) {
+    int decimals = digits - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
     // Rounding may carry into a new digit (9.996 → 10.0): then one decimal fewer.
-    const double scale = std::pow(10.0, digits);
+    const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(value * scale) / scale;
-    const int shown = std::abs(rounded) >= std::pow(10.0, 3 - digits) ? std::max(0, digits - 1) : digits;
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, shown).ptr;
+    if (std::abs(rounded) >= std::pow(10.0, digits - decimals)) decimals = std::max(0, decimals - 1);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed,
+                                   std::max(0, decimals))
+                         .ptr;
     // Drop the zeros a fixed form leaves at the end of the decimals.
     std::string text(buffer, end);
     if (text.find('.') != std::string::npos) {
@@ -975,7 +986,8 @@ std::string ShortFigure(double value) {
     }
     return text;
   }
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 2).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr;
   return std::string(buffer, end);
 }
 

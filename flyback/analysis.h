@@ -180,6 +180,12 @@ struct QuantityDesc {
   const char* label;
   const char* method;     // how it is computed, one line
   const char* reference;  // where the method comes from
+  // How the sheet and the Analysis window show it: in `shownUnit`, the value
+  // times `shownScale` (µH for H, mm for m, nF for F); the unit itself when
+  // null.
+  const char* shownUnit = nullptr;
+  double shownScale = 1;
+  const char* displayUnit() const { return shownUnit ? shownUnit : unit; }
 };
 
 // One row per quantity, in the order of Quantity.
@@ -267,6 +273,10 @@ class Analysis {
   // it, "CCM" or "DCM", the count, or the failed checks' (notes') texts
   // joined with " | ". Empty when not available.
   std::string text(Quantity q) const;
+  // As the sheet and the Analysis window show it: four significant digits in
+  // the display unit (Describe(q).displayUnit()), the mode or the count;
+  // empty when not available.
+  std::string shownText(Quantity q) const;
 
   const CheckResult& check(Check c) const { return checks_[static_cast<std::size_t>(c)]; }
   int failedChecks() const;
@@ -307,7 +317,8 @@ std::optional<double> ReadNumber(std::string_view text);
 // A figure's value as the text the analysis reports: shortest round-trip
 // decimal, "0" for zero.
 std::string ValueText(double value);
-// At three significant digits, for the texts of checks and notes.
-std::string ShortFigure(double value);
+// At three (or `digits`) significant digits, trailing zeros dropped, for
+// the texts of checks and notes; whole numbers from 1000 on.
+std::string ShortFigure(double value, int digits = 3);
 
 }  // namespace corvane::flyback::analysis

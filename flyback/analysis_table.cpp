@@ -118,25 +118,26 @@ constexpr std::array<QuantityDesc, kQuantityCount> kQuantities = {{
   {Q::AlValue,        "al_value",        K::Number, "nH", kCore, "Inductance factor AL",
    "Lp/Np², per turn squared", "the definition of AL (IEC 60205)"},
   {Q::GapPhys,        "lg_phys",         K::Number, "m",  kCore, "Air gap with fringing",
-   "lg = μ0·Np²·Ae·F/Lp − le/μi solved with the fringing factor F (le/μi only with a core and material chosen)", kMcLyman},
+   "lg = μ0·Np²·Ae·F/Lp − le/μi solved with the fringing factor F (le/μi only with a core and material chosen)", kMcLyman, "mm", 1e3},
   {Q::FringingFactor, "fringing_factor", K::Number, "",   kCore, "Fringing factor F",
    "F = 1 + (lg/√Ae)·ln(2G/lg), G the window height (the bobbin width without a core)", kMcLyman},
   {Q::PvCore,         "pv_core",         K::Number, "W/m3", kCore, "Core loss density",
    "iGSE of the piecewise-linear flux (rise over D, fall over D2, the dwell adds nothing), the material's "
-   "Steinmetz range at fsw, its temperature factor at the core temperature", kIgseRef},
+   "Steinmetz range at fsw, its temperature factor at the core temperature", kIgseRef, "kW/m3", 1e-3},
   {Q::PCore,          "p_core",          K::Number, "W",  kCore, "Core loss", "pv_core·Ve", kIgseRef},
 
   {Q::TCopper,        "t_copper",        K::Number, "°C", kCopper, "Temperature the copper figures are taken at",
    "the hot-spot temperature of the thermal estimate, 100 °C when there is none", kMcLyman},
   {Q::SkinDepth,      "skin_depth",      K::Number, "m",  kCopper, "Skin depth of copper at fsw",
-   "δ = √(ρ(T)/(π·fsw·μ0))", kCopperRef},
+   "δ = √(ρ(T)/(π·fsw·μ0))", kCopperRef, "mm", 1e3},
   {Q::RPriDc,         "r_pri_dc",        K::Number, "Ohm", kCopper, "Primary DC resistance",
    "ρ(T)·MTL·Np/(parallel·π·d²/4), d the bare diameter of the gauge in page 3's table", kCopperRef},
   {Q::RSecDc,         "r_sec_dc",        K::Number, "Ohm", kCopper, "Secondary DC resistance",
    "ρ(T)·MTL·Ns/(parallel·π·d²/4), d the bare diameter of the triple-insulated gauge", kCopperRef},
   {Q::FrPri,          "fr_pri",          K::Number, "",   kCopper, "Primary AC resistance factor",
-   "the winding loss over Rdc·I²rms: Dowell's factor for each of 24 harmonics of the current and a closed tail, "
-   "the layers of page 3, the primary's field alone (its idle secondary carries no current)", kDowellRef},
+   "the winding loss over Rdc·I²rms: Dowell's factor for each of the first 16 to 64 harmonics of the current "
+   "and a closed tail for the rest, the layers of page 3, the primary's field alone (the idle secondary "
+   "carries no current)", kDowellRef},
   {Q::FrSec,          "fr_sec",          K::Number, "",   kCopper, "Secondary AC resistance factor",
    "as fr_pri for the secondary current", kDowellRef},
   {Q::JPri,           "j_pri",           K::Number, "A/mm2", kCopper, "Primary RMS current density",
@@ -164,7 +165,7 @@ constexpr std::array<QuantityDesc, kQuantityCount> kQuantities = {{
 
   {Q::LLeak,          "l_leak",          K::Number, "H",  kStress, "Leakage inductance, primary-referred",
    "μ0·Np²·MTL/bw·Σ: a_p/3 + Δ + a_s/3 (P-S) or a_p/12 + Δ/2 + a_s/12 (P/2-S-P/2); a the builds of page 3, Δ the "
-   "insulation", kLeakRef},
+   "insulation", kLeakRef, "µH", 1e6},
   {Q::VReflected,     "v_reflected",     K::Number, "V",  kStress, "Reflected output voltage",
    "(Np/Ns)·(Vo + Vd)", kStressRef},
   {Q::VClamp,         "v_clamp",         K::Number, "V",  kStress, "Clamp voltage", "clamp_ratio·v_reflected", kClampRef},
@@ -172,7 +173,7 @@ constexpr std::array<QuantityDesc, kQuantityCount> kQuantities = {{
    "½·Llk·Ipk²·fsw·Vclamp/(Vclamp − Vr) at page 4's operating point", kClampRef},
   {Q::RClamp,         "r_clamp",         K::Number, "Ohm", kStress, "Clamp resistor", "Vclamp²/p_clamp", kClampRef},
   {Q::CClamp,         "c_clamp",         K::Number, "F",  kStress, "Clamp capacitor",
-   "1/(0.1·R·fsw): a ripple of 10 % of the clamp voltage", kClampRef},
+   "1/(0.1·R·fsw): a ripple of 10 % of the clamp voltage", kClampRef, "nF", 1e9},
   {Q::VDsPeak,        "v_ds_peak",       K::Number, "V",  kStress, "Peak drain voltage",
    "Vs(max) + v_clamp: the clamp holds the leakage spike", kStressRef},
   {Q::VDsLimit,       "v_ds_limit",      K::Number, "V",  kStress, "Derated drain rating", "page 2's K1·Vds(max)",

@@ -20,9 +20,9 @@ CoreParts PartsOf(const catalogue::Shape& shape, const catalogue::Material& mate
 // PM, EP), "rectangular" (E, EFD, U), empty for the others.
 const char* CentreLegShape(std::string_view family);
 
-// The core shape, material and coil former the settings choose from the
-// catalogue. A design names none of them yet: Ae and the bobbin's figures
-// are typed as texts, and their part is empty.
-CoreParts PartsOfDesign(const std::vector<ui::Setting>& settings);
+// The core shape, material and coil former the design chooses from the
+// catalogue (wizard/parts.h), as PartsOf names them; a part the design does
+// not name is empty, and so is one the catalogue does not know.
+CoreParts PartsOfDesign(const ui::PartChoice& parts);
 
 }  // namespace corvane::interchange

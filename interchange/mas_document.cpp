@@ -10,6 +10,7 @@
 
 #include "core/numeric_text.h"
 #include "core/utf8.h"
+#include "flyback/analysis.h"
 #include "flyback/bobbin_section.h"
 #include "flyback/fields.h"
 
@@ -239,8 +240,9 @@ fb::WindingBuild BuildOf(const Figures& f, const char* turns, const char* layers
 
 class DocumentBuilder {
  public:
-  DocumentBuilder(const ui::Design& design, const CoreParts& parts, const MasOptions& options)
-      : design_(design), f_(design), parts_(parts), options_(options) {}
+  DocumentBuilder(const ui::Design& design, const CoreParts& parts, const MasOptions& options,
+                  const flyback::analysis::Analysis* analysis)
+      : design_(design), f_(design), parts_(parts), options_(options), analysis_(analysis) {}
 
   json build() {
     readWindings();
@@ -314,86 +316,151 @@ class DocumentBuilder {
     return {{"designRequirements", requirements}, {"operatingPoints", json::array({operatingPoint()})}};
   }
 
-  // Page 4's operating point, drawn from its figures: the primary current
-  // ramps from Ilmax - ΔIL to Ilmax while the switch conducts (the current
-  // whose RMS page 4 takes), the secondary current from its Ilmax down to
-  // N times the primary valley for the secondary duty (page 4's peak and
-  // valley; its Isec(rms) is smaller than this ramp's, and the excitation's
-  // name gives both); the primary sees the bulk voltage while the switch
-  // conducts and the reflected output voltage N·Vo while the secondary
-  // conducts, the secondary and the auxiliary the same by their turns.
-  json operatingPoint() {
-    const double fsw = f_.positive("fsw", "a MAS excitation needs a positive frequency") * 1000;
-    const double period = 1 / fsw;
+  // The operating point's waveforms over one period, as fractions of it:
+  // the primary current while the switch conducts (the fraction d), the
+  // secondary current from d on for dsec, the primary voltage (the
+  // secondary's and the auxiliary's follow by their turns), and what they
+  // are drawn from, said in the names MAS gives the operating point and
+  // each excitation.
+  struct Drawing {
+    Waveform ipri, isec, vpri;
+    double d = 0, dsec = 0;
+    double reset = 0;                // the primary's negative voltage lasts this, within the period
+    double secondaryTurnsRatio = 1;  // primary over secondary, for the secondary's voltage
+    bool dcm = false;
+    std::string primary, secondary, source;
+  };
+
+  // Page 4's figures: the primary current ramps from Ilmax - ΔIL to Ilmax
+  // while the switch conducts (the current whose RMS page 4 takes), the
+  // secondary current from its Ilmax down to N times the primary valley
+  // for the secondary duty (page 4's peak and valley; its Isec(rms) is
+  // smaller than this ramp's, and the excitation's name gives both); the
+  // primary sees the bulk voltage while the switch conducts and the
+  // reflected output voltage N·Vo while the secondary conducts.
+  Drawing pageFour() {
+    Drawing w;
     const double vs = f_.positive("vs_min", "the bulk voltage of the operating point is positive");
-    const double d = f_.positive("d_pri", "the switch conducts for a share of the period");
-    const double ds = f_.positive("d_sec", "the secondary conducts for a share of the period");
-    if (d >= 1)
+    w.d = f_.positive("d_pri", "the switch conducts for a share of the period");
+    w.dsec = f_.positive("d_sec", "the secondary conducts for a share of the period");
+    if (w.d >= 1)
       Refuse(ui::NamedField(Figures::Field("d_pri")) + " is " + QuotedForMessage(f_.text("d_pri")) +
              ": a duty cycle below one is needed");
-    if (ds > 1)
+    if (w.dsec > 1)
       Refuse(ui::NamedField(Figures::Field("d_sec")) + " is " + QuotedForMessage(f_.text("d_sec")) +
              ": page 4's secondary conducts for more than a period, which no waveform can");
     const double n = f_.positive("n", "a MAS turns ratio is positive");
     const double vo = f_.positive("vo_rated", "the output voltage is positive");
-    const bool dcm = design_.mode == "DCM";
+    w.dcm = design_.mode == "DCM";
+    w.secondaryTurnsRatio = n;
 
-    // Currents.
     const double ipk = f_.number("i_pri_max"), dipri = f_.number("di_pri"), iave = f_.number("i_pri_ave");
     const double isk = f_.number("i_sec_max");
-    const double valley = iave - LeadingValue(ShortText(f_.number("di_pri") / 2));
-    const Waveform ipri = Ramp(0, d, ipk - dipri, ipk);
+    const double valley = iave - LeadingValue(ShortText(dipri / 2));
+    w.ipri = Ramp(0, w.d, ipk - dipri, ipk);
     const double secValley = valley * static_cast<double>(static_cast<float>(n));
-    const Waveform isec = Ramp(d, ds, isk, secValley);
-    // Voltages: the reset lasts the secondary's conduction, within the period.
-    const double reset = std::min(ds, 1 - d);
-    const double reflected = n * vo;
-    const Waveform vpri = Levels({{0, d, vs}, {d, d + reset, -reflected}});
-    const double dead = 1 - d - reset;
-    const char* vlabel = dcm && dead > 0 ? "rectangularDCM" : "rectangular";
-    std::optional<double> deadTime;
-    if (dcm && dead > 0) deadTime = dead * period;
+    w.isec = Ramp(w.d, w.dsec, isk, secValley);
+    w.reset = std::min(w.dsec, 1 - w.d);
+    w.vpri = Levels({{0, w.d, vs}, {w.d, w.d + w.reset, -n * vo}});
 
-    auto scaled = [](const Waveform& w, double k) {
-      Waveform s = w;
+    const std::string ampere = " A";
+    w.primary = "Primary, from page 4: the current ramps from Ilmax - dIL " + Decimal(ipk - dipri) + ampere +
+                " to Ilmax " + f_.text("i_pri_max") + ampere + " for D " + f_.text("d_pri") + ", RMS " +
+                Decimal(w.ipri.rms()) + ampere + " (page 4 shows " + f_.text("i_pri_rms") + ampere + ")";
+    w.secondary = "Secondary, from page 4: the current ramps from its Ilmax " + f_.text("i_sec_max") +
+                  ampere + " down to N times the primary valley " + Decimal(secValley) + ampere +
+                  " for Dsec " + f_.text("d_sec") + ", RMS " + Decimal(w.isec.rms()) + ampere +
+                  " (page 4 shows " + f_.text("i_sec_rms") + ampere + ")";
+    w.source =
+        "waveforms from page 4's figures (Corvane's classic loss budget), the reflected voltage N x Vo";
+    if (w.dsec > 1 - w.d) {
+      w.source += "; the secondary duty " + f_.text("d_sec") +
+                  " overlaps the next on-time (D + Dsec = " + Decimal(w.d + w.dsec) +
+                  "), its current is drawn over it and the voltages within the period";
+    }
+    return w;
+  }
+
+  // The physical analysis's energy-consistent waveform: the primary current
+  // ramps from its valley to its peak over D, the secondary from the ratio
+  // times the peak down to the ratio times the valley (zero in DCM) over
+  // D2; the primary sees the bulk voltage over D and over D2 the reset
+  // voltage that balances its volt-seconds. Nothing, with the reason kept,
+  // when the analysis gives no waveform.
+  std::optional<Drawing> physical() {
+    if (!analysis_) return std::nullopt;
+    namespace an = flyback::analysis;
+    const auto& waveform = analysis_->waveform();
+    if (!waveform || !analysis_->available(an::Quantity::PhysVdc)) {
+      const std::string_view why = analysis_->reason(an::Quantity::PhysIPriPeak);
+      fallback_ = "the physical analysis gives no waveform" + (why.empty() ? "" : ": " + std::string(why));
+      return std::nullopt;
+    }
+    const auto& p = *waveform;
+    const double vdc = analysis_->value(an::Quantity::PhysVdc);
+    if (!(p.d > 0 && p.d < 1 && p.d2 > 0 && p.d + p.d2 <= 1 + 1e-9 && p.ratio > 0 && vdc > 0)) {
+      fallback_ = "the physical analysis's waveform has no period to draw";
+      return std::nullopt;
+    }
+    Drawing w;
+    w.d = p.d;
+    w.dsec = std::min(p.d2, 1 - p.d);
+    w.reset = w.dsec;
+    w.dcm = p.mode == flyback::physics::Mode::Dcm;
+    w.secondaryTurnsRatio = p.ratio;
+    w.ipri = Ramp(0, w.d, p.priValley, p.priPeak);
+    w.isec = Ramp(w.d, w.dsec, p.secPeak, p.secValley);
+    w.vpri = Levels({{0, w.d, vdc}, {w.d, w.d + w.dsec, -vdc * w.d / w.dsec}});
+    const std::string ampere = " A";
+    w.primary = "Primary, from the physical analysis: the current ramps from " + Decimal(p.priValley) +
+                ampere + " to " + Decimal(p.priPeak) + ampere + " for D " + Decimal(p.d) + ", RMS " +
+                Decimal(p.priRms) + ampere;
+    w.secondary = "Secondary, from the physical analysis: the current ramps from " + Decimal(p.secPeak) +
+                  ampere + " down to " + Decimal(p.secValley) + ampere + " for D2 " + Decimal(p.d2) +
+                  ", RMS " + Decimal(p.secRms) + ampere;
+    w.source =
+        "waveforms from Corvane's physical analysis (energy-consistent: Vdc x D x (Ipk + Ivalley) / 2 = "
+        "Po / efficiency, the mode from the physics, the reset voltage balancing the volt-seconds)";
+    return w;
+  }
+
+  json operatingPoint() {
+    const double fsw = f_.positive("fsw", "a MAS excitation needs a positive frequency") * 1000;
+    const double period = 1 / fsw;
+    std::optional<Drawing> physics = physical();
+    Drawing w = physics ? std::move(*physics) : pageFour();
+    if (!physics && !fallback_.empty()) w.source = fallback_ + "; " + w.source;
+
+    const double dead = 1 - w.d - w.reset;
+    const bool dwell = w.dcm && dead > 1e-12;
+    const char* vlabel = dwell ? "rectangularDCM" : "rectangular";
+    std::optional<double> deadTime;
+    if (dwell) deadTime = dead * period;
+    auto scaled = [](const Waveform& wave, double k) {
+      Waveform s = wave;
       for (double& v : s.data) v = v == 0 ? 0.0 : v * k;
       return s;
     };
-    const double secPerPri = -1 / n;
-    const std::string ampere = " A";
-    json primary = {
-        {"name", "Primary, from page 4: the current ramps from Ilmax - dIL " + Decimal(ipk - dipri) + ampere +
-                     " to Ilmax " + f_.text("i_pri_max") + ampere + " for D " + f_.text("d_pri") + ", RMS " +
-                     Decimal(ipri.rms()) + ampere + " (page 4 shows " + f_.text("i_pri_rms") + ampere + ")"},
-        {"frequency", fsw},
-        {"current", Signal(ipri, "flybackPrimary", d)},
-        {"voltage", Signal(vpri, vlabel, d, deadTime)}};
+    json primary = {{"name", w.primary},
+                    {"frequency", fsw},
+                    {"current", Signal(w.ipri, "flybackPrimary", w.d)},
+                    {"voltage", Signal(w.vpri, vlabel, w.d, deadTime)}};
     json secondary = {
-        {"name", "Secondary, from page 4: the current ramps from its Ilmax " + f_.text("i_sec_max") + ampere +
-                     " down to N times the primary valley " + Decimal(secValley) + ampere + " for Dsec " +
-                     f_.text("d_sec") + ", RMS " + Decimal(isec.rms()) + ampere + " (page 4 shows " +
-                     f_.text("i_sec_rms") + ampere + ")"},
+        {"name", w.secondary},
         {"frequency", fsw},
-        {"current", Signal(isec, "flybackSecondary", ds)},
-        {"voltage", Signal(scaled(vpri, secPerPri), vlabel, reset, deadTime)}};
+        {"current", Signal(w.isec, "flybackSecondary", w.dsec)},
+        {"voltage", Signal(scaled(w.vpri, -1 / w.secondaryTurnsRatio), vlabel, w.reset, deadTime)}};
     json excitations = json::array({primary, secondary});
     if (aux_) {
       const Waveform none = Levels({});
       json aux = {{"name", "Auxiliary: no load current in the design"},
                   {"frequency", fsw},
                   {"current", Signal(none, "custom", 0)},
-                  {"voltage", Signal(scaled(vpri, -static_cast<double>(aux_->turns) / pri_.turns), vlabel,
-                                     reset, deadTime)}};
+                  {"voltage", Signal(scaled(w.vpri, -static_cast<double>(aux_->turns) / pri_.turns), vlabel,
+                                     w.reset, deadTime)}};
       excitations.push_back(aux);
     }
-    std::string source =
-        "waveforms from page 4's figures (Corvane's classic loss budget), the reflected voltage N x Vo";
-    if (ds > 1 - d) {
-      source += "; the secondary duty " + f_.text("d_sec") +
-                " overlaps the next on-time (D + Dsec = " + Decimal(d + ds) +
-                "), its current is drawn over it and the voltages within the period";
-    }
-    return {{"name", "Page 4 at " + f_.text("vac") + " V AC, " + (dcm ? "DCM" : "CCM") + ": " + source},
+    return {{"name", "Page 4 at " + f_.text("vac") + " V AC, " + (w.dcm ? "DCM" : "CCM") + ": " + w.source},
             {"conditions", {{"ambientTemperature", options_.ambientTemperature}}},
             {"excitationsPerWinding", excitations}};
   }
@@ -497,29 +564,63 @@ class DocumentBuilder {
     coil["layersDescription"] = layers;
   }
 
-  // Page 4's winding losses: each winding's resistance from page 3 times
-  // its RMS current squared.
+  // The losses Corvane computed: the physical analysis's winding and core
+  // losses and temperature where it gives them, else page 4's winding
+  // losses (each winding's resistance from page 3 times its RMS current
+  // squared); each with its method.
   json outputs() {
-    const double ppri = f_.number("p_pri_wire"), psec = f_.number("p_sec_winding");
-    const char* method =
-        "DC resistance from the wire table times the RMS current squared (Corvane's classic loss budget, "
-        "page 4)";
-    auto ohmic = [&](const char* name, double losses) {
-      return json{{"name", name},
-                  {"ohmicLosses", {{"origin", "simulation"}, {"methodUsed", method}, {"losses", losses}}}};
-    };
-    json perWinding = json::array({ohmic("Primary", ppri), ohmic("Secondary", psec)});
-    if (aux_) perWinding.push_back(ohmic("Auxiliary", 0));
+    namespace an = flyback::analysis;
     json out = json::object();
-    const double total = ppri + psec;
-    if (total > 0) {
-      out["windingLosses"] = {
+    auto method = [](an::Quantity q) {
+      const an::QuantityDesc& d = an::Describe(q);
+      return std::string(d.method) + " (" + d.reference + ")";
+    };
+    auto figure = [&](an::Quantity q) -> std::optional<double> {
+      if (!analysis_ || !analysis_->available(q)) return std::nullopt;
+      const double v = analysis_->value(q);
+      return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    };
+    auto ohmic = [](const char* name, double losses, const std::string& how) {
+      return json{{"name", name},
+                  {"ohmicLosses", {{"origin", "simulation"}, {"methodUsed", how}, {"losses", losses}}}};
+    };
+    auto winding = [&](double pri, double sec, double rpri, double rsec, const std::string& how) {
+      json perWinding = json::array({ohmic("Primary", pri, how), ohmic("Secondary", sec, how)});
+      if (aux_) perWinding.push_back(ohmic("Auxiliary", 0, how));
+      return json{{"origin", "simulation"},
+                  {"methodUsed", how},
+                  {"windingLosses", pri + sec},
+                  {"windingLossesPerWinding", perWinding},
+                  {"dcResistancePerWinding", {rpri, rsec}}};
+    };
+    const auto cuPri = figure(an::Quantity::PCuPri), cuSec = figure(an::Quantity::PCuSec);
+    const auto rPri = figure(an::Quantity::RPriDc), rSec = figure(an::Quantity::RSecDc);
+    const auto tCopper = figure(an::Quantity::TCopper);
+    if (cuPri && cuSec && rPri && rSec && *cuPri + *cuSec > 0) {
+      out["windingLosses"] = winding(*cuPri, *cuSec, *rPri, *rSec,
+                                     "Corvane's physical analysis: " + method(an::Quantity::PCuPri) +
+                                         ", the AC factor " + method(an::Quantity::FrPri));
+      if (tCopper) out["windingLosses"]["temperature"] = *tCopper;
+    } else if (const double ppri = f_.number("p_pri_wire"), psec = f_.number("p_sec_winding");
+               ppri + psec > 0) {
+      out["windingLosses"] = winding(ppri, psec, f_.number("r_pri"), f_.number("r_sec"),
+                                     "DC resistance from the wire table times the RMS current squared "
+                                     "(Corvane's classic loss budget, page 4)");
+    }
+    const auto core = figure(an::Quantity::PCore), pv = figure(an::Quantity::PvCore);
+    if (core && *core > 0 && tCopper) {
+      out["coreLosses"] = {
           {"origin", "simulation"},
-          {"methodUsed", method},
-          {"windingLosses", total},
-          {"windingLossesPerWinding", perWinding},
-          {"dcResistancePerWinding", {f_.number("r_pri"), f_.number("r_sec")}},
-      };
+          {"methodUsed", "Corvane's physical analysis: " + method(an::Quantity::PvCore) + ", times Ve"},
+          {"coreLosses", *core},
+          {"temperature", *tCopper}};
+      if (pv && *pv > 0) out["coreLosses"]["volumetricLosses"] = *pv;
+    }
+    if (const auto hot = figure(an::Quantity::THot)) {
+      out["temperature"] = {{"origin", "simulation"},
+                            {"methodUsed", "Corvane's physical analysis: " + method(an::Quantity::TempRise)},
+                            {"maximumTemperature", *hot},
+                            {"initialTemperature", options_.ambientTemperature}};
     }
     return out;
   }
@@ -530,6 +631,8 @@ class DocumentBuilder {
   const MasOptions& options_;
   Winding pri_, sec_;
   std::optional<Winding> aux_;
+  const flyback::analysis::Analysis* analysis_ = nullptr;
+  std::string fallback_;  // why the analysis's waveform is not drawn, when it is given
 };
 
 // The path of the first number that is not finite, empty when all are:
@@ -552,7 +655,8 @@ std::string FirstNonFinite(const json& j, const std::string& at) {
 
 }  // namespace
 
-MasExport MasDocumentOf(const ui::Design& design, const CoreParts& parts, const MasOptions& options) {
+MasExport MasDocumentOf(const ui::Design& design, const CoreParts& parts, const MasOptions& options,
+                        const flyback::analysis::Analysis* analysis) {
   MasExport result;
   if (!design.complete()) {
     if (!design.problems.empty()) {
@@ -573,7 +677,7 @@ MasExport MasDocumentOf(const ui::Design& design, const CoreParts& parts, const 
     return result;
   }
   try {
-    result.document = DocumentBuilder(design, parts, options).build();
+    result.document = DocumentBuilder(design, parts, options, analysis).build();
     if (const std::string where = FirstNonFinite(result.document, ""); !where.empty()) {
       Refuse("a figure of " + where + " is out of range");
     }

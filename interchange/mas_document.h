@@ -36,6 +36,10 @@
 
 #include "wizard/walk.h"
 
+namespace corvane::flyback::analysis {
+class Analysis;
+}
+
 namespace corvane::interchange {
 
 inline constexpr const char* kMasVersion = "1.0.0";
@@ -70,9 +74,12 @@ struct MasExport {
   bool ok() const { return refusal.empty(); }
 };
 
-// The document of a walk, or why there is none. Pure: the same design and
-// parts give the same document.
-MasExport MasDocumentOf(const ui::Design& design, const CoreParts& parts, const MasOptions& options = {});
+// The document of a walk, or why there is none. With the physical analysis
+// of the design, its energy-consistent waveforms and its winding and core
+// losses and temperature where it gives them; else page 4's figures. Pure:
+// the same design, parts and analysis give the same document.
+MasExport MasDocumentOf(const ui::Design& design, const CoreParts& parts, const MasOptions& options = {},
+                        const flyback::analysis::Analysis* analysis = nullptr);
 
 // The bytes of a document as Corvane writes it: indented by four spaces,
 // UTF-8, ending in a line end.

@@ -284,6 +284,22 @@ py::list KeyTable() {
     row["role"] = py::str(cli::RoleName(*k));
     out.append(row);
   }
+  // The parts, as corvane-cli keys lists them: a core chosen types its
+  // texts; the module's designs do not carry the parts further.
+  for (const auto& [key, label] :
+       {std::pair{"core", "Core shape (catalogue)"}, std::pair{"material", "Core material (catalogue)"}}) {
+    py::dict row;
+    row["key"] = py::str(key);
+    row["page"] = py::none();
+    row["window"] = py::none();
+    row["box"] = py::none();
+    row["symbol"] = py::str(key);
+    row["description"] = py::str(label);
+    row["unit"] = py::str("");
+    row["default"] = py::str("");
+    row["role"] = py::str("part");
+    out.append(row);
+  }
   return out;
 }
 
@@ -458,7 +474,7 @@ Another extension or a file that cannot be written raises UsageError.
           "to_mas",
           [](const cp::DesignObject& d) {
             const corvane::interchange::MasExport e = corvane::interchange::MasDocumentOf(
-                d.design, corvane::interchange::PartsOfDesign(d.settings));
+                d.design, corvane::interchange::PartsOfDesign(d.design.parts));
             if (!e.ok()) throw cp::ExportRefused("cannot export: " + e.refusal);
             return cp::StrOf(corvane::interchange::MasText(e.document));
           },

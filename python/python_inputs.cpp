@@ -7,6 +7,7 @@
 #include "core/utf8.h"
 #include "designfile/design_io.h"
 #include "python/objects.h"
+#include "wizard/parts.h"
 
 namespace corvane::python {
 
@@ -110,7 +111,7 @@ DesignFileObject Opened(const std::string& path) {
   }
   if (!reading.ok()) throw DesignFileRefused(reading.reason);
   DesignFileObject file;
-  file.settings = ui::SettingsOf(reading.design);
+  file.settings = ui::WithParts(ui::PartsOfFile(reading.design), ui::SettingsOf(reading.design));
   file.origin = {path, std::move(reading.design.name), std::move(reading.design.notes)};
   return file;
 }
@@ -121,6 +122,7 @@ DesignFileObject OpenDesign(const std::string& path) { return Opened(path); }
 
 Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys) {
   Inputs in;
+  std::size_t designs = 0;
   if (!design.is_none()) {
     if (py::isinstance<DesignObject>(design)) {
       const DesignObject& d = design.cast<const DesignObject&>();
@@ -136,8 +138,24 @@ Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys) {
       in.origin = std::move(f.origin);
     }
   }
+  // A core chosen by the mapping or the keywords types its texts after the
+  // design's settings and before every explicit text, which wins.
+  std::vector<Setting> typed;
+  designs = in.settings.size();
   auto add = [&](py::handle key, py::handle value) {
     const std::string name = KeyName(key);
+    if (name == ui::kCoreKey || name == ui::kMaterialKey) {
+      std::optional<std::string> text = TextOfValue(value, name);
+      if (!text || text->empty()) return;
+      if (name == ui::kCoreKey) {
+        const ui::CoreLookup core = ui::LookUpCore(*text);
+        if (!core.shape) throw UsageError(core.reason);
+        typed = ui::CoreTexts(*core.shape);
+      } else if (const ui::MaterialLookup m = ui::LookUpMaterial(*text); !m.material) {
+        throw UsageError(m.reason);
+      }
+      return;
+    }
     const Key* k = cli::FindKey(name);
     if (!k) throw UsageError(cli::NotAnInput(name));
     std::optional<std::string> text = TextOfValue(value, ui::NamedField(*k));
@@ -152,6 +170,7 @@ Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys) {
     }
   }
   for (const auto& [key, value] : keys) add(key, value);
+  in.settings.insert(in.settings.begin() + static_cast<std::ptrdiff_t>(designs), typed.begin(), typed.end());
   return in;
 }
 

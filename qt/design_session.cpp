@@ -322,7 +322,9 @@ namespace {
 // The wizard's design as a MAS document, or why there is none.
 interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
   const std::vector<Setting> inputs = DesignerInputs(flow, pending);
-  return interchange::MasDocumentOf(RunDesign(inputs), interchange::PartsOfDesign(inputs));
+  Design d = RunDesign(inputs);
+  d.parts = flow.parts();
+  return interchange::MasDocumentOf(d, interchange::PartsOfDesign(flow.parts()));
 }
 
 // The document's name beside the design's file: "adapter.corvane" gives

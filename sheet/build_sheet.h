@@ -100,6 +100,44 @@ struct KeyFigure {
   std::string unit;
 };
 
+// The physical analysis of the design beside the pages' classic figures
+// (flyback/analysis.h): every figure, the checks, the notes where the classic
+// figures differ, and each figure's method and reference.
+struct PhysicalFigure {
+  std::string key;
+  std::string label;
+  std::string value;  // four significant digits; empty when not available
+  std::string unit;
+  std::string reason;  // why not available
+};
+struct PhysicalGroup {
+  std::string title;
+  std::vector<PhysicalFigure> figures;
+};
+struct PhysicalCheck {
+  std::string title;
+  std::string limit;    // the limit and where it comes from
+  std::string verdict;  // "passed", "FAILED" or "not evaluated"
+  std::string text;     // the reason of a check that failed or was not evaluated
+  bool failed = false;
+};
+struct PhysicalMethod {
+  std::string key;
+  std::string method;
+  int reference = 0;  // 1-based into PhysicalSection::references
+};
+struct PhysicalSection {
+  bool present = false;  // the walk reached page 1
+  std::string setup;     // the settings, core and material the figures rest on
+  std::vector<PhysicalGroup> groups;
+  std::vector<PhysicalCheck> checks;
+  int failed = 0;
+  std::vector<std::string> notes;
+  std::vector<PhysicalMethod> methods;
+  std::vector<std::string> references;
+  std::vector<std::string> notModelled;
+};
+
 struct BuildSheet {
   // Title block.
   std::string designName;
@@ -133,6 +171,11 @@ struct BuildSheet {
   std::vector<LossBar> lossBars;
   LossCurve lossCurve;
   std::vector<KeyFigure> keyFigures;
+
+  PhysicalSection physical;
+  // Complete, but a physical check failed: the status warns instead of
+  // calling the design complete.
+  bool checksFailed() const { return complete && physical.failed > 0; }
 };
 
 }  // namespace corvane::ui

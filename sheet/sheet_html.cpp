@@ -131,6 +131,13 @@ h2 { font-size: 9.5pt; margin: 2.5mm 0 1mm 0; }
 .design-notes { white-space: pre-wrap; }
 .status { font-weight: bold; padding: 1mm 2mm; margin-bottom: 2mm; border-radius: 1mm; }
 .complete { background: #e2f3e2; color: #1b5e20; }
+.phys td.v { font-weight: bold; }
+.phys td.r { color: #a01010; font-size: 6pt; }
+.checks td, .checks th { border-bottom: 0.2mm solid #ccc; }
+.checks tr.failed td { color: #a01010; }
+.methods { font-size: 6pt; }
+.methods td { padding: 0.1mm 0.8mm; }
+.refs { font-size: 6pt; padding-left: 5mm; margin: 0.5mm 0; }
 .incomplete { background: #fde2e2; color: #a01010; }
 .attention { background: #fff0c2; color: #6b4300; }
 tr.refused td { color: #a01010; font-style: italic; }
@@ -191,6 +198,59 @@ void Table(std::string& h, const SheetPage& page) {
     }
   }
   h += "</table></div>\n";
+}
+
+// The physical analysis: its own pages after the sheet's two.
+void Physical(std::string& h, const PhysicalSection& ph) {
+  if (!ph.present) return;
+  h += "<section class=\"sheet second\">\n<h1>Physical analysis</h1>\n";
+  h += "<div class=\"sub\">Beside the pages' classic figures, which stay as they are. " +
+       MarkupEscaped(ph.setup) + "</div>\n";
+  h += "<h2>Checks: " + std::to_string(ph.failed) + " failed</h2>\n<table class=\"checks\"><tr>";
+  for (const char* c : kCheckColumns) h += std::string("<th>") + c + "</th>";
+  h += "</tr>\n";
+  for (const PhysicalCheck& c : ph.checks) {
+    h += std::string("<tr") + (c.failed ? " class=\"failed\"" : "") + "><td>" + MarkupEscaped(c.title) +
+         "</td><td>" + MarkupEscaped(c.limit) + "</td><td>" + MarkupEscaped(c.verdict) + "</td><td>" +
+         MarkupEscaped(c.text) + "</td></tr>\n";
+  }
+  h += "</table>\n<h2>Where the classic figures differ</h2>\n";
+  if (ph.notes.empty()) {
+    h += "<div>Nowhere by more than 10 %.</div>\n";
+  } else {
+    h += "<ul>\n";
+    for (const std::string& n : ph.notes) h += "<li>" + MarkupEscaped(n) + "</li>\n";
+    h += "</ul>\n";
+  }
+  h += "<div class=\"cols\">\n";
+  const std::size_t half = PhysicalColumnSplit(ph);
+  for (std::size_t column = 0; column < 2; ++column) {
+    h += "<div><table class=\"phys\">\n";
+    for (std::size_t g = column == 0 ? 0 : half; g < (column == 0 ? half : ph.groups.size()); ++g) {
+      h += "<tr class=\"g\"><th colspan=\"3\">" + MarkupEscaped(ph.groups[g].title) + "</th></tr>\n";
+      for (const PhysicalFigure& f : ph.groups[g].figures) {
+        h += "<tr><td>" + MarkupEscaped(f.label) + "</td>";
+        if (f.reason.empty()) {
+          h += "<td class=\"v\">" + MarkupEscaped(f.value) + "</td><td class=\"u\">" + MarkupEscaped(f.unit) +
+               "</td></tr>\n";
+        } else {
+          h += "<td class=\"r\" colspan=\"2\">" + MarkupEscaped(f.reason) + "</td></tr>\n";
+        }
+      }
+    }
+    h += "</table></div>\n";
+  }
+  h += "</div>\n</section>\n";
+  h += "<section class=\"sheet second\">\n<h2>How each figure is computed</h2>\n<table class=\"methods\">\n";
+  for (const PhysicalMethod& m : ph.methods) {
+    h += "<tr><td class=\"s\">" + MarkupEscaped(m.key) + "</td><td>" + MarkupEscaped(m.method) + " [" +
+         std::to_string(m.reference) + "]</td></tr>\n";
+  }
+  h += "</table>\n<h2>References</h2>\n<ol class=\"refs\">\n";
+  for (const std::string& r : ph.references) h += "<li>" + MarkupEscaped(r) + "</li>\n";
+  h += "</ol>\n<h2>What the analysis does not model</h2>\n<ul class=\"refs\">\n";
+  for (const std::string& n : ph.notModelled) h += "<li>" + MarkupEscaped(n) + "</li>\n";
+  h += "</ul>\n</section>\n";
 }
 
 }  // namespace
@@ -273,7 +333,9 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
                  kBarsHeightMm);
   h += FigureSvg(LossCurveFigure(sheet.lossCurve, kFigureColumnMm, kCurveHeightMm), kFigureColumnMm,
                  kCurveHeightMm);
-  h += "</div>\n</div>\n</section>\n</body>\n</html>\n";
+  h += "</div>\n</div>\n</section>\n";
+  Physical(h, sheet.physical);
+  h += "</body>\n</html>\n";
   return h;
 }
 

@@ -1,5 +1,7 @@
 #include "sheet/sheet_layout.h"
 
+#include <cmath>
+
 namespace corvane::ui {
 
 std::string SheetTitle(const BuildSheet& sheet) {
@@ -40,17 +42,42 @@ std::string SheetStatus(const BuildSheet& sheet) {
            (sheet.complete ? "" : "; INCOMPLETE: " + Incomplete(sheet));
   }
   if (!sheet.complete) return "INCOMPLETE: " + Incomplete(sheet);
+  std::string s;
   if (!sheet.replaced.empty()) {
-    return "Complete, but " + std::string(sheet.replaced.size() == 1 ? "an input was" : "inputs were") +
-           " refused and replaced (marked in the tables): " + Joined(sheet.replaced);
+    s = "Complete, but " + std::string(sheet.replaced.size() == 1 ? "an input was" : "inputs were") +
+        " refused and replaced (marked in the tables): " + Joined(sheet.replaced);
   }
-  return "Complete: all four pages reached, every calculation completed";
+  if (sheet.checksFailed()) {
+    const std::string checks = std::to_string(sheet.physical.failed) + " physical check" +
+                               (sheet.physical.failed == 1 ? "" : "s") +
+                               " FAILED (see the physical analysis)";
+    return s.empty() ? "Complete: all four pages reached, every calculation completed; but " + checks
+                     : s + "; and " + checks;
+  }
+  return s.empty() ? "Complete: all four pages reached, every calculation completed" : s;
 }
 
 SheetState StateOf(const BuildSheet& sheet) {
   if (!sheet.complete) return SheetState::Incomplete;
-  if (!sheet.outOfDate.empty() || !sheet.replaced.empty()) return SheetState::Attention;
+  if (!sheet.outOfDate.empty() || !sheet.replaced.empty() || sheet.checksFailed())
+    return SheetState::Attention;
   return SheetState::Complete;
+}
+
+std::size_t PhysicalColumnSplit(const PhysicalSection& physical) {
+  std::size_t total = 0;
+  for (const PhysicalGroup& g : physical.groups) total += 1 + g.figures.size();
+  std::size_t best = 0, rows = 0;
+  double bestGap = static_cast<double>(total);
+  for (std::size_t g = 0; g <= physical.groups.size(); ++g) {
+    const double gap = std::abs(static_cast<double>(rows) - static_cast<double>(total - rows));
+    if (gap < bestGap) {
+      bestGap = gap;
+      best = g;
+    }
+    if (g < physical.groups.size()) rows += 1 + physical.groups[g].figures.size();
+  }
+  return best;
 }
 
 }  // namespace corvane::ui

@@ -29,11 +29,19 @@ std::string SheetSubtitle(const BuildSheet& sheet);
 // none.
 std::string SheetNotes(const BuildSheet& sheet);
 // "Complete: …", "Complete, but …" (an input refused and replaced),
+// "Complete: …; but N physical checks FAILED …" (also after the former),
 // "OUT OF DATE: …" (naming the figures) or "INCOMPLETE: …".
 std::string SheetStatus(const BuildSheet& sheet);
-// The banner's kind, for its colours.
+// The banner's kind, for its colours: a failed physical check calls for
+// attention too.
 enum class SheetState { Complete, Attention, Incomplete };
 SheetState StateOf(const BuildSheet& sheet);
+
+// The physical analysis's tables: the checks' columns.
+inline constexpr const char* kCheckColumns[] = {"Check", "Limit", "Verdict", "Why"};
+// The first group of the figures' second column: the rows (a group's title
+// and its figures) as evenly between the two columns as the groups allow.
+std::size_t PhysicalColumnSplit(const PhysicalSection& physical);
 
 inline constexpr const char* kWindingColumns[] = {"Winding", "Turns",          "Layers",    "Turns per layer",
                                                   "Wire",    "Parallel wires", "Resistance"};

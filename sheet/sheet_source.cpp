@@ -11,6 +11,8 @@
 #include <ctime>
 #include <optional>
 
+#include <algorithm>
+
 #include "core/numeric_text.h"
 #include "core/utf8.h"
 #include "flyback/bobbin_section.h"
@@ -339,6 +341,43 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
   }
 }
 
+void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice) {
+  namespace fa = flyback::analysis;
+  PhysicalSection& ph = sheet.physical;
+  ph.present = d.reached[0];
+  if (!ph.present) return;
+  const fa::Analysis a = AnalyseDesign(d, choice);
+  // What the figures rest on.
+  std::string setup = "Settings:";
+  for (const fa::SettingDesc& s : fa::kSettings) {
+    setup += std::string(&s == &fa::kSettings[0] ? " " : ", ") + s.key + " " +
+             ShownBoxText(ValidUtf8(choice.text(s.id))) + (*s.unit ? std::string(" ") + s.unit : "");
+  }
+  setup += "; core: " + (choice.core ? std::string(choice.core->name) : std::string("none chosen"));
+  setup +=
+      "; material: " + (choice.material ? std::string(choice.material->name) : std::string("none chosen"));
+  ph.setup = setup;
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    if (q.id == fa::Quantity::Checks || q.id == fa::Quantity::Notes) continue;
+    if (ph.groups.empty() || ph.groups.back().title != q.group) ph.groups.push_back({q.group, {}});
+    ph.groups.back().figures.push_back({q.key, q.label, a.shownText(q.id), q.displayUnit(),
+                                        a.available(q.id) ? std::string() : std::string(a.reason(q.id))});
+    auto ref = std::find(ph.references.begin(), ph.references.end(), q.reference);
+    if (ref == ph.references.end()) ref = ph.references.insert(ph.references.end(), q.reference);
+    ph.methods.push_back({q.key, q.method, static_cast<int>(ref - ph.references.begin()) + 1});
+  }
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    const fa::CheckResult& r = a.check(c.id);
+    const char* verdict = r.verdict == fa::Verdict::Passed   ? "passed"
+                          : r.verdict == fa::Verdict::Failed ? "FAILED"
+                                                             : "not evaluated";
+    ph.checks.push_back({c.title, c.limit, verdict, a.checkText(c.id), r.verdict == fa::Verdict::Failed});
+  }
+  ph.failed = a.failedChecks();
+  ph.notes = a.noteTexts();
+  for (const char* n : fa::kNotModelled) ph.notModelled.push_back(n);
+}
+
 }  // namespace
 
 // Page 3's pitches and page 4's duties share the windows' symbols Dpri and
@@ -357,7 +396,7 @@ std::string SheetDescription(const flyback::FieldDesc& f) {
 }
 
 BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
-                                std::string_view designNotes) {
+                                std::string_view designNotes, const AnalysisChoice& analysis) {
   BuildSheet sheet;
   const std::string bobbin = Shown(d, fw::Field::BobbinName);
   sheet.designName = bobbin.empty() ? "flyback transformer" : "flyback transformer on " + bobbin;
@@ -378,6 +417,7 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
   AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
+  AddPhysical(sheet, d, analysis);
   return sheet;
 }
 
@@ -388,9 +428,9 @@ namespace {
 // `stale` what is out of date beyond page 3's turns.
 BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
                       const std::vector<Setting>& given, const std::vector<std::string>& stale,
-                      std::string_view designFile, std::string_view designName,
-                      std::string_view designNotes) {
-  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes);
+                      std::string_view designFile, std::string_view designName, std::string_view designNotes,
+                      const AnalysisChoice& analysis) {
+  BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes, analysis);
   // After page 3's turns, which may be why later figures are out of date.
   const auto turns = static_cast<std::ptrdiff_t>(sheet.outOfDate.size());
   std::vector<std::string> warned;
@@ -424,8 +464,9 @@ std::vector<Setting> TypedIntoWizard(PageFlow& flow) {
 }  // namespace
 
 BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
-                         std::string_view designName, std::string_view designNotes) {
-  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes);
+                         std::string_view designName, std::string_view designNotes,
+                         const AnalysisChoice& analysis) {
+  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, analysis);
 }
 
 Design DesignOfWizard(PageFlow& flow) {
@@ -439,6 +480,7 @@ Design DesignOfWizard(PageFlow& flow) {
     if (kWizardPages[p] == L && w->hasCaption(kModeLabel)) d.mode = w->caption(kModeLabel).text();
   }
   if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
+  d.state = flow.state();
   return d;
 }
 
@@ -457,7 +499,7 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes) {
+                               std::string_view designNotes, const AnalysisChoice& analysis) {
   Design shown = DesignOfWizard(flow);
   const std::vector<Setting> inputs = SettingsOfWizard(flow);
   // The walk of the very texts the boxes hold: the figures they give, and
@@ -465,7 +507,7 @@ BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std:
   const Design walked = RunDesign(inputs);
   if (shown.reached == walked.reached) shown.problems = walked.problems;
   return WholeSheet(shown, inputs, TypedIntoWizard(flow), FiguresNotOfTheirTexts(shown, walked), designFile,
-                    designName, designNotes);
+                    designName, designNotes, analysis);
 }
 
 }  // namespace corvane::ui

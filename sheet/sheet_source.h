@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/build_sheet.h"
+#include "wizard/design_analysis.h"
 #include "wizard/page_flow.h"
 #include "wizard/walk.h"
 
@@ -19,16 +20,19 @@ namespace corvane::ui {
 // `designFile` names the file the design came from, empty for none (the
 // title block shows its final name); `designName` is the design's name,
 // which titles the sheet when it is not empty, and `designNotes` its notes,
-// shown under the title (their first lines, when long).
+// shown under the title (their first lines, when long). The physical
+// analysis takes `analysis`'s settings, core and material.
 BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
                          std::string_view designFile = {}, std::string_view designName = {},
-                         std::string_view designNotes = {});
+                         std::string_view designNotes = {}, const AnalysisChoice& analysis = {});
 
 // The parts of that sheet that need no further walk: the title block, the
-// warnings, the key figures and the loss bars (no pages, winding, bobbin or
-// loss curve), as a notebook shows a design at a glance.
+// warnings, the key figures, the loss bars and the physical analysis (no
+// pages, winding, bobbin or loss curve), as a notebook shows a design at a
+// glance.
 BuildSheet SheetSummaryOfDesign(const Design& design, std::string_view designFile = {},
-                                std::string_view designName = {}, std::string_view designNotes = {});
+                                std::string_view designName = {}, std::string_view designNotes = {},
+                                const AnalysisChoice& analysis = {});
 
 // The wizard's windows as they stand: the texts of the pages created so far
 // as a walk's result (no messages, no problems), and their input texts as
@@ -41,7 +45,7 @@ Design DesignOfWizard(PageFlow& flow);
 std::vector<Setting> SettingsOfWizard(PageFlow& flow);
 BuildSheet SheetOfWizard(PageFlow& flow);
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes = {});
+                               std::string_view designNotes = {}, const AnalysisChoice& analysis = {});
 
 // The most of a design's notes the sheet shows: lines, and characters.
 inline constexpr std::size_t kNotesLines = 6;

@@ -14,6 +14,7 @@
 
 #include "core/design_state.h"
 #include "wizard/message_boxes.h"
+#include "wizard/part_choice.h"
 #include "wizard/window_model.h"
 
 namespace corvane::ui {
@@ -64,6 +65,10 @@ class PageFlow {
 
   DesignState& state() { return state_; }
   const DesignState& state() const { return state_; }
+  // The catalogue parts the design names (the windows' catalogue dialog
+  // chooses them); a reset keeps them, as they are no window's.
+  PartChoice& parts() { return parts_; }
+  const PartChoice& parts() const { return parts_; }
 
   // The program's start: the main window, and nothing else.
   void start();
@@ -106,6 +111,7 @@ class PageFlow {
   WindowHost noHost_;
   CalcLog* log_ = nullptr;
   DesignState state_;
+  PartChoice parts_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
   std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
   bool keepsRuns_ = false;

@@ -260,6 +260,7 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     }
   }
   d.messages.assign(messages.texts.begin(), messages.texts.end());
+  d.state = flow.state();
   return firstTaken;
 }
 
@@ -298,7 +299,20 @@ Walker::~Walker() = default;
 const Design& Walker::run(const std::vector<Setting>& settings) {
   Parts& p = *parts_;
   pagesReused_ = Walk(p.flow, p.messages, p.log, settings, design_, &p.marks);
+  if (!design_.parts.empty()) design_.parts = {};
   return design_;
+}
+
+const Design& Walker::run(const PartChoice& parts, const std::vector<Setting>& settings) {
+  run(settings);
+  design_.parts = parts;
+  return design_;
+}
+
+std::optional<Walker::AtNext> Walker::atNext(std::size_t page) const {
+  const auto& marks = parts_->marks.marks;
+  if (page >= marks.size() || !marks[page].valid) return std::nullopt;
+  return AtNext{marks[page].messages, marks[page].problems};
 }
 
 }  // namespace corvane::ui

@@ -11,12 +11,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "flyback/fields.h"
 #include "wizard/page_flow.h"
+#include "wizard/part_choice.h"
 #include "wizard/window_model.h"
 
 namespace corvane::ui {
@@ -55,6 +57,12 @@ struct Design {
   // page kept earlier results).
   std::vector<std::string> problems;
   bool stopped = false;  // a gate refused
+  // The design record as the walk left it (the physical analysis reads it
+  // beside the texts).
+  DesignState state;
+  // The parts the design names; the walk was given the texts they type
+  // (wizard/parts.h). Empty for a design that names none.
+  PartChoice parts;
 
   bool complete() const { return problems.empty() && reached[flyback::kPageCount - 1]; }
   // The text of a box (or page 4's mode label) by control name, nullptr when
@@ -93,8 +101,22 @@ class Walker {
   // the last of these pages as its Next was clicked instead of walking them
   // again (nothing after a page's Next changes that page or those before).
   const Design& run(const std::vector<Setting>& settings);
+  // The same for a design that names parts: `settings` already hold the
+  // texts the parts type (WithParts); the design notes the parts.
+  const Design& run(const PartChoice& parts, const std::vector<Setting>& settings);
   // How many pages the last run went back over instead of walking them.
   std::size_t pagesReused() const { return pagesReused_; }
+
+  // How many messages and problems the last run had met when it came to
+  // click the Next of page `page` (0 for the first page, up to the one
+  // before the last), before the gate's own verdict; nothing when its walk
+  // did not come to that Next. They depend only on the texts given to that
+  // page and to those before it.
+  struct AtNext {
+    std::size_t messages = 0;
+    std::size_t problems = 0;
+  };
+  std::optional<AtNext> atNext(std::size_t page) const;
 
  private:
   struct Parts;

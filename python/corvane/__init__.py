@@ -185,8 +185,10 @@ def keys():
     list of dict
         One dict per key, as ``corvane-cli keys --format json`` gives them:
         ``key``, ``page`` (1 to 4), ``window``, ``box``, ``symbol``,
-        ``description``, ``unit``, ``default`` and ``role`` (``"input"`` or
-        ``"result"``).
+        ``description``, ``unit``, ``default`` and ``role`` (``"input"``,
+        ``"result"``, or ``"part"`` for ``core`` and ``material``, which name
+        parts of the catalogue; their page, window and box are None; a core
+        given as an input types page 2's Ae and page 3's coil former texts).
 
     Examples
     --------

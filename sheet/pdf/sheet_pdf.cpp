@@ -401,6 +401,116 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
            kFigureColumnMm, kCurveHeightMm);
 }
 
+// The physical analysis: its figures, checks and notes.
+void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
+  double y = 0;
+  s.text(0, y, kSheetWidthMm, 6.5, "Physical analysis", 13, 0, true);
+  y += 7;
+  const std::string setup = "Beside the pages' classic figures, which stay as they are. " + ph.setup;
+  const double sh = s.wrappedHeight(kSheetWidthMm, setup, 7);
+  s.text(0, y, kSheetWidthMm, sh, setup, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+  y += sh + 1.5;
+  s.text(0, y, kSheetWidthMm, 5, "Checks: " + std::to_string(ph.failed) + " failed", 8.5, 0, true);
+  y += 5.5;
+  const double widths[] = {30, 36, 16, kSheetWidthMm - 82};
+  s.fill(0, y, kSheetWidthMm, kRow, kHead);
+  double x = 0;
+  for (std::size_t c = 0; c < std::size(kCheckColumns); ++c) {
+    s.text(x + 0.8, y, widths[c] - 1.6, kRow, kCheckColumns[c], kTablePt, 0, true);
+    x += widths[c];
+  }
+  y += kRow;
+  for (const PhysicalCheck& c : ph.checks) {
+    const QColor colour = c.failed ? kWarn : QColor(20, 20, 20);
+    double h = kRow;
+    const std::string wrapped[] = {c.title, c.limit, c.verdict, c.text};
+    for (std::size_t i = 0; i < std::size(wrapped); ++i) {
+      h = std::max(h, s.wrappedHeight(widths[i] - 1.6, wrapped[i], kTablePt) + 0.6);
+    }
+    const std::string cells[] = {c.title, c.limit, c.verdict, c.text};
+    x = 0;
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+      s.text(x + 0.8, y + 0.3, widths[i] - 1.6, h - 0.3, cells[i], kTablePt, Qt::TextWordWrap | Qt::AlignTop,
+             false, colour);
+      x += widths[i];
+    }
+    y += h;
+    s.hline(0, y, kSheetWidthMm, QColor(204, 204, 204), 0.2);
+  }
+  y += 2;
+  s.text(0, y, kSheetWidthMm, 5, "Where the classic figures differ", 8.5, 0, true);
+  y += 5.5;
+  if (ph.notes.empty()) {
+    s.text(0, y, kSheetWidthMm, kRow, "Nowhere by more than 10 %.", kTablePt);
+    y += kRow;
+  }
+  for (const std::string& n : ph.notes) {
+    const std::string line = "\u2022 " + n;
+    const double h = s.wrappedHeight(kSheetWidthMm, line, kTablePt);
+    s.text(0, y, kSheetWidthMm, h, line, kTablePt, Qt::TextWordWrap | Qt::AlignTop);
+    y += h + 0.5;
+  }
+  y += 2;
+  // The figures in two columns, each group whole.
+  const std::size_t half = PhysicalColumnSplit(ph);
+  const double top = y, w = kFigureColumnMm, cl = 50, cv = 19, cu = w - cl - cv, row = 3.15;
+  for (std::size_t column = 0; column < 2; ++column) {
+    double cy = top;
+    const double cx = column * (kFigureColumnMm + 4);
+    for (std::size_t g = column == 0 ? 0 : half; g < (column == 0 ? half : ph.groups.size()); ++g) {
+      s.fill(cx, cy, w, row, kHead);
+      s.text(cx + 0.8, cy, w - 1.6, row, ph.groups[g].title, kTablePt - 0.2, 0, true);
+      cy += row;
+      for (const PhysicalFigure& f : ph.groups[g].figures) {
+        s.text(cx + 0.8, cy, cl - 1.2, row, f.label, kTablePt - 0.3);
+        double h = row;
+        if (f.reason.empty()) {
+          s.text(cx + cl, cy, cv - 0.8, row, f.value, kTablePt - 0.3, Qt::AlignRight, true);
+          s.text(cx + cl + cv + 0.8, cy, cu - 0.8, row, f.unit, kTablePt - 0.3);
+        } else {
+          h = std::max(row, s.wrappedHeight(cv + cu - 0.8, f.reason, 5.5) + 0.4);
+          s.text(cx + cl, cy + 0.3, cv + cu - 0.8, h - 0.3, f.reason, 5.5, Qt::TextWordWrap | Qt::AlignTop,
+                 false, kWarn);
+        }
+        cy += h;
+      }
+    }
+  }
+}
+
+// How each figure is computed, the references and what is not modelled.
+void MethodsPage(SheetPainter& s, const PhysicalSection& ph) {
+  double y = 0;
+  s.text(0, y, kSheetWidthMm, 5, "How each figure is computed", 8.5, 0, true);
+  y += 5.5;
+  const double kw = 26, mw = kSheetWidthMm - kw, pt = 5.6;
+  for (const PhysicalMethod& m : ph.methods) {
+    const std::string text = m.method + " [" + std::to_string(m.reference) + "]";
+    const double h = std::max(2.6, s.wrappedHeight(mw - 0.8, text, pt));
+    s.text(0, y, kw - 0.8, 2.6, m.key, pt);
+    s.text(kw, y, mw - 0.8, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
+    y += h + 0.1;
+  }
+  y += 1.5;
+  s.text(0, y, kSheetWidthMm, 5, "References", 8.5, 0, true);
+  y += 5;
+  for (std::size_t i = 0; i < ph.references.size(); ++i) {
+    const std::string text = std::to_string(i + 1) + ". " + ph.references[i];
+    const double h = s.wrappedHeight(kSheetWidthMm, text, pt);
+    s.text(0, y, kSheetWidthMm, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
+    y += h + 0.1;
+  }
+  y += 1.5;
+  s.text(0, y, kSheetWidthMm, 5, "What the analysis does not model", 8.5, 0, true);
+  y += 5;
+  for (const std::string& n : ph.notModelled) {
+    const std::string text = "\u2022 " + n;
+    const double h = s.wrappedHeight(kSheetWidthMm, text, pt);
+    s.text(0, y, kSheetWidthMm, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
+    y += h + 0.1;
+  }
+}
+
 }  // namespace
 
 bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device) {
@@ -414,6 +524,15 @@ bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device) {
     return false;
   }
   SecondPage(s, sheet);
+  if (sheet.physical.present) {
+    for (auto page : {PhysicalPage, MethodsPage}) {
+      if (!device.newPage()) {
+        p.end();
+        return false;
+      }
+      page(s, sheet.physical);
+    }
+  }
   return p.end();
 }
 

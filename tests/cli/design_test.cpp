@@ -672,7 +672,7 @@ TEST(Keys, AreTheInputBoxesOfThePagesWithTheirDefaultTexts) {
   EXPECT_EQ(keys.items[9]["default"].text, "0.85");
 }
 
-TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefault) {
+TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefaultThenTheParts) {
   const Output r = Cli({"keys"});
   EXPECT_EQ(r.exit, 0);
   std::istringstream lines(r.out);
@@ -681,12 +681,14 @@ TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefault) {
   EXPECT_TRUE(HasRow(line, {"key", "page", "box", "label", "unit", "default", "role"})) << line;
   std::size_t count = 0;
   while (std::getline(lines, line)) ++count;
-  EXPECT_EQ(count, AllKeys().size());
+  EXPECT_EQ(count, AllKeys().size() + 2);
   EXPECT_TRUE(
       HasRow(r.out, {"bw", "3 FrmFB3", "Text18(3)", "bw, Bobbin width (mm)", "mm", "7.8\\r\\n", "input"}));
   EXPECT_TRUE(HasRow(r.out, {"rds_on", "4 frmFB4", "Text18(1)", "Rds(100), MOSFET Rds(on) at 100deg", "Ohm",
                              "1.6", "input"}));
   EXPECT_TRUE(HasRow(r.out, {"total_loss", "4 frmFB4", "Text8", "Total loss", "W", "0", "result"}));
+  EXPECT_TRUE(HasRow(r.out, {"core", "-", "-", "Core shape (catalogue)", "part"}));
+  EXPECT_TRUE(HasRow(r.out, {"material", "-", "-", "Core material (catalogue)", "part"}));
 }
 
 }  // namespace

@@ -232,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, PrintsTheUsageOfEveryCommand) {
   const Result r = Cli({"--help"});
   for (const char* line :
-       {"corvane-cli design [--set KEY=TEXT]... [--format text|json]",
+       {"corvane-cli design [--set KEY=TEXT]... [--core SHAPE] [--material NAME]",
         "corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]",
-        "corvane-cli keys"}) {
+        "corvane-cli keys", "corvane-cli cores", "corvane-cli materials"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
 }

@@ -1,5 +1,6 @@
 // The HTML build sheet in a real browser: headless Chromium prints the
-// typical run's sheet to PDF on two A4 pages with every value, without an
+// typical run's sheet to PDF on four A4 pages (two of the classic figures,
+// two of the physical analysis) with every value, without an
 // error and without asking for anything outside the file. Its network log
 // shows every request the page makes; a page that does ask for an outside
 // picture shows that the log would tell.
@@ -100,19 +101,21 @@ class ReportBrowserTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnTwoA4Pages) {
+TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnFourA4Pages) {
   const std::string html = dir.file("typical.html");
   ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --out " + Quote(html)).status, 0);
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 2);
+  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 4);
   EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
   const std::string text = ui::testing::PdfText(p.pdf);
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(ui::testing::Joined(ui::testing::MissingValues(text, RunDesign({}))), "");
   EXPECT_NE(text.find("Winding instructions"), std::string::npos);
   EXPECT_NE(text.find("Cross-section of EE28"), std::string::npos);
+  EXPECT_NE(text.find("Physical analysis"), std::string::npos);
+  EXPECT_NE(text.find("How each figure is computed"), std::string::npos);
 
   // The page asked for itself and nothing else.
   ASSERT_TRUE(p.logged) << "no network log";

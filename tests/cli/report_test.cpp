@@ -122,13 +122,17 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   const Outcome r = Report({"--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-  EXPECT_EQ(ui::testing::PdfPages(path), 2);
+  // Two pages of the classic figures, two of the physical analysis.
+  EXPECT_EQ(ui::testing::PdfPages(path), 4);
   const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
   EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
-  for (const char* part : {"Build sheet: flyback transformer on EE28", "Complete: all four pages reached",
-                           "Winding instructions", "AWG 29 triple-insulated", "Effective area(mm2)",
-                           "Cross-section of EE28", "Losses against the AC input", "Vac 88 V"}) {
+  for (const char* part :
+       {"Build sheet: flyback transformer on EE28", "Complete: all four pages reached",
+        "Winding instructions", "AWG 29 triple-insulated", "Effective area(mm2)", "Cross-section of EE28",
+        "Losses against the AC input", "Vac 88 V", "3 physical checks FAILED", "Physical analysis",
+        "Checks: 3 failed", "Where the classic figures differ", "How each figure is computed", "References",
+        "What the analysis does not model"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -697,7 +698,8 @@ TEST(RunPoints, DeliversEveryPointOnceInOrderThroughABoundedWindow) {
       const std::size_t begin = 7, end = 7 + 301;
       std::vector<std::size_t> slotHolds(window, 0);
       std::vector<std::size_t> order;
-      bool slotsOk = true;
+      // Written by the points' threads.
+      std::atomic<bool> slotsOk = true;
       RunPoints(
           begin, end, threads, window,
           [&](std::size_t i, std::vector<Setting>& s) {
@@ -705,12 +707,13 @@ TEST(RunPoints, DeliversEveryPointOnceInOrderThroughABoundedWindow) {
             s[0].text = std::to_string(i);
           },
           [&](std::size_t slot, std::size_t i, const Design& d) {
-            slotsOk = slotsOk && slot < window && d.text(ui::WindowId::Loss, "Text18(1)") &&
-                      *d.text(ui::WindowId::Loss, "Text18(1)") == std::to_string(i);
+            if (!(slot < window && d.text(ui::WindowId::Loss, "Text18(1)") &&
+                  *d.text(ui::WindowId::Loss, "Text18(1)") == std::to_string(i)))
+              slotsOk = false;
             slotHolds[slot] = i;
           },
           [&](std::size_t slot, std::size_t i) {
-            slotsOk = slotsOk && slotHolds[slot] == i;
+            if (slotHolds[slot] != i) slotsOk = false;
             order.push_back(i);
           });
       ASSERT_EQ(order.size(), end - begin) << threads << " threads, window " << window;

@@ -32,8 +32,10 @@ std::vector<Setting> RandomSettings(std::mt19937& random) {
   const std::span<const InputDefault> inputs = DesignInputs();
   std::vector<Setting> settings;
   const int count = std::uniform_int_distribution<int>(0, 7)(random);
+  // The boxes' inputs; the parts, which come last, are no box's.
+  const std::size_t boxes = inputs.size() - 2;
   for (int i = 0; i < count; ++i) {
-    const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, inputs.size() - 1)(random)];
+    const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, boxes - 1)(random)];
     // Now and then the box's own default: typed, it is a text like any other.
     std::string text =
         random() % 8 == 0
@@ -66,7 +68,7 @@ void LaterEdit(PageFlow& flow, const std::string& text) {
   }
 }
 
-TEST(DesignIo, InputsAreEveryInputBoxWithItsDefault) {
+TEST(DesignIo, InputsAreEveryInputBoxWithItsDefaultThenTheParts) {
   std::size_t count = 0;
   for (fb::Page p : fb::kPages) {
     for (const fb::FieldDesc& f : fb::FieldsOf(p)) {
@@ -77,7 +79,11 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefault) {
       ++count;
     }
   }
-  EXPECT_EQ(count, DesignInputs().size());
+  ASSERT_EQ(count + 2, DesignInputs().size());
+  EXPECT_EQ(DesignInputs()[count].key, "core");
+  EXPECT_EQ(DesignInputs()[count].text, "");
+  EXPECT_EQ(DesignInputs()[count + 1].key, "material");
+  EXPECT_EQ(DesignInputs()[count + 1].text, "");
 }
 
 // Saved, read back from its bytes and opened: the same walk, to the messages

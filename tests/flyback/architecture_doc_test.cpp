@@ -179,14 +179,18 @@ TEST(Layers, EachDirectoryIncludesOnlyItsOwnLayerAndThoseBelow) {
       {"interchange", {"core", "catalogue", "flyback", "wizard", "interchange"}},
       {"sheet", {"core", "catalogue", "flyback", "wizard", "sheet"}},
       {"sheet/pdf", {"core", "catalogue", "flyback", "wizard", "sheet", "sheet/pdf"}},
+      {"search", {"core", "catalogue", "flyback", "wizard", "search"}},
       {"qt",
-       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt"}},
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "search",
+        "qt"}},
       {"app",
-       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "qt",
-        "app"}},
-      {"cli", {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli"}},
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "sheet/pdf", "search",
+        "qt", "app"}},
+      {"cli",
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "search", "cli"}},
       {"python",
-       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "cli", "python"}},
+       {"core", "catalogue", "flyback", "wizard", "designfile", "interchange", "sheet", "search", "cli",
+        "python"}},
   };
   namespace fs = std::filesystem;
   const fs::path root = CORVANE_SOURCE_ROOT;

@@ -248,6 +248,89 @@ TEST(MasDocument, DrawsPageFoursWaveformsInEitherMode) {
   }
 }
 
+// With the physical analysis of the design, its waveforms, winding and
+// core losses and temperature, each naming its method; what it cannot give
+// is taken from page 4, and the names say which.
+TEST(MasDocument, TakesThePhysicalAnalysisWhereItGivesItsFigures) {
+  namespace an = flyback::analysis;
+  for (const char* vac : {"88", "230"}) {
+    const auto a = testing::AnalysedDesign({Set("vac", vac)}, TestCores()[1]);
+    ASSERT_TRUE(a->design.complete());
+    ASSERT_TRUE(a->analysis.waveform()) << a->analysis.reason(an::Quantity::PhysIPriPeak);
+    const an::Analysis& phys = a->analysis;
+    const auto& w = *phys.waveform();
+    const MasExport e = MasDocumentOf(a->design, Etd29(), {}, &phys);
+    ASSERT_TRUE(e.ok()) << e.refusal;
+    const json& op = e.document["inputs"]["operatingPoints"][0];
+    EXPECT_NE(op["name"].get<std::string>().find("waveforms from Corvane's physical analysis"),
+              std::string::npos)
+        << op["name"];
+    EXPECT_NE(op["name"].get<std::string>().find(w.mode == flyback::physics::Mode::Dcm ? "DCM" : "CCM"),
+              std::string::npos);
+    const json& pri = op["excitationsPerWinding"][0];
+    const json& sec = op["excitationsPerWinding"][1];
+    // The analysis's peak, RMS and duties, and its energy balance:
+    // Vdc·D·(Ipk + Ivalley)/2 is the input power.
+    EXPECT_NEAR(pri["current"]["processed"]["peak"].get<double>(), w.priPeak, 1e-12 * w.priPeak);
+    EXPECT_NEAR(pri["current"]["processed"]["rms"].get<double>(), w.priRms, 1e-9 * w.priRms);
+    EXPECT_NEAR(sec["current"]["processed"]["rms"].get<double>(), w.secRms, 1e-9 * w.secRms);
+    EXPECT_NEAR(pri["current"]["processed"]["average"].get<double>(), w.priAverage, 1e-9 * w.priAverage);
+    EXPECT_NEAR(sec["current"]["processed"]["average"].get<double>(), w.secAverage, 1e-9 * w.secAverage);
+    EXPECT_EQ(pri["current"]["processed"]["dutyCycle"].get<double>(), w.d);
+    const double vdc = phys.value(an::Quantity::PhysVdc);
+    EXPECT_NEAR(vdc * pri["current"]["processed"]["average"].get<double>(), 60 / 0.85, 1e-6 * 60);
+    // The voltages balance their volt-seconds.
+    EXPECT_NEAR(pri["voltage"]["processed"]["average"].get<double>(), 0, 1e-9 * vdc);
+    EXPECT_NEAR(sec["voltage"]["processed"]["average"].get<double>(), 0, 1e-9 * vdc);
+    // The analysis's losses with their methods; the winding losses are not
+    // page 4's.
+    const json& out = e.document["outputs"][0];
+    EXPECT_DOUBLE_EQ(
+        out["windingLosses"]["windingLossesPerWinding"][0]["ohmicLosses"]["losses"].get<double>(),
+        phys.value(an::Quantity::PCuPri));
+    EXPECT_DOUBLE_EQ(
+        out["windingLosses"]["windingLossesPerWinding"][1]["ohmicLosses"]["losses"].get<double>(),
+        phys.value(an::Quantity::PCuSec));
+    EXPECT_NE(out["windingLosses"]["methodUsed"].get<std::string>().find("Dowell"), std::string::npos)
+        << out["windingLosses"]["methodUsed"];
+    EXPECT_DOUBLE_EQ(out["windingLosses"]["dcResistancePerWinding"][1].get<double>(),
+                     phys.value(an::Quantity::RSecDc));
+    ASSERT_TRUE(phys.available(an::Quantity::PCore)) << phys.reason(an::Quantity::PCore);
+    EXPECT_DOUBLE_EQ(out["coreLosses"]["coreLosses"].get<double>(), phys.value(an::Quantity::PCore));
+    EXPECT_NE(out["coreLosses"]["methodUsed"].get<std::string>().find("iGSE"), std::string::npos)
+        << out["coreLosses"]["methodUsed"];
+    if (phys.available(an::Quantity::THot)) {
+      EXPECT_DOUBLE_EQ(out["temperature"]["maximumTemperature"].get<double>(),
+                       phys.value(an::Quantity::THot));
+      EXPECT_NE(out["temperature"]["methodUsed"].get<std::string>().find("McLyman"), std::string::npos);
+    }
+  }
+  // The turns, inductance and gap stay the design's.
+  const auto a = testing::AnalysedDesign({}, TestCores()[1]);
+  const MasExport e = MasDocumentOf(a->design, Etd29(), {}, &a->analysis);
+  ASSERT_TRUE(e.ok()) << e.refusal;
+  EXPECT_EQ(e.document["magnetic"], MasDocumentOf(a->design, Etd29()).document["magnetic"]);
+  EXPECT_EQ(e.document["inputs"]["designRequirements"],
+            MasDocumentOf(a->design, Etd29()).document["inputs"]["designRequirements"]);
+}
+
+// An analysis without a waveform (here without the design's page 4 texts
+// it needs) leaves page 4's waveforms, saying why.
+TEST(MasDocument, SaysWhyItDrawsPageFourWhenTheAnalysisGivesNoWaveform) {
+  const ui::Design d = ui::RunDesign({});
+  flyback::analysis::Input in;  // no record, no pages
+  const flyback::analysis::Analysis none = flyback::analysis::Analyse(in);
+  ASSERT_FALSE(none.waveform());
+  const MasExport e = MasDocumentOf(d, Etd29(), {}, &none);
+  ASSERT_TRUE(e.ok()) << e.refusal;
+  const std::string name = e.document["inputs"]["operatingPoints"][0]["name"];
+  EXPECT_NE(name.find("the physical analysis gives no waveform"), std::string::npos) << name;
+  EXPECT_NE(name.find("waveforms from page 4's figures"), std::string::npos) << name;
+  EXPECT_FALSE(e.document["outputs"][0].contains("coreLosses"));
+  EXPECT_EQ(e.document["outputs"][0]["windingLosses"],
+            MasDocumentOf(d, Etd29()).document["outputs"][0]["windingLosses"]);
+}
+
 TEST(MasDocument, TheSameDesignGivesTheSameBytes) {
   const ui::Design d = ui::RunDesign({Set("vac", "230")});
   const std::string a = MasText(MasDocumentOf(d, TestCores()[2].parts).document);

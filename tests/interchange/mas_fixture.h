@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/numeric_text.h"
+#include "flyback/analysis.h"
 #include "flyback/fields.h"
 #include "interchange/design_parts.h"
 #include "interchange/mas_document.h"
@@ -106,6 +108,50 @@ inline std::vector<ui::Setting> RandomDesign(std::mt19937_64& random, const Test
   // The surge load at or above the rated load.
   s.push_back(Set("po_surge", std::to_string(std::stoi(s[3].text) * 3 / 2)));
   return s;
+}
+
+// A design walked on a flow of its own, the record it leaves, and the
+// physical analysis of it on a core and material of the catalogue.
+struct Analysed {
+  ui::Design design;
+  DesignState state;
+  flyback::OwnedTexts<flyback::transformer::Field> page2;
+  flyback::OwnedTexts<flyback::winding::Field> page3;
+  flyback::OwnedTexts<flyback::loss::Field> page4;
+  flyback::analysis::Analysis analysis;
+};
+
+template <class F>
+flyback::OwnedTexts<F> PageTexts(const ui::Design& d, flyback::Page page) {
+  flyback::OwnedTexts<F> t;
+  for (const flyback::FieldDesc& f : flyback::FieldsOf(page)) {
+    if (const std::string* text = d.text(f)) t.texts[f.id] = *text;
+  }
+  return t;
+}
+
+inline std::unique_ptr<Analysed> AnalysedDesign(const std::vector<ui::Setting>& settings,
+                                                const TestCore& core) {
+  auto a = std::make_unique<Analysed>();
+  ui::RecordedMessages messages;
+  ui::PageFlow flow(messages, nullptr);
+  a->design = ui::RunDesign(flow, messages, settings);
+  a->state = flow.state();
+  a->page2 = PageTexts<flyback::transformer::Field>(a->design, flyback::Page::Transformer);
+  a->page3 = PageTexts<flyback::winding::Field>(a->design, flyback::Page::Winding);
+  a->page4 = PageTexts<flyback::loss::Field>(a->design, flyback::Page::Loss);
+  const auto v2 = a->page2.view();
+  const auto v3 = a->page3.view();
+  const auto v4 = a->page4.view();
+  flyback::analysis::Input in;
+  in.state = &a->state;
+  in.transformer = &v2;
+  in.winding = &v3;
+  in.loss = &v4;
+  in.core = catalogue::FindShape(core.parts.shape);
+  in.material = catalogue::FindMaterial(core.parts.material);
+  a->analysis = flyback::analysis::Analyse(in);
+  return a;
 }
 
 // The validator of the shipped schemas, run by the system's Python on the

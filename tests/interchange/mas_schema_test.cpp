@@ -42,7 +42,8 @@ TEST(MasSchema, TheTypicalDesignValidatesOnEveryCore) {
 
 // Random designs on the cores: each complete one is either exported, and
 // then valid, or refused with its reason; most are exported, in both modes,
-// the same number on each core.
+// the same number on each core. Each is exported again with its physical
+// analysis, whose waveforms and losses must validate as well.
 TEST(MasSchema, RandomCompleteDesignsValidate) {
   const std::uint64_t wanted = FromEnvironment("CORVANE_MAS_DESIGNS", 240);
   const std::uint64_t seed = FromEnvironment("CORVANE_MAS_SEED", 20260426);
@@ -50,10 +51,11 @@ TEST(MasSchema, RandomCompleteDesignsValidate) {
   ui::testing::ScratchDir folder;
   ui::Walker walker;
   std::vector<std::string> files;
-  std::size_t walked = 0, complete = 0, refused = 0, dcm = 0, overlapping = 0;
+  std::size_t walked = 0, complete = 0, refused = 0, dcm = 0, overlapping = 0, analysed = 0, withCoreLoss = 0;
   const std::size_t cores = TestCores().size(), share = (wanted + cores - 1) / cores;
   std::vector<std::size_t> perCore(cores);
-  while (files.size() < wanted && walked < 200 * wanted) {
+  std::size_t exported = 0;
+  while (exported < wanted && walked < 200 * wanted) {
     const std::size_t c = walked++ % cores;
     if (perCore[c] == share) continue;
     const std::vector<ui::Setting> settings = testing::RandomDesign(random, TestCores()[c]);
@@ -70,16 +72,28 @@ TEST(MasSchema, RandomCompleteDesignsValidate) {
     overlapping += e.document["inputs"]["operatingPoints"][0]["name"].get<std::string>().find("overlaps") !=
                    std::string::npos;
     ++perCore[c];
+    ++exported;
     files.push_back(
         Write(folder.file("random-" + std::to_string(files.size()) + ".mas.json"), MasText(e.document)));
+    const auto a = testing::AnalysedDesign(settings, TestCores()[c]);
+    const MasExport p = MasDocumentOf(a->design, TestCores()[c].parts, {}, &a->analysis);
+    ASSERT_TRUE(p.ok()) << p.refusal;
+    analysed += p.document["inputs"]["operatingPoints"][0]["name"].get<std::string>().find(
+                    "physical analysis (") != std::string::npos;
+    withCoreLoss += p.document["outputs"][0].contains("coreLosses");
+    files.push_back(
+        Write(folder.file("analysed-" + std::to_string(files.size()) + ".mas.json"), MasText(p.document)));
   }
   std::printf(
       "seed %llu: %zu designs walked, %zu complete, %zu refused, %zu exported (%zu in DCM, %zu with "
-      "the secondary overlapping)\n",
-      static_cast<unsigned long long>(seed), walked, complete, refused, files.size(), dcm, overlapping);
+      "the secondary overlapping), again with the analysis: %zu with its waveforms, %zu with core loss\n",
+      static_cast<unsigned long long>(seed), walked, complete, refused, exported, dcm, overlapping, analysed,
+      withCoreLoss);
   for (std::size_t i = 0; i < perCore.size(); ++i)
     std::printf("  %s: %zu\n", TestCores()[i].parts.shape.c_str(), perCore[i]);
-  ASSERT_EQ(files.size(), wanted);
+  ASSERT_EQ(exported, wanted);
+  EXPECT_GT(analysed, wanted / 2);
+  EXPECT_GT(withCoreLoss, wanted / 2);
   EXPECT_LT(refused, complete / 4);
   EXPECT_GT(dcm, wanted / 10);
   EXPECT_LT(dcm, wanted - wanted / 10);

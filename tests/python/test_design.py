@@ -79,3 +79,14 @@ def test_the_html_view_shows_the_key_figures_and_loss_bars():
     assert "Turns ratio" in html and "<svg" in html and "Loss budget" in html and "4.29" in html
     broken = corvane.design(n="abc", k1="<b>")._repr_html_()
     assert "INCOMPLETE" in broken and "<b>\"" not in broken and "&lt;b&gt;" in broken
+
+
+def test_a_catalogue_core_types_its_figures_and_an_explicit_text_wins():
+    d = corvane.design(core="ETD 29/16/10")
+    assert [d.texts[k] for k in ("ae", "bobbin", "bw", "h", "mtl")] == ["76.5", "ETD 29/16/10", "19", "4.8", "52.8"]
+    assert corvane.design({"ae": 80}, core="ETD 29/16/10").texts["ae"] == "80"
+    assert corvane.design(material="N87").texts == corvane.design().texts
+    with pytest.raises(corvane.UsageError, match=r"unknown core 'PQ 26/21' \(the closest: PQ 26/20"):
+        corvane.design(core="PQ 26/21")
+    with pytest.raises(corvane.UsageError, match="unknown material 'N86'"):
+        corvane.design(material="N86")

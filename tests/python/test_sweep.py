@@ -49,7 +49,7 @@ def check_against_csv(records, csv_text, varied):
     rows = list(csv.reader(io.StringIO(csv_text)))
     header, rows = rows[0], rows[1:]
     assert len(rows) == len(records)
-    keys = [k["key"] for k in corvane.keys()]
+    keys = [k["key"] for k in corvane.keys() if k["role"] != "part"]
     swept = ["swept"] if len(varied) == 1 else ["swept_" + key for key in varied]
     assert header == swept + keys + ["messages"]
     for i, row in enumerate(rows):

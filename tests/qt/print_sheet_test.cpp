@@ -59,13 +59,15 @@ class PrintSheetTest : public QObject {
     QCOMPARE(
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
-    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 2);
+    // Two pages of the classic figures, two of the physical analysis.
+    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 4);
     // Printed on A4, no text below 8 pt but the schematic's subscripts.
     QCOMPARE(QString::fromStdString(
                  ui::testing::Joined(ui::testing::SmallWords(dir.filePath("typical.pdf").toStdString()))),
              QString());
     for (const char* part :
-         {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated"}) {
+         {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated",
+          "physical checks FAILED", "Physical analysis", "How each figure is computed"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
   }

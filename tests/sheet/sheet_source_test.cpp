@@ -26,6 +26,15 @@ namespace fb = flyback;
 
 const fb::FieldDesc& Key(const char* key) { return *fb::FindByKey(key); }
 
+// A sheet as its classic figures leave it, without its failed physical
+// checks (the typical design fails some, which make the status call for
+// attention too): these tests are about figures out of date and inputs
+// replaced.
+BuildSheet Classic(BuildSheet sheet) {
+  sheet.physical.failed = 0;
+  return sheet;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -67,7 +76,7 @@ TEST_F(WizardSheet, TurnsPageThreeKeptFromAnEarlierNAreOutOfDate) {
   next();
   next();
   ASSERT_EQ(flow.visible(), WindowId::Loss);
-  EXPECT_EQ(SheetStatus(SheetOfWizard(flow)),
+  EXPECT_EQ(SheetStatus(Classic(SheetOfWizard(flow))),
             "Complete: all four pages reached, every calculation completed");
   const std::string npri = page(WindowId::Transformer).box(Key("npri").control).text();
 
@@ -131,7 +140,7 @@ TEST_F(WizardSheet, LossesOfEarlierTextsAreOutOfDate) {
   losses.focus(Key("vac").control);
   losses.tab();
   ASSERT_NE(losses.box(Key("p_sense").control).text(), before);
-  const BuildSheet fresh = SheetOfWizard(flow);
+  const BuildSheet fresh = Classic(SheetOfWizard(flow));
   EXPECT_TRUE(fresh.outOfDate.empty()) << Joined(fresh.outOfDate);
   EXPECT_EQ(StateOf(fresh), SheetState::Complete);
 }
@@ -145,7 +154,7 @@ TEST_F(WizardSheet, ARefusedInputIsMarkedWithWhatWasTyped) {
   ASSERT_NE(replacement, "10");
   next();
   next();
-  const BuildSheet sheet = SheetOfWizard(flow);
+  const BuildSheet sheet = Classic(SheetOfWizard(flow));
   ASSERT_EQ(sheet.replaced, std::vector<std::string>{"N (n): 10 refused, replaced by " + replacement});
   EXPECT_EQ(StateOf(sheet), SheetState::Attention);
   EXPECT_EQ(SheetStatus(sheet),
@@ -186,7 +195,7 @@ TEST(SheetOfDesign, TurnsAndReplacementsOfAWalk) {
     const Design d = RunDesign(row.given);
     SCOPED_TRACE(row.given.empty() ? "defaults" : row.given.front().key->key);
     EXPECT_EQ(TurnsNotPageTwos(d).size(), row.outOfDate);
-    const BuildSheet sheet = SheetOfDesign(d, row.given);
+    const BuildSheet sheet = Classic(SheetOfDesign(d, row.given));
     EXPECT_EQ(sheet.outOfDate.size(), row.outOfDate);
     EXPECT_TRUE(sheet.replaced.empty()) << Joined(sheet.replaced);
     EXPECT_EQ(StateOf(sheet), row.outOfDate ? SheetState::Attention : SheetState::Complete);

@@ -1,0 +1,179 @@
+#include "search/search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/point_runner.h"
+#include "search/verdict.h"
+
+namespace corvane::search {
+
+namespace {
+
+// What a thread leaves of one candidate for the calling thread.
+struct Slot {
+  Candidate candidate = 0;
+  bool walked = false;
+  bool feasible = false;
+  bool ranked = false;  // has a value of the objective
+  bool onFront = false;
+  bool near = false;
+  Scored scored;
+  std::string reason;
+};
+
+// A thread's walker and what it remembers of the last candidate it walked.
+struct Thread {
+  ui::Walker walker;
+  std::vector<ui::Setting> settings;
+  std::vector<std::string> scratch;
+  std::vector<std::size_t> at;
+  std::vector<std::size_t> last;
+  bool walkedOne = false;
+  // The last page (0-based) whose texts decided the last walked
+  // candidate's rejection, or -1.
+  int decidedBy = -1;
+  std::string reason;
+};
+
+std::optional<double> Finite(std::optional<double> v) {
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
+  const auto started = std::chrono::steady_clock::now();
+  const Space& space = spec.space;
+  const WalkOrder order(space);
+  const std::uint64_t total = space.count();
+  const std::uint64_t begin = std::min(spec.begin, total), end = std::min(spec.end, total);
+
+  SearchOutcome out;
+  out.findings = Findings(spec.top, spec.nearMisses);
+  Findings& f = out.findings;
+  if (begin >= end) return out;
+
+  std::vector<int> pages;
+  for (const Axis& a : space.axes) pages.push_back(a.page());
+  const bool fronted = spec.frontLoss && spec.frontSize;
+
+  const unsigned threads = std::max(1u, control.threads);
+  std::vector<Slot> slots(std::min<std::uint64_t>(WindowFor(threads), end - begin));
+  std::atomic<std::uint64_t> walked{0};
+  auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
+
+  auto visit = [&](Thread& t, Slot& slot, std::uint64_t position) {
+    if (cancelled()) throw Cancelled();
+    order.indices(position, t.at);
+    slot.candidate = space.candidate(t.at);
+    slot.walked = slot.feasible = slot.ranked = slot.onFront = slot.near = false;
+    if (spec.prune && t.walkedOne && t.decidedBy >= 0) {
+      int firstChanged = kAfterPages + 1;
+      for (std::size_t k = 0; k < t.at.size(); ++k) {
+        if (t.at[k] != t.last[k]) firstChanged = std::min(firstChanged, pages[k]);
+      }
+      if (t.decidedBy < firstChanged) {
+        slot.reason = t.reason;
+        return;
+      }
+    }
+    space.fill(t.at, t.settings, t.scratch);
+    const ui::Design& d = t.walker.run(t.settings);
+    walked.fetch_add(1, std::memory_order_relaxed);
+    slot.walked = true;
+    t.walkedOne = true;
+    t.last = t.at;
+    t.decidedBy = -1;
+    const std::optional<double> objective = Finite(spec.objective.of(d));
+    if (objective) {
+      slot.scored.candidate = slot.candidate;
+      slot.scored.key = spec.maximise ? -*objective : *objective;
+    }
+    if (Feasible(d)) {
+      slot.feasible = true;
+      slot.ranked = objective.has_value();
+      if (fronted) {
+        const auto loss = Finite(spec.frontLoss->of(d)), size = Finite(spec.frontSize->of(d));
+        if (loss && size) {
+          slot.onFront = true;
+          slot.scored.loss = *loss;
+          slot.scored.size = *size;
+          slot.scored.onFrontAxes = true;
+        }
+      }
+      return;
+    }
+    Fault fault = FirstFault(d, t.walker);
+    slot.reason = std::move(fault.reason);
+    slot.near = objective && fault.page >= 2;
+    // What decides the rejection of the candidates after it that give the
+    // same texts to the pages up to the fault's.
+    const std::size_t lastReached = [&] {
+      std::size_t r = 0;
+      for (std::size_t p = 0; p < d.reached.size(); ++p) {
+        if (d.reached[p]) r = p;
+      }
+      return r;
+    }();
+    const bool marked = fault.page >= 0 && t.walker.atNext(static_cast<std::size_t>(fault.page)).has_value();
+    if (marked && (fault.page <= 1 || (d.stopped && static_cast<std::size_t>(fault.page) == lastReached))) {
+      t.decidedBy = fault.page;
+      t.reason = slot.reason;
+    }
+  };
+
+  auto lastProgress = started;
+  std::map<std::string, Tally>::iterator lastReason = f.rejections.end();
+  auto deliver = [&](std::size_t s, std::size_t) {
+    Slot& slot = slots[s];
+    ++f.candidates;
+    if (!slot.feasible) {
+      if (lastReason != f.rejections.end() && lastReason->first == slot.reason) {
+        ++lastReason->second.count;
+        lastReason->second.first = std::min(lastReason->second.first, slot.candidate);
+      } else {
+        lastReason = f.rejections.try_emplace(slot.reason, Tally{0, slot.candidate}).first;
+        ++lastReason->second.count;
+        lastReason->second.first = std::min(lastReason->second.first, slot.candidate);
+      }
+      if (slot.near && f.near.wants(slot.scored)) f.near.offer(NearMiss{slot.scored, slot.reason});
+    } else {
+      ++f.feasible;
+      if (slot.ranked) {
+        f.best.offer(slot.scored);
+      } else {
+        ++out.unranked;
+      }
+      if (slot.onFront) f.front.offer(slot.scored.loss, slot.scored.size, slot.candidate);
+    }
+    if (control.progress && (f.candidates & 1023) == 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastProgress >= std::chrono::milliseconds(200)) {
+        lastProgress = now;
+        control.progress(
+            {f.candidates, end - begin, f.feasible, std::chrono::duration<double>(now - started).count()});
+      }
+    }
+  };
+
+  VisitPoints(
+      begin, end, threads, slots.size(),
+      [&]() -> PointVisit {
+        auto t = std::make_shared<Thread>();
+        return [&, t](std::size_t s, std::size_t position) { visit(*t, slots[s], position); };
+      },
+      deliver);
+  out.walked = walked.load();
+  out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (control.progress) control.progress({f.candidates, end - begin, f.feasible, out.seconds});
+  return out;
+}
+
+}  // namespace corvane::search

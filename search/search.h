@@ -1,0 +1,89 @@
+// The design search: every candidate of a space walked exactly as a design
+// (so its figures are the windows' figures), judged, and kept in bounded
+// memory as the best few by one figure, the Pareto front of two, the
+// closest rejected candidates and the rejections counted by reason.
+//
+//   SearchSpec spec;
+//   spec.space = ...;                       // settings and axes
+//   spec.objective = *FindFigure("total_loss");
+//   const SearchOutcome found = Search(spec, {.threads = AllThreads()});
+//   for (const Scored& s : found.findings.best.ranked()) ...
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "search/figures.h"
+#include "search/ranking.h"
+#include "search/space.h"
+
+namespace corvane::search {
+
+struct SearchSpec {
+  Space space;
+  Figure objective;
+  bool maximise = false;  // the higher the better
+  // The front's two figures, both the lower the better.
+  std::optional<Figure> frontLoss;
+  std::optional<Figure> frontSize;
+  std::size_t top = 20;
+  std::size_t nearMisses = 0;
+  // Skip the walks whose outcome a walk before them decided: see Search.
+  bool prune = true;
+  // The positions of the walk order (WalkOrder) this search covers: a
+  // shard's block.
+  std::uint64_t begin = 0;
+  std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
+};
+
+struct SearchProgress {
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  std::uint64_t feasible = 0;
+  double seconds = 0;
+};
+
+struct SearchControl {
+  unsigned threads = 1;
+  // On the calling thread, about five times a second.
+  std::function<void(const SearchProgress&)> progress;
+  // Set from any thread, it ends the search with Cancelled.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+class Cancelled : public std::runtime_error {
+ public:
+  Cancelled() : std::runtime_error("the search was cancelled") {}
+};
+
+struct SearchOutcome {
+  Findings findings;
+  std::uint64_t unranked = 0;  // feasible, but without a value of the objective
+  std::uint64_t walked = 0;    // the rest were skipped
+  double seconds = 0;
+};
+
+// Walks the candidates of `spec`'s block in the walk order on
+// `control.threads` threads. A feasible candidate with a value of the
+// objective is ranked by it; with both front figures it is offered to the
+// front. A rejected candidate is counted under the reason of its first
+// fault (FirstFault); one whose pages 1 and 2 passed and that has a value
+// of the objective is a near miss.
+//
+// With `prune`, a thread does not walk a candidate whose outcome the last
+// candidate it walked decided: that one's first fault was on page 1 or 2,
+// or its walk stopped at the gate of page 1, 2 or 3, and this one gives
+// those pages the same texts. A page's messages, problems and gate depend
+// only on the texts given to it and to the pages before it, so the skipped
+// candidate has the same first fault; it is counted under the same reason,
+// and it could be neither ranked nor a near miss. The findings are the same
+// as without pruning (a differential test holds them so); only `walked`
+// differs.
+SearchOutcome Search(const SearchSpec& spec, const SearchControl& control);
+
+}  // namespace corvane::search

@@ -1,0 +1,133 @@
+#include "search/space.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/numeric_text.h"
+
+namespace corvane::search {
+
+double RangeValue(double from, double step, std::size_t i) {
+  const double v = from + static_cast<double>(i) * step;
+  // A range through zero meets it as rounding noise (0.3 - 3 × 0.1 is about
+  // -5.6E-17): where i × step cancels FROM to a billionth of both FROM and
+  // the step, the value is zero, and never "-0". A value that is merely
+  // small beside the step (FROM itself, 1E-12 by 0.5) stays what it is.
+  if (v == 0 || (std::fabs(v) < std::fabs(step) * 1e-9 && std::fabs(v) <= std::fabs(from) * 1e-9)) return 0.0;
+  return v;
+}
+
+int Axis::page() const {
+  int first = kAfterPages;
+  for (const flyback::FieldDesc* f : fields) first = std::min(first, static_cast<int>(f->page));
+  return first;
+}
+
+Axis RangeAxis(const flyback::FieldDesc& key, double from, double step, std::size_t count) {
+  Axis a;
+  a.name = key.key;
+  a.fields = {&key};
+  a.count = count;
+  a.label = [from, step](std::size_t j) { return ShortText(RangeValue(from, step, j)); };
+  a.texts = [from, step](std::size_t j, std::vector<std::string>& texts) {
+    texts.resize(1);
+    texts[0] = ShortText(RangeValue(from, step, j));
+  };
+  return a;
+}
+
+Axis ListAxis(const flyback::FieldDesc& key, std::vector<std::string> values) {
+  Axis a;
+  a.name = key.key;
+  a.fields = {&key};
+  a.count = values.size();
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(values));
+  a.label = [shared](std::size_t j) { return (*shared)[j]; };
+  a.texts = [shared](std::size_t j, std::vector<std::string>& texts) {
+    texts.resize(1);
+    texts[0] = (*shared)[j];
+  };
+  return a;
+}
+
+std::uint64_t Space::count() const {
+  std::uint64_t n = 1;
+  for (const Axis& a : axes) n *= a.count;
+  return n;
+}
+
+void Space::indices(Candidate c, std::vector<std::size_t>& at) const {
+  at.resize(axes.size());
+  for (std::size_t k = axes.size(); k-- > 0;) {
+    at[k] = static_cast<std::size_t>(c % axes[k].count);
+    c /= axes[k].count;
+  }
+}
+
+Candidate Space::candidate(const std::vector<std::size_t>& at) const {
+  Candidate c = 0;
+  for (std::size_t k = 0; k < axes.size(); ++k) c = c * axes[k].count + at[k];
+  return c;
+}
+
+void Space::fill(const std::vector<std::size_t>& at, std::vector<ui::Setting>& out,
+                 std::vector<std::string>& scratch) const {
+  std::size_t fields = 0;
+  for (const Axis& a : axes) fields += a.fields.size();
+  if (out.size() != settings.size() + fields) {
+    out = settings;
+    for (const Axis& a : axes) {
+      for (const flyback::FieldDesc* f : a.fields) out.push_back({f, std::string()});
+    }
+  }
+  std::size_t place = settings.size();
+  for (std::size_t k = 0; k < axes.size(); ++k) {
+    axes[k].texts(at[k], scratch);
+    for (std::size_t f = 0; f < axes[k].fields.size(); ++f) {
+      out[place++].text = f < scratch.size() ? scratch[f] : std::string();
+    }
+  }
+}
+
+std::vector<ui::Setting> Space::settingsOf(Candidate c) const {
+  std::vector<std::size_t> at;
+  indices(c, at);
+  std::vector<ui::Setting> out;
+  std::vector<std::string> scratch;
+  fill(at, out, scratch);
+  return out;
+}
+
+std::vector<std::string> Space::labels(Candidate c) const {
+  std::vector<std::size_t> at;
+  indices(c, at);
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < axes.size(); ++k) out.push_back(axes[k].label(at[k]));
+  return out;
+}
+
+WalkOrder::WalkOrder(const Space& space) : space_(&space) {
+  for (std::size_t k = 0; k < space.axes.size(); ++k) order_.push_back(k);
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&](std::size_t a, std::size_t b) { return space.axes[a].page() < space.axes[b].page(); });
+}
+
+void WalkOrder::indices(std::uint64_t p, std::vector<std::size_t>& at) const {
+  at.resize(order_.size());
+  for (std::size_t k = order_.size(); k-- > 0;) {
+    const std::size_t axis = order_[k];
+    at[axis] = static_cast<std::size_t>(p % space_->axes[axis].count);
+    p /= space_->axes[axis].count;
+  }
+}
+
+std::uint64_t WalkOrder::positionOf(Candidate c) const {
+  std::vector<std::size_t> at;
+  space_->indices(c, at);
+  std::uint64_t p = 0;
+  for (const std::size_t axis : order_) p = p * space_->axes[axis].count + at[axis];
+  return p;
+}
+
+}  // namespace corvane::search

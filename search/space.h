@@ -1,0 +1,90 @@
+// A design search's space: the texts every candidate shares and the axes
+// it varies, each candidate one point of their cartesian product; and the
+// order the search walks them in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flyback/fields.h"
+#include "wizard/walk.h"
+
+namespace corvane::search {
+
+// A candidate's number in its space: the place of its point in the product
+// of the axes, the last axis varying fastest (the row order of a sweep of
+// the same grid). Shown to people counting from 1.
+using Candidate = std::uint64_t;
+
+// The value i of a range FROM + i × STEP, computed afresh for each i so that
+// no error piles up. Where i × STEP cancels FROM to a billionth of both, the
+// value is zero (never "-0"); a value merely small beside the step stays.
+double RangeValue(double from, double step, std::size_t i);
+
+// The number of pages whose texts a candidate gives; an axis that reaches
+// no page (an input of an analysis after the walk) counts as this page.
+inline constexpr int kAfterPages = static_cast<int>(flyback::kPageCount);
+
+// One varied quantity: the input fields one of its values sets (a key sets
+// its own box; a catalogue core the several boxes it fills), its number of
+// values, the texts of value j for those fields in order, and value j as a
+// listing shows it.
+struct Axis {
+  std::string name;
+  std::vector<const flyback::FieldDesc*> fields;
+  std::size_t count = 0;
+  std::function<void(std::size_t j, std::vector<std::string>& texts)> texts;
+  std::function<std::string(std::size_t j)> label;
+
+  // The first page any of its fields is on (0 for page 1), kAfterPages for none.
+  int page() const;
+};
+
+// An axis of the values FROM + j × STEP (j below count) of one key, each
+// given as its shortest text.
+Axis RangeAxis(const flyback::FieldDesc& key, double from, double step, std::size_t count);
+// An axis of these texts of one key.
+Axis ListAxis(const flyback::FieldDesc& key, std::vector<std::string> texts);
+
+struct Space {
+  std::vector<ui::Setting> settings;  // the texts every candidate is given, before the axes'
+  std::vector<Axis> axes;
+
+  // The product of the axes' counts (1 without axes, 0 when an axis is
+  // empty); the caller keeps it within a limit it states.
+  std::uint64_t count() const;
+  // The index into each axis of a candidate.
+  void indices(Candidate c, std::vector<std::size_t>& at) const;
+  Candidate candidate(const std::vector<std::size_t>& at) const;
+  // A candidate's texts: the shared settings, then each axis's fields.
+  std::vector<ui::Setting> settingsOf(Candidate c) const;
+  // The same into `out`, which keeps its strings between calls: the
+  // settings then every axis's fields, in order.
+  void fill(const std::vector<std::size_t>& at, std::vector<ui::Setting>& out,
+            std::vector<std::string>& scratch) const;
+  // Each axis's value of a candidate as its listing shows it.
+  std::vector<std::string> labels(Candidate c) const;
+};
+
+// The order the search walks a space in: the axes stably ordered by the
+// first page they reach, earlier pages outermost, so that consecutive
+// candidates share their first pages and a walker goes back to them
+// instead of walking them again. Position p of the walk is a point of that
+// product, the walk's last axis fastest.
+class WalkOrder {
+ public:
+  explicit WalkOrder(const Space& space);
+  // The index into each of the space's axes (in the space's order) of the
+  // candidate at position p.
+  void indices(std::uint64_t p, std::vector<std::size_t>& at) const;
+  std::uint64_t positionOf(Candidate c) const;
+
+ private:
+  const Space* space_;
+  std::vector<std::size_t> order_;  // the space's axes, outermost first
+};
+
+}  // namespace corvane::search

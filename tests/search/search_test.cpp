@@ -1,0 +1,280 @@
+// The search against the plain walk of every candidate: the same best
+// candidates and the same front; pruned against exhaustive, one thread
+// against many and blocks against the whole: the same findings.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "flyback/fields.h"
+#include "search/search.h"
+#include "search/verdict.h"
+
+namespace corvane::search {
+namespace {
+
+const flyback::FieldDesc& Key(const char* key) {
+  const flyback::FieldDesc* f = flyback::FindByKey(key);
+  EXPECT_NE(f, nullptr) << key;
+  return *f;
+}
+
+// The values an axis may take, as texts.
+struct Pool {
+  const char* key;
+  std::vector<const char*> values;
+};
+const std::vector<Pool>& Pools() {
+  static const std::vector<Pool> pools = {
+      {"n", {"2.5", "3", "3.5", "4", "4.5", "5", "7"}},
+      {"bmax", {"0.2", "0.25", "0.3", "0.35", "0.4"}},
+      {"vac_critical", {"100", "140", "180", "300"}},
+      {"pri_awg", {"24", "26", "28", "30", "32", "34"}},
+      {"sec_awg", {"20", "22", "24", "26", "29", "30", "33"}},
+      {"pri_layers", {"1", "2", "3", "4"}},
+      {"sec_layers", {"1", "2", "3"}},
+      {"pri_parallel", {"1", "2", "3"}},
+      {"sec_parallel", {"1", "2", "4"}},
+      {"po_rated", {"40", "60", "90"}},
+      {"vo_rated", {"12", "19", "32"}},
+      {"vac", {"88", "115", "230"}},
+      {"ae", {"50", "80", "120"}},
+      {"bw", {"6", "7.8", "10", "14"}},
+      {"h", {"2.5", "3.6", "6"}},
+  };
+  return pools;
+}
+
+// A random space of 2 to 4 axes and at most about 200 candidates, in a
+// random order of its axes.
+Space RandomSpace(std::mt19937& rng) {
+  Space space;
+  std::vector<std::size_t> picks(Pools().size());
+  for (std::size_t i = 0; i < picks.size(); ++i) picks[i] = i;
+  std::shuffle(picks.begin(), picks.end(), rng);
+  const std::size_t axes = 2 + rng() % 3;
+  std::uint64_t count = 1;
+  for (std::size_t a = 0; a < axes; ++a) {
+    const Pool& pool = Pools()[picks[a]];
+    std::vector<std::string> values(pool.values.begin(), pool.values.end());
+    std::shuffle(values.begin(), values.end(), rng);
+    values.resize(std::min<std::size_t>(values.size(), 1 + rng() % 5));
+    if (count * values.size() > 200) values.resize(std::max<std::size_t>(1, 200 / count));
+    count *= values.size();
+    space.axes.push_back(ListAxis(Key(pool.key), values));
+  }
+  // Now and then a shared text too.
+  if (rng() % 3 == 0) space.settings.push_back({&Key("rds_on"), rng() % 2 ? "0.8" : "2"});
+  return space;
+}
+
+SearchControl Threads(unsigned n, const std::atomic<bool>* cancel = nullptr) {
+  SearchControl c;
+  c.threads = n;
+  c.cancel = cancel;
+  return c;
+}
+
+SearchSpec SpecOf(Space space, std::size_t top, const char* objective = "total_loss", bool maximise = false) {
+  SearchSpec spec;
+  spec.space = std::move(space);
+  spec.objective = *FindFigure(objective);
+  spec.maximise = maximise;
+  spec.frontLoss = *FindFigure("total_loss");
+  spec.frontSize = *FindFigure("copper_mass");
+  spec.top = top;
+  spec.nearMisses = top;
+  return spec;
+}
+
+using Point = std::tuple<double, double, Candidate>;
+std::vector<Point> PointsOf(const Front& f) {
+  std::vector<Point> out;
+  for (const FrontPoint& p : f.points()) out.emplace_back(p.size, p.loss, p.candidate);
+  return out;
+}
+
+// The findings two searches must share, as comparable values.
+struct Seen {
+  std::uint64_t candidates, feasible;
+  std::vector<std::pair<Candidate, double>> best;
+  std::vector<std::tuple<Candidate, double, std::string>> near;
+  std::vector<Point> front;
+  std::vector<std::tuple<std::string, std::uint64_t, Candidate>> reasons;
+  bool operator==(const Seen&) const = default;
+};
+Seen SeenOf(const SearchOutcome& o) {
+  Seen s{o.findings.candidates, o.findings.feasible, {}, {}, PointsOf(o.findings.front), {}};
+  for (const Scored& b : o.findings.best.ranked()) s.best.emplace_back(b.candidate, b.key);
+  for (const NearMiss& m : o.findings.near.ranked())
+    s.near.emplace_back(m.scored.candidate, m.scored.key, m.reason);
+  for (const auto& [why, t] : o.findings.reasonsByCount()) s.reasons.emplace_back(why, t.count, t.first);
+  return s;
+}
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+  os << s.candidates << " candidates, " << s.feasible << " feasible; best";
+  for (const auto& [c, k] : s.best) os << ' ' << c << ':' << k;
+  os << "; reasons";
+  for (const auto& [why, n, first] : s.reasons) os << " [" << why << "] " << n << " from " << first << ';';
+  return os;
+}
+
+// The optimum reported is the optimum of the space: every candidate walked
+// on the plain path (a new page flow each) and ranked by hand.
+TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
+  std::mt19937 rng(2027);
+  std::size_t withFeasible = 0, withFront = 0;
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t top = 1 + rng() % 8;
+    const bool maximise = round % 5 == 4;
+    SearchSpec spec = SpecOf(RandomSpace(rng), top, maximise ? "copper_mass" : "total_loss", maximise);
+    const SearchOutcome found = Search(spec, Threads(1 + static_cast<unsigned>(rng() % 4)));
+
+    std::vector<Scored> ranked;
+    Front front;
+    std::uint64_t feasible = 0;
+    for (Candidate c = 0; c < spec.space.count(); ++c) {
+      const ui::Design d = ui::RunDesign(spec.space.settingsOf(c));
+      if (!d.complete() || !d.messages.empty()) continue;
+      ++feasible;
+      const auto value = spec.objective.of(d);
+      ASSERT_TRUE(value) << "a feasible design without " << spec.objective.key;
+      ranked.push_back({c, maximise ? -*value : *value});
+      front.offer(*spec.frontLoss->of(d), *spec.frontSize->of(d), c);
+    }
+    std::sort(ranked.begin(), ranked.end(), RanksBefore);
+    ranked.resize(std::min(ranked.size(), top));
+    const std::vector<Scored> best = found.findings.best.ranked();
+    ASSERT_EQ(best.size(), ranked.size()) << "round " << round;
+    for (std::size_t i = 0; i < best.size(); ++i) {
+      EXPECT_EQ(best[i].candidate, ranked[i].candidate) << "round " << round << ", rank " << i + 1;
+      EXPECT_EQ(best[i].key, ranked[i].key);
+    }
+    EXPECT_EQ(found.findings.feasible, feasible) << "round " << round;
+    EXPECT_EQ(found.findings.candidates, spec.space.count());
+    EXPECT_EQ(PointsOf(found.findings.front), PointsOf(front)) << "round " << round;
+    withFeasible += feasible > 0;
+    withFront += front.points().size() > 1;
+  }
+  // The rounds hold something to find.
+  EXPECT_GT(withFeasible, 30u);
+  EXPECT_GT(withFront, 10u);
+}
+
+// Pruning skips walks, never changes what is found; nor do the threads or
+// the blocks the walk is cut into.
+TEST(Search, PrunedThreadedAndBlockedSearchesFindWhatTheExhaustiveOneFinds) {
+  std::mt19937 rng(31);
+  std::uint64_t skipped = 0;
+  // Spaces with a fault of each page before axes of later pages: refused
+  // on page 2 (n), stopped on page 3 (a winding too deep), shown a message
+  // on page 3 without stopping (a gauge without triple-insulated wire).
+  auto fixed = [](std::vector<std::pair<const char*, std::vector<std::string>>> axes) {
+    Space space;
+    for (auto& [key, values] : axes) space.axes.push_back(ListAxis(Key(key), values));
+    return space;
+  };
+  const std::vector<Space> fixedSpaces = {
+      fixed({{"vac", {"88", "230"}}, {"sec_awg", {"29", "33"}}, {"n", {"3", "9"}}}),
+      fixed({{"h", {"0.5", "3.6"}}, {"vac", {"88", "115", "230"}}, {"pri_awg", {"28", "30"}}}),
+      fixed({{"sec_awg", {"33", "30"}}, {"vac", {"88", "100", "115", "230"}}}),
+  };
+  for (int round = 0; round < 150; ++round) {
+    SearchSpec spec =
+        SpecOf(round < 3 ? fixedSpaces[round] : RandomSpace(rng), round < 3 ? 20 : 1 + rng() % 6);
+    spec.prune = false;
+    const SearchOutcome exhaustive = Search(spec, Threads(1));
+    const Seen expected = SeenOf(exhaustive);
+    ASSERT_EQ(exhaustive.walked, spec.space.count());
+
+    spec.prune = true;
+    for (unsigned threads : {1u, 3u, 8u}) {
+      const SearchOutcome pruned = Search(spec, Threads(threads));
+      EXPECT_EQ(SeenOf(pruned), expected) << "round " << round << ", " << threads << " threads";
+      if (threads == 1) skipped += spec.space.count() - pruned.walked;
+    }
+    const std::uint64_t n = spec.space.count();
+    const std::uint64_t blocks = 1 + rng() % 5;
+    Findings merged(spec.top, spec.nearMisses);
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+      SearchSpec part = spec;
+      part.begin = n * b / blocks;
+      part.end = n * (b + 1) / blocks;
+      merged.merge(Search(part, Threads(2)).findings);
+    }
+    SearchOutcome whole;
+    whole.findings = merged;
+    EXPECT_EQ(SeenOf(whole), expected) << "round " << round << ", " << blocks << " blocks";
+  }
+  // Pruning did skip walks.
+  EXPECT_GT(skipped, 200u);
+}
+
+TEST(Search, CountsACandidateUnderTheFirstFaultOfTheEarliestPage) {
+  ui::Walker walker;
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> settings;
+    int page;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, -1, ""},
+      {{{"n", "9"}}, 1, "page 2: the turns ratio n is outside its usable range"},
+      // A turns ratio refused on page 2 comes before a winding that does not fit.
+      {{{"n", "9"}, {"pri_layers", "1"}}, 1, "page 2: the turns ratio"},
+      {{{"pri_layers", "1"}}, 2, "page 3: the primary winding is wider than the bobbin"},
+      {{{"h", "0.5"}}, 2, "page 3: the windings are deeper than the bobbin"},
+      {{{"sec_awg", "35"}}, 2, "page 3: no triple-insulated wire"},
+      {{{"vo_rated", "abc"}}, 0, "page 1: vo_rated (frmFB Text4(8)): \"…\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ui::Setting> settings;
+    for (const auto& [k, t] : c.settings) settings.push_back({&Key(k), t});
+    for (int twice = 0; twice < 2; ++twice) {  // also on pages the walker goes back to
+      const ui::Design& d = walker.run(settings);
+      const Fault f = FirstFault(d, walker);
+      EXPECT_EQ(f.page, c.page) << c.reason;
+      EXPECT_TRUE(f.reason.starts_with(c.reason)) << f.reason;
+      EXPECT_EQ(Feasible(d), c.page < 0) << c.reason;
+    }
+  }
+}
+
+TEST(Search, ACancelledSearchEndsWithCancelled) {
+  std::mt19937 rng(3);
+  SearchSpec spec = SpecOf(RandomSpace(rng), 5);
+  std::atomic<bool> cancel{true};
+  EXPECT_THROW(Search(spec, Threads(4, &cancel)), Cancelled);
+}
+
+TEST(Space, NumbersCandidatesAsASweepOfTheSameGridRowsItsPoints) {
+  Space space;
+  space.axes.push_back(RangeAxis(Key("n"), 3, 0.5, 3));
+  space.axes.push_back(ListAxis(Key("pri_awg"), {"28", "30"}));
+  space.axes.push_back(RangeAxis(Key("vo_rated"), 12, 7, 2));
+  ASSERT_EQ(space.count(), 12u);
+  // The last axis fastest.
+  EXPECT_EQ(space.labels(0), (std::vector<std::string>{"3", "28", "12"}));
+  EXPECT_EQ(space.labels(1), (std::vector<std::string>{"3", "28", "19"}));
+  EXPECT_EQ(space.labels(11), (std::vector<std::string>{"4", "30", "19"}));
+  // The walk puts page 1's axis outermost, then page 2's, then page 3's.
+  const WalkOrder order(space);
+  std::vector<std::size_t> at;
+  order.indices(1, at);
+  EXPECT_EQ(at, (std::vector<std::size_t>{0, 1, 0}));
+  order.indices(6, at);
+  EXPECT_EQ(at, (std::vector<std::size_t>{0, 0, 1}));
+  std::set<Candidate> seen;
+  for (std::uint64_t p = 0; p < space.count(); ++p) {
+    order.indices(p, at);
+    EXPECT_EQ(order.positionOf(space.candidate(at)), p);
+    seen.insert(space.candidate(at));
+  }
+  EXPECT_EQ(seen.size(), space.count());
+}
+
+}  // namespace
+}  // namespace corvane::search
