@@ -132,12 +132,12 @@ h2 { font-size: 9.5pt; margin: 2.5mm 0 1mm 0; }
 .status { font-weight: bold; padding: 1mm 2mm; margin-bottom: 2mm; border-radius: 1mm; }
 .complete { background: #e2f3e2; color: #1b5e20; }
 .phys td.v { font-weight: bold; }
-.phys td.r { color: #a01010; font-size: 6pt; }
+.phys td.r { color: #a01010; font-size: 8pt; }
 .checks td, .checks th { border-bottom: 0.2mm solid #ccc; }
 .checks tr.failed td { color: #a01010; }
-.methods { font-size: 6pt; }
+.methods { font-size: 8pt; }
 .methods td { padding: 0.1mm 0.8mm; }
-.refs { font-size: 6pt; padding-left: 5mm; margin: 0.5mm 0; }
+.refs { font-size: 8pt; padding-left: 5mm; margin: 0.5mm 0; }
 .incomplete { background: #fde2e2; color: #a01010; }
 .attention { background: #fff0c2; color: #6b4300; }
 tr.refused td { color: #a01010; font-style: italic; }

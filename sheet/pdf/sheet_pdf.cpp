@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "sheet/sheet_layout.h"
 
@@ -401,16 +402,20 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
            kFigureColumnMm, kCurveHeightMm);
 }
 
-// The physical analysis: its figures, checks and notes.
-void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
+// The physical analysis: its figures, checks and notes, on a page of its own
+// and, when its figures need more room, the next (`newPage` starts it);
+// `end` is where the last page's figures end. False when a page could not
+// be started.
+bool PhysicalPages(SheetPainter& s, const PhysicalSection& ph, const std::function<bool()>& newPage,
+                   double& end) {
   double y = 0;
   s.text(0, y, kSheetWidthMm, 6.5, "Physical analysis", 13, 0, true);
   y += 7;
   const std::string setup = "Beside the pages' classic figures, which stay as they are. " + ph.setup;
-  const double sh = s.wrappedHeight(kSheetWidthMm, setup, 7);
-  s.text(0, y, kSheetWidthMm, sh, setup, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+  const double sh = s.wrappedHeight(kSheetWidthMm, setup, kTablePt);
+  s.text(0, y, kSheetWidthMm, sh, setup, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kQuiet);
   y += sh + 1.5;
-  s.text(0, y, kSheetWidthMm, 5, "Checks: " + std::to_string(ph.failed) + " failed", 8.5, 0, true);
+  s.text(0, y, kSheetWidthMm, 5, "Checks: " + std::to_string(ph.failed) + " failed", kHeadingPt, 0, true);
   y += 5.5;
   const double widths[] = {30, 36, 16, kSheetWidthMm - 82};
   s.fill(0, y, kSheetWidthMm, kRow, kHead);
@@ -438,7 +443,7 @@ void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
     s.hline(0, y, kSheetWidthMm, QColor(204, 204, 204), 0.2);
   }
   y += 2;
-  s.text(0, y, kSheetWidthMm, 5, "Where the classic figures differ", 8.5, 0, true);
+  s.text(0, y, kSheetWidthMm, 5, "Where the classic figures differ", kHeadingPt, 0, true);
   y += 5.5;
   if (ph.notes.empty()) {
     s.text(0, y, kSheetWidthMm, kRow, "Nowhere by more than 10 %.", kTablePt);
@@ -451,64 +456,101 @@ void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
     y += h + 0.5;
   }
   y += 2;
-  // The figures in two columns, each group whole.
-  const std::size_t half = PhysicalColumnSplit(ph);
-  const double top = y, w = kFigureColumnMm, cl = 50, cv = 19, cu = w - cl - cv, row = 3.15;
-  for (std::size_t column = 0; column < 2; ++column) {
-    double cy = top;
-    const double cx = column * (kFigureColumnMm + 4);
-    for (std::size_t g = column == 0 ? 0 : half; g < (column == 0 ? half : ph.groups.size()); ++g) {
-      s.fill(cx, cy, w, row, kHead);
-      s.text(cx + 0.8, cy, w - 1.6, row, ph.groups[g].title, kTablePt - 0.2, 0, true);
-      cy += row;
-      for (const PhysicalFigure& f : ph.groups[g].figures) {
-        s.text(cx + 0.8, cy, cl - 1.2, row, f.label, kTablePt - 0.3);
-        double h = row;
-        if (f.reason.empty()) {
-          s.text(cx + cl, cy, cv - 0.8, row, f.value, kTablePt - 0.3, Qt::AlignRight, true);
-          s.text(cx + cl + cv + 0.8, cy, cu - 0.8, row, f.unit, kTablePt - 0.3);
-        } else {
-          h = std::max(row, s.wrappedHeight(cv + cu - 0.8, f.reason, 5.5) + 0.4);
-          s.text(cx + cl, cy + 0.3, cv + cu - 0.8, h - 0.3, f.reason, 5.5, Qt::TextWordWrap | Qt::AlignTop,
-                 false, kWarn);
-        }
-        cy += h;
+  // The figures in two columns, each group whole, the first column filled
+  // before the second, and a page after this one when they do not fit.
+  const double w = kFigureColumnMm, cl = 50, cv = 19, cu = w - cl - cv, row = kRow;
+  auto figureHeight = [&](const PhysicalFigure& f) {
+    double h = row * Lines(s, cl - 1.2, f.label);
+    if (!f.reason.empty()) h = std::max(h, s.wrappedHeight(cv + cu - 0.8, f.reason, kTablePt) + 0.4);
+    return h;
+  };
+  double top = y, cy = y;
+  end = y;
+  std::size_t column = 0;
+  for (const PhysicalGroup& group : ph.groups) {
+    double height = row;
+    for (const PhysicalFigure& f : group.figures) height += figureHeight(f);
+    if (cy + height > kSheetHeightMm && cy > top) {
+      if (column == 0) {
+        column = 1;
+      } else {
+        if (!newPage()) return false;
+        top = 0;
+        column = 0;
+        end = 0;
       }
+      cy = top;
     }
+    const double cx = static_cast<double>(column) * (kFigureColumnMm + 4);
+    s.fill(cx, cy, w, row, kHead);
+    s.text(cx + 0.8, cy, w - 1.6, row, group.title, kTablePt, 0, true);
+    cy += row;
+    for (const PhysicalFigure& f : group.figures) {
+      // A long label wraps onto more lines of its row.
+      const double h = figureHeight(f);
+      s.text(cx + 0.8, cy + 0.35, cl - 1.2, h, f.label, kTablePt, Qt::TextWordWrap | Qt::AlignTop);
+      if (f.reason.empty()) {
+        s.text(cx + cl, cy, cv - 0.8, row, f.value, kTablePt, Qt::AlignRight, true);
+        s.text(cx + cl + cv + 0.8, cy, cu - 0.8, row, f.unit, kTablePt);
+      } else {
+        s.text(cx + cl, cy + 0.3, cv + cu - 0.8, h - 0.3, f.reason, kTablePt, Qt::TextWordWrap | Qt::AlignTop,
+               false, kWarn);
+      }
+      cy += h;
+    }
+    end = std::max(end, cy);
   }
+  return true;
 }
 
-// How each figure is computed, the references and what is not modelled.
-void MethodsPage(SheetPainter& s, const PhysicalSection& ph) {
-  double y = 0;
-  s.text(0, y, kSheetWidthMm, 5, "How each figure is computed", 8.5, 0, true);
-  y += 5.5;
-  const double kw = 26, mw = kSheetWidthMm - kw, pt = 5.6;
+// How each figure is computed, the references and what is not modelled,
+// from `y` on the page, on as many pages as they take (`newPage` starts the
+// next); false when a page could not be started.
+bool MethodsPages(SheetPainter& s, const PhysicalSection& ph, const std::function<bool()>& newPage,
+                  double y) {
+  // Room for `h` more on this page, else a new one.
+  auto room = [&](double h) {
+    if (y + h <= kSheetHeightMm || y == 0) return true;
+    if (!newPage()) return false;
+    y = 0;
+    return true;
+  };
+  auto heading = [&](const char* title) {
+    if (!room(5 + kRow)) return false;
+    s.text(0, y, kSheetWidthMm, 5, title, kHeadingPt, 0, true);
+    y += 5.5;
+    return true;
+  };
+  if (!heading("How each figure is computed")) return false;
+  // The keys stand on one line: the longest takes 35 mm at 8 pt.
+  const double kw = 37, mw = kSheetWidthMm - kw, pt = kTablePt;
   for (const PhysicalMethod& m : ph.methods) {
     const std::string text = m.method + " [" + std::to_string(m.reference) + "]";
-    const double h = std::max(2.6, s.wrappedHeight(mw - 0.8, text, pt));
-    s.text(0, y, kw - 0.8, 2.6, m.key, pt);
+    const double h = s.wrappedHeight(mw - 0.8, text, pt);
+    if (!room(h)) return false;
+    s.text(0, y, kw - 0.8, h, m.key, pt, Qt::AlignTop);
     s.text(kw, y, mw - 0.8, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
-    y += h + 0.1;
+    y += h + 0.2;
   }
   y += 1.5;
-  s.text(0, y, kSheetWidthMm, 5, "References", 8.5, 0, true);
-  y += 5;
+  if (!heading("References")) return false;
   for (std::size_t i = 0; i < ph.references.size(); ++i) {
     const std::string text = std::to_string(i + 1) + ". " + ph.references[i];
     const double h = s.wrappedHeight(kSheetWidthMm, text, pt);
+    if (!room(h)) return false;
     s.text(0, y, kSheetWidthMm, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
-    y += h + 0.1;
+    y += h + 0.2;
   }
   y += 1.5;
-  s.text(0, y, kSheetWidthMm, 5, "What the analysis does not model", 8.5, 0, true);
-  y += 5;
+  if (!heading("What the analysis does not model")) return false;
   for (const std::string& n : ph.notModelled) {
     const std::string text = "\u2022 " + n;
     const double h = s.wrappedHeight(kSheetWidthMm, text, pt);
+    if (!room(h)) return false;
     s.text(0, y, kSheetWidthMm, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
-    y += h + 0.1;
+    y += h + 0.2;
   }
+  return true;
 }
 
 }  // namespace
@@ -525,12 +567,16 @@ bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device) {
   }
   SecondPage(s, sheet);
   if (sheet.physical.present) {
-    for (auto page : {PhysicalPage, MethodsPage}) {
-      if (!device.newPage()) {
-        p.end();
-        return false;
-      }
-      page(s, sheet.physical);
+    const std::function<bool()> newPage = [&device] { return device.newPage(); };
+    if (!newPage()) {
+      p.end();
+      return false;
+    }
+    double end = 0;
+    if (!PhysicalPages(s, sheet.physical, newPage, end) ||
+        !MethodsPages(s, sheet.physical, newPage, end + 4)) {
+      p.end();
+      return false;
     }
   }
   return p.end();

@@ -101,13 +101,16 @@ class ReportBrowserTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnFourA4Pages) {
+TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnA4Pages) {
   const std::string html = dir.file("typical.html");
   ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --out " + Quote(html)).status, 0);
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 4);
+  // Two pages of the classic figures, then the physical analysis (at 8 pt
+  // it takes four).
+  EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
+  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 6);
   EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
   const std::string text = ui::testing::PdfText(p.pdf);
   ASSERT_FALSE(text.empty());
@@ -138,7 +141,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheSheetAtEightPointsAtLeast) {
     const Printed p = PrintToPdf(html);
     ASSERT_EQ(p.status, 0) << p.log;
     EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(p.pdf)), "");
-    EXPECT_EQ(ui::testing::PdfPages(p.pdf), 2);
+    EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
     const std::string text = ui::testing::PdfText(p.pdf);
     const std::string key(set, std::string_view(set).find('='));
     const std::string value = std::string_view(set).substr(key.size() + 1).data();

@@ -122,8 +122,9 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   const Outcome r = Report({"--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-  // Two pages of the classic figures, two of the physical analysis.
-  EXPECT_EQ(ui::testing::PdfPages(path), 4);
+  // Two pages of the classic figures, three of the physical analysis at 8 pt.
+  EXPECT_EQ(ui::testing::SheetPagesFault(path), "");
+  EXPECT_EQ(ui::testing::PdfPages(path), 5);
   const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
   EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
@@ -231,7 +232,7 @@ TEST_F(ReportTest, TheSheetIsLegibleAndEachFigureSaysWhatItShows) {
     args.insert(args.end(), {"--out", pdf});
     Report(args);
     EXPECT_EQ(Joined(ui::testing::SmallWords(pdf)), "");
-    EXPECT_EQ(ui::testing::PdfPages(pdf), 2);
+    EXPECT_EQ(ui::testing::SheetPagesFault(pdf), "");
     args.back() = html;
     Report(args);
     const std::string page = ReadFile(html);

@@ -59,8 +59,10 @@ class PrintSheetTest : public QObject {
     QCOMPARE(
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
-    // Two pages of the classic figures, two of the physical analysis.
-    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 4);
+    // Two pages of the classic figures, three of the physical analysis at 8 pt.
+    QCOMPARE(QString::fromStdString(ui::testing::SheetPagesFault(dir.filePath("typical.pdf").toStdString())),
+             QString());
+    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 5);
     // Printed on A4, no text below 8 pt but the schematic's subscripts.
     QCOMPARE(QString::fromStdString(
                  ui::testing::Joined(ui::testing::SmallWords(dir.filePath("typical.pdf").toStdString()))),

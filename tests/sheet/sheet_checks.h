@@ -113,6 +113,40 @@ inline std::vector<std::string> MissingValues(const std::string& text, const Des
   return missing;
 }
 
+// The text of one page of a PDF.
+inline std::string PdfPageText(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  return RunShell("pdftotext -layout -f " + n + " -l " + n + " " + Quote(pdf) + " - 2>/dev/null").out;
+}
+
+// Why a PDF is not the build sheet with its classic figures whole on its
+// first two pages (the title block, pages 1 and 2 on the first; pages 3 and
+// 4, the winding instructions and every figure on the second) and the
+// physical analysis, when there is one, on the pages after; empty when it
+// is.
+inline std::string SheetPagesFault(const std::string& pdf) {
+  const int pages = PdfPages(pdf);
+  if (pages < 2) return "the PDF has " + std::to_string(pages) + " pages";
+  const std::string first = PdfPageText(pdf, 1), second = PdfPageText(pdf, 2);
+  for (const char* part : {"Build sheet:", "Page 1/4", "Page 2/4"}) {
+    if (first.find(part) == std::string::npos) return std::string("page 1 lacks ") + part;
+  }
+  for (const char* part :
+       {"Page 3/4", "Page 4/4", "Winding instructions", "Loss budget", "Losses against the AC input"}) {
+    if (second.find(part) == std::string::npos) return std::string("page 2 lacks ") + part;
+  }
+  for (int p = 3; p <= pages; ++p) {
+    const std::string text = PdfPageText(pdf, p);
+    if (p == 3 && text.find_first_not_of(" \n\f") != text.find("Physical analysis")) {
+      return "page 3 does not begin with the physical analysis";
+    }
+    for (const char* classic : {"Page 4/4", "Losses against the AC input", "Winding instructions"}) {
+      if (text.find(classic) != std::string::npos) return "page " + std::to_string(p) + " holds " + classic;
+    }
+  }
+  return {};
+}
+
 // The words of a PDF set smaller than `points`, as pdftotext measures them:
 // a word's box is its typeface's ascent and descent, 1.16 of its size for
 // DejaVu Sans. A subscript (a smaller word that starts where a word of the
