@@ -154,29 +154,33 @@ consteval RecordFields Fields(Members... members) {
   return (RecordFields{0} | ... | FieldBit(members));
 }
 
+// The singles of a set (its bits below kSingleFields.size()), and its
+// MixedValues shifted down to bit 0.
+constexpr RecordFields SinglesOf(RecordFields fields) {
+  return fields & ((RecordFields{1} << kSingleFields.size()) - 1);
+}
+constexpr RecordFields MixedOf(RecordFields fields) { return fields >> kSingleFields.size(); }
+
 // Calls single(member) or mixed(member) for each field of the set, in field order.
 template <class Single, class Mixed>
 void ForEachField(RecordFields fields, Single&& single, Mixed&& mixed) {
-  for (; fields != 0; fields &= fields - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(fields));
-    if (i < kSingleFields.size()) {
-      single(kSingleFields[i]);
-    } else {
-      mixed(kMixedFields[i - kSingleFields.size()]);
-    }
+  for (RecordFields left = SinglesOf(fields); left != 0; left &= left - 1) {
+    single(kSingleFields[static_cast<std::size_t>(std::countr_zero(left))]);
+  }
+  for (RecordFields left = MixedOf(fields); left != 0; left &= left - 1) {
+    mixed(kMixedFields[static_cast<std::size_t>(std::countr_zero(left))]);
   }
 }
 
 // Whether the two records hold the same values to the bit in the fields of the set.
 inline bool Identical(const DesignState& a, const DesignState& b, RecordFields fields) {
-  for (; fields != 0; fields &= fields - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(fields));
-    if (i < kSingleFields.size()) {
-      if (!Identical(a.*kSingleFields[i], b.*kSingleFields[i])) return false;
-    } else if (!Identical(a.*kMixedFields[i - kSingleFields.size()],
-                          b.*kMixedFields[i - kSingleFields.size()])) {
-      return false;
-    }
+  for (RecordFields left = SinglesOf(fields); left != 0; left &= left - 1) {
+    const auto m = kSingleFields[static_cast<std::size_t>(std::countr_zero(left))];
+    if (!Identical(a.*m, b.*m)) return false;
+  }
+  for (RecordFields left = MixedOf(fields); left != 0; left &= left - 1) {
+    const auto m = kMixedFields[static_cast<std::size_t>(std::countr_zero(left))];
+    if (!Identical(a.*m, b.*m)) return false;
   }
   return true;
 }

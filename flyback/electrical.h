@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/record_view.h"
 #include "flyback/electrical_fields.h"
 #include "flyback/messages.h"
 
@@ -19,39 +20,26 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 // the charge the load takes while the bridge does not conduct, with the
 // capacitance, efficiency, line frequency and bridge time of the record. All
 // in double; CalculationFailure for a zero capacitance, efficiency or line
-// frequency.
+// frequency. The first reads the record as it is; the second through a
+// calculation's view.
 double ValleySquare(double vac, double power, const DesignState& state);
+double ValleySquare(double vac, double power, RecordView& record);
 
 // Reads the twelve inputs into the record, recomputes the switching period
 // from the frequency (a frequency without a finite period, such as 0, leaves
 // the last one), and computes the highest bulk voltage, the valley
-// voltages at rated and surge load and the two output currents.
-//
-// With `inputIncomplete` set the run does nothing and gives a result without
-// writes and with the record unchanged. When either valley voltage has no
-// real value (its square is not above 0) the inputs and the switching period
-// still go into the record, and the five results keep what they held: the
-// result has no writes and a shortfall (NoValleyVoltage) naming the power of
-// the load that leaves no valley, the rated one when both do.
-Outcome<Result> CalcBulkVoltages(const Texts& texts, const DesignState& state, bool inputIncomplete);
-// What CalcBulkVoltages of a complete page uses of the record: the last
-// switching period, and the five results it leaves when the valley has no
-// real value.
-inline constexpr RecordUse kBulkVoltagesUse{
-    Fields(&DesignState::Ts, &DesignState::VsMax, &DesignState::VsMinRatedText, &DesignState::VsMinSurge,
-           &DesignState::IoRated, &DesignState::IoSurge),
-    Fields(&DesignState::VacMin, &DesignState::VacMax, &DesignState::FLine, &DesignState::VoRated,
-           &DesignState::PoRated, &DesignState::PoSurge, &DesignState::TSurge, &DesignState::TSurgePeriod,
-           &DesignState::Fsw, &DesignState::Efficiency, &DesignState::TBridge, &DesignState::CBulk,
-           &DesignState::Ts, &DesignState::VsMax, &DesignState::VsMinRatedText, &DesignState::VsMinSurge,
-           &DesignState::IoRated, &DesignState::IoSurge)};
+// voltages at rated and surge load and the two output currents. When either
+// valley voltage has no real value (its square is not above 0) the inputs
+// and the switching period still go into the record, and the five results
+// keep what they held: the result has no writes and a shortfall
+// (NoValleyVoltage) naming the power of the load that leaves no valley, the
+// rated one when both do.
+Outcome<Result> CalcBulkVoltages(const Texts& texts, RecordView& record);
 
 // The page's load computation: the inputs in the load step's order, the
-// switching period, then CalcBulkVoltages.
-Outcome<Result> LoadElectricalParameters(const Texts& texts, const DesignState& state);
-// The same fields: when the bulk voltages do not complete, the inputs and
-// the period still go into the record.
-inline constexpr RecordUse kLoadElectricalParametersUse = kBulkVoltagesUse;
+// switching period, then CalcBulkVoltages; when the bulk voltages do not
+// complete, the inputs and the period still go into the record.
+Outcome<Result> LoadElectricalParameters(const Texts& texts, RecordView& record);
 
 // The inputs whose change first tests their number against an upper bound:
 // at or above it (above it, when not refused on the bound) the page shows

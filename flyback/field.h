@@ -193,11 +193,10 @@ struct CalcFailure {
 };
 
 // What a calculation gives back: the texts it writes, in the order it
-// writes them, and the design record as the run leaves it.
+// writes them. What it writes into the design record its RecordView holds.
 template <class F>
 struct CalcResult {
   std::vector<FieldWrite<F>> writes;  // in the order the calculation writes them
-  DesignState state;                  // the record after the run
   // A run that took its inputs into the record but could not give its
   // results: why, and it writes no text. Empty for a run that completed.
   std::optional<CalcFailure> shortfall;
@@ -209,16 +208,7 @@ struct CalcResult {
     }
     return nullptr;
   }
-};
-
-// The record fields a calculation reads, and those it may write. Its
-// outcome depends on the record only through `reads`; a field it writes only
-// on some paths counts as read, so that every record it gives is the one it
-// started from with the fields of `writes` replaced by values that depend on
-// the texts and `reads` alone.
-struct RecordUse {
-  RecordFields reads = kEveryField;
-  RecordFields writes = kEveryField;
+  friend bool operator==(const CalcResult&, const CalcResult&) = default;
 };
 
 // A calculation's result or its failure. Reads like std::optional: a failed
@@ -239,6 +229,7 @@ class Outcome {
   T value_or(T otherwise) const { return has_value() ? **this : std::move(otherwise); }
   // The failure; only for an outcome that failed.
   const CalcFailure& failure() const { return std::get<1>(v_); }
+  friend bool operator==(const Outcome&, const Outcome&) = default;
 
  private:
   std::variant<T, CalcFailure> v_;

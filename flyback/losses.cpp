@@ -10,23 +10,24 @@
 
 namespace corvane::flyback::loss {
 
+using D = DesignState;
+
 Outcome<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string_view rsenText,
-                                           const DesignState& state) {
+                                           RecordView& s) {
   try {
-    const DesignState& s = state;
-    const double dpri = s.DpriText.toDouble();
+    const double dpri = s[&D::DpriText].toDouble();
 
     // The average current while the MOSFET conducts: the input power drawn
     // at the valley voltage, spread over the on-time.
     const float inputCurrent =
-        ToSingleValue(Div(Div(static_cast<double>(s.PoRated), static_cast<double>(s.Efficiency)),
-                          static_cast<double>(s.VsMin)));
+        ToSingleValue(Div(Div(static_cast<double>(s[&D::PoRated]), static_cast<double>(s[&D::Efficiency])),
+                          static_cast<double>(s[&D::VsMin])));
     const std::string average =
         PatternText(Div(static_cast<double>(inputCurrent), dpri), Pattern::TwoDecimals);
 
     // The ripple: volt-microseconds over millihenries, hence the 1000.
-    const double ripple =
-        Div(Div(static_cast<double>(s.VsMin) * dpri * s.Ts, static_cast<double>(s.Lpri)), 1000.0);
+    const double ripple = Div(
+        Div(static_cast<double>(s[&D::VsMin]) * dpri * s[&D::Ts], static_cast<double>(s[&D::Lpri])), 1000.0);
 
     PrimaryLossCarry carry;
     carry.DeltaIlText = PatternText(ripple, Pattern::TwoDecimals);
@@ -50,7 +51,7 @@ Outcome<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string
         PatternText(Finite(FieldNumber(rdsText, Describe(Field::RdsOn)) * i2), Pattern::TwoDecimals);
     const std::string sense =
         PatternText(Finite(FieldNumber(rsenText, Describe(Field::Rsen)) * i2), Pattern::TwoDecimals);
-    const std::string wire = PatternText(Finite(s.RpriText.toDouble() * i2), Pattern::TwoDecimals);
+    const std::string wire = PatternText(Finite(s[&D::RpriText].toDouble() * i2), Pattern::TwoDecimals);
     const std::string total =
         ShortText(Finite(LeadingValue(mosfet) + LeadingValue(sense) + LeadingValue(wire)));
 
@@ -59,7 +60,6 @@ Outcome<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string
                      {Field::PriPeak, peak},       {Field::PriRms, rms},
                      {Field::MosfetLoss, mosfet},  {Field::SenseLoss, sense},
                      {Field::PriWireLoss, wire},   {Field::TotalPriLoss, total}};
-    r.calc.state = state;
     r.carry = carry;
     return r;
   } catch (const CalculationFailure& e) {
@@ -71,15 +71,14 @@ namespace {
 
 // The eight secondary writes of CalcSecondaryLoss.
 Outcome<std::vector<FieldWrite<Field>>> SecondaryLossWrites(std::string_view totalPrimaryText,
-                                                            const PrimaryLossCarry& carry,
-                                                            const DesignState& state) {
+                                                            const PrimaryLossCarry& carry, RecordView& s) {
   try {
-    const DesignState& s = state;
-    const double n = s.N;
-    const double dsec = s.DsecText.toDouble();
+    const double n = s[&D::N];
+    const double dsec = s[&D::DsecText].toDouble();
 
     // The secondary currents are the primary ones scaled by the turns ratio.
-    const std::string average = PatternText(Div(static_cast<double>(s.IoRated), dsec), Pattern::TwoDecimals);
+    const std::string average =
+        PatternText(Div(static_cast<double>(s[&D::IoRated]), dsec), Pattern::TwoDecimals);
     const std::string ripple =
         PatternText(Finite(RequireDouble(carry.DeltaIlText) * n), Pattern::TwoDecimals);
     const std::string peak = PatternText(Finite(carry.IlmaxValue * n), Pattern::TwoDecimals);
@@ -95,7 +94,7 @@ Outcome<std::vector<FieldWrite<Field>>> SecondaryLossWrites(std::string_view tot
     const float is = RequireSingle(rms);
 
     const std::string winding =
-        PatternText(Finite(Pow(is, 2) * static_cast<double>(s.Rsec)), Pattern::TwoDecimals);
+        PatternText(Finite(Pow(is, 2) * static_cast<double>(s[&D::Rsec])), Pattern::TwoDecimals);
     const std::string wire = "0";
     const std::string totalSecondary = ShortText(Finite(LeadingValue(wire) + LeadingValue(winding)));
     const std::string total =
@@ -117,26 +116,23 @@ Outcome<std::vector<FieldWrite<Field>>> SecondaryLossWrites(std::string_view tot
 }  // namespace
 
 Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
-                                             const DesignState& state) {
-  auto writes = SecondaryLossWrites(totalPrimaryText, carry, state);
+                                             RecordView& s) {
+  auto writes = SecondaryLossWrites(totalPrimaryText, carry, s);
   if (!writes) return writes.failure();
-  return CalcResult<Field>{std::move(*writes), state, {}};
+  return CalcResult<Field>{std::move(*writes)};
 }
 
-Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText,
-                               const DesignState& state) {
-  Outcome<PrimaryLossResult> primary = CalcPrimaryLoss(rdsText, rsenText, state);
+Outcome<LossResult> CalcLosses(const TextView<Field>& texts, RecordView& s) {
+  Outcome<PrimaryLossResult> primary = CalcPrimaryLoss(texts[Field::RdsOn], texts[Field::Rsen], s);
   if (!primary) return primary.failure();
   const std::string* totalPrimary = primary->calc.textOf(Field::TotalPriLoss);
-  auto secondary = SecondaryLossWrites(*totalPrimary, primary->carry, state);
+  auto secondary = SecondaryLossWrites(*totalPrimary, primary->carry, s);
   if (!secondary) return secondary.failure();
 
   LossResult r;
   r.calc.writes = std::move(primary->calc.writes);
   r.calc.writes.insert(r.calc.writes.end(), std::make_move_iterator(secondary->begin()),
                        std::make_move_iterator(secondary->end()));
-  // The primary run's record: the one the pair started from.
-  r.calc.state = std::move(primary->calc.state);
   r.carry = std::move(primary->carry);
   return r;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/record_view.h"
 #include "flyback/loss_fields.h"
 
 namespace corvane::flyback::loss {
@@ -21,7 +22,7 @@ struct PrimaryLossCarry {
 };
 
 struct PrimaryLossResult {
-  CalcResult<Field> calc;  // the eight primary writes; the record unchanged
+  CalcResult<Field> calc;  // the eight primary writes
   PrimaryLossCarry carry;
 };
 
@@ -29,26 +30,23 @@ struct PrimaryLossResult {
 // resistor text of the page, at the record's operating point. Fails when a
 // text is not a number or a divisor is zero.
 Outcome<PrimaryLossResult> CalcPrimaryLoss(std::string_view rdsText, std::string_view rsenText,
-                                           const DesignState& state);
+                                           RecordView& record);
 
 // The secondary currents and loss and the total loss, from the working values
 // of the primary run just before and the text it gave the total primary box.
 Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, const PrimaryLossCarry& carry,
-                                             const DesignState& state);
+                                             RecordView& record);
 
 struct LossResult {
-  CalcResult<Field> calc;  // the sixteen writes, primary first; the record unchanged
+  CalcResult<Field> calc;  // the sixteen writes, primary first
   PrimaryLossCarry carry;
+  friend bool operator==(const LossResult&, const LossResult&) = default;
 };
 
-// The primary run and then the secondary one. When either fails the pair
-// fails as a whole, and the page keeps its texts and working values.
-Outcome<LossResult> CalcLosses(std::string_view rdsText, std::string_view rsenText, const DesignState& state);
-inline constexpr RecordUse kLossesUse{
-    Fields(&DesignState::DpriText, &DesignState::PoRated, &DesignState::Efficiency, &DesignState::VsMin,
-           &DesignState::Ts, &DesignState::Lpri, &DesignState::RpriText, &DesignState::N,
-           &DesignState::DsecText, &DesignState::IoRated, &DesignState::Rsec),
-    0};
+// The primary run and then the secondary one, for the on-resistance and
+// the sense resistor texts of the page. When either fails the pair fails as
+// a whole, and the page keeps its texts and working values.
+Outcome<LossResult> CalcLosses(const TextView<Field>& texts, RecordView& record);
 
 // The texts the page starts with.
 inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }

@@ -8,8 +8,10 @@
 namespace corvane::flyback::loss {
 namespace {
 
-const char* ModeOf(float vac, const DesignState& s) {
-  return vac >= s.VacCritical ? kDiscontinuousMode : kContinuousMode;
+using D = DesignState;
+
+const char* ModeOf(float vac, float vacCritical) {
+  return vac >= vacCritical ? kDiscontinuousMode : kContinuousMode;
 }
 
 }  // namespace
@@ -17,49 +19,46 @@ const char* ModeOf(float vac, const DesignState& s) {
 std::optional<std::string> ConductionMode(std::string_view vacText, const DesignState& state) {
   const std::optional<float> vac = ToSingle(vacText);
   if (!vac) return std::nullopt;
-  return std::string(ModeOf(*vac, state));
+  return std::string(ModeOf(*vac, state.VacCritical));
 }
 
-OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignState& state) {
+OperatingPoint EvaluateOperatingPoint(const TextView<Field>& texts, RecordView& s) {
   auto unchanged = [&](OperatingPoint::Status status, CalcFailure failure) {
     OperatingPoint point;
     point.status = status;
     point.failure = failure;
-    point.calc.state = state;
     return point;
   };
   try {
-    // The result's record is built in place, from the record given.
-    OperatingPoint result{OperatingPoint::Status::Ok, CalcResult<Field>{{}, state, {}}, {}, {}};
-    DesignState& s = result.calc.state;
-    const double q = electrical::ValleySquare(FieldNumber(vacText, Describe(Field::Vac)), s.PoRated, s);
+    const std::string_view vacText = texts[Field::Vac];
+    const double q = electrical::ValleySquare(FieldNumber(vacText, Describe(Field::Vac)), s[&D::PoRated], s);
     if (q < 0) return unchanged(OperatingPoint::Status::RetypeVac, {});
     const std::string vsMin = PatternText(Pow(q, 0.5), Pattern::TwoDecimals);
-    s.VsMin = RequireSingle(vsMin);
-    const std::string mode = ModeOf(FieldSingle(vacText, Describe(Field::Vac)), s);
-
+    s.set(&D::VsMin, RequireSingle(vsMin));
+    const std::string mode = ModeOf(FieldSingle(vacText, Describe(Field::Vac)), s[&D::VacCritical]);
     std::string dpri;
     std::string dsec;
     if (mode == kContinuousMode) {
       // Single precision throughout; the secondary conducts for the rest of
       // the period left by the primary duty as shown.
-      const float k = s.N * s.VoRated;
-      const float d = Div(k, k + s.VsMin);
+      const float k = s[&D::N] * s[&D::VoRated];
+      const float d = Div(k, k + s[&D::VsMin]);
       dpri = PatternText(d, Pattern::TwoDecimals);
       dsec = ShortText(1.0 - LeadingValue(dpri));
     } else {
       // The primary duty that stores the input energy in the inductance; the
       // secondary conducts for the shown primary duty scaled by the bulk
       // voltage over the reflected output voltage, and is not rounded.
-      const double energy = ((2.0 * static_cast<double>(s.Lpri)) * s.Fsw) * s.PoRated;
-      const double drive = Pow(s.VsMin, 2) * s.Efficiency;
+      const double energy = ((2.0 * static_cast<double>(s[&D::Lpri])) * s[&D::Fsw]) * s[&D::PoRated];
+      const double drive = Pow(s[&D::VsMin], 2) * s[&D::Efficiency];
       dpri = PatternText(Pow(Div(energy, drive), 0.5), Pattern::TwoDecimals);
-      const float r = Div(s.VsMin, s.N * s.VoRated);
+      const float r = Div(s[&D::VsMin], s[&D::N] * s[&D::VoRated]);
       dsec = ShortText(static_cast<double>(r) * RequireDouble(dpri));
     }
-    s.DpriText = MixedValue::Text(dpri);
-    s.DsecText = MixedValue::Text(dsec);
-
+    s.set(&D::DpriText, MixedValue::Text(dpri));
+    s.set(&D::DsecText, MixedValue::Text(dsec));
+    OperatingPoint result;
+    result.status = OperatingPoint::Status::Ok;
     result.calc.writes = {{Field::VsMin, vsMin}, {Field::Dpri, dpri}, {Field::Dsec, dsec}};
     result.mode = mode;
     return result;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/record_view.h"
 #include "flyback/loss_fields.h"
 
 namespace corvane::flyback::loss {
@@ -17,33 +18,26 @@ std::optional<std::string> ConductionMode(std::string_view vacText, const Design
 
 struct OperatingPoint {
   enum class Status {
-    Ok,         // the three texts are in `calc`, the record holds them
+    Ok,         // the three texts are in `calc`, the record takes them
     RetypeVac,  // no real valley voltage: show messages::kRetypeVac, change nothing
     Failed,     // the text is not a number or a divisor is zero: change nothing
   };
   Status status = Status::Failed;
   // On Ok the writes of the valley voltage, the primary and the secondary
-  // duty, in that order, and the record with VsMin, DpriText and DsecText
-  // set. Otherwise no writes and the record as it was.
+  // duty, in that order, with VsMin, DpriText and DsecText written into the
+  // record. Otherwise no writes, and the record stays as it was.
   CalcResult<Field> calc;
   // Why, when Failed.
   CalcFailure failure;
   // The mode the duties were computed in; empty unless Ok.
   std::string mode;
+  friend bool operator==(const OperatingPoint&, const OperatingPoint&) = default;
 };
 
-// Evaluates the operating point at the AC input `vacText`. The caller puts
-// the texts into their boxes but leaves the mode label alone: the label
+// Evaluates the operating point at the AC input in the Vac box. The caller
+// puts the texts into their boxes but leaves the mode label alone: the label
 // follows only the changes of the input text.
-OperatingPoint EvaluateOperatingPoint(std::string_view vacText, const DesignState& state);
-// The three fields it writes count as read: an outcome other than Ok leaves
-// them as they were.
-inline constexpr RecordUse kOperatingPointUse{
-    Fields(&DesignState::PoRated, &DesignState::CBulk, &DesignState::Efficiency, &DesignState::FLine,
-           &DesignState::TBridge, &DesignState::VacCritical, &DesignState::N, &DesignState::VoRated,
-           &DesignState::Lpri, &DesignState::Fsw, &DesignState::VsMin, &DesignState::DpriText,
-           &DesignState::DsecText),
-    Fields(&DesignState::VsMin, &DesignState::DpriText, &DesignState::DsecText)};
+OperatingPoint EvaluateOperatingPoint(const TextView<Field>& texts, RecordView& record);
 
 // The record with the operating point the three boxes start with, for the
 // load step when the AC input gives none: VsMin when its text is a number,

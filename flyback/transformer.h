@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "core/record_view.h"
 #include "flyback/messages.h"
 #include "flyback/transformer_fields.h"
 
@@ -22,18 +23,14 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 // exceeds 100. Stores Dm, N1, N2, N3, NMin and NMax. No limit is clamped or
 // sign-checked. Fails on an input that is not a number, a zero denominator
 // or an overflow.
-Outcome<Result> UpdateRatioLimits(const Texts& texts, const DesignState& state);
-inline constexpr RecordUse kRatioLimitsUse{
-    Fields(&DesignState::VsMax, &DesignState::VoRated, &DesignState::VsMinSurge),
-    Fields(&DesignState::Dm, &DesignState::N1, &DesignState::N2, &DesignState::N3, &DesignState::NMin,
-           &DesignState::NMax)};
+Outcome<Result> UpdateRatioLimits(const Texts& texts, RecordView& record);
 
 // The square of the bulk voltage at the critical point for an AC input of
 // `vacCritical` volts rms: twice the squared line peak less the charge the
 // rated load takes from the bulk capacitor while the bridge does not conduct.
 // Negative when the converter cannot reach the critical point at that input.
 // Fails on a zero capacitance, efficiency or line frequency, or an overflow.
-Outcome<double> CriticalBulkSquare(double vacCritical, const DesignState& state);
+Outcome<double> CriticalBulkSquare(double vacCritical, RecordView& record);
 
 // The design around the chosen ratio: the bulk voltage and duty at the
 // critical point, the primary inductance, the factor K, the duty, input
@@ -43,15 +40,7 @@ Outcome<double> CriticalBulkSquare(double vacCritical, const DesignState& state)
 // VsCritical, DcText, Lpri, KFactor, DSurge, IinSurge, ILAve, NpriText,
 // DeltaB and Nsec. Fails on an input that is not a number, a zero
 // denominator, a negative bulk-voltage square or an overflow.
-Outcome<Result> UpdateTransformerDesign(const Texts& texts, const DesignState& state);
-inline constexpr RecordUse kTransformerDesignUse{
-    Fields(&DesignState::PoRated, &DesignState::CBulk, &DesignState::Efficiency, &DesignState::FLine,
-           &DesignState::TBridge, &DesignState::VoRated, &DesignState::Fsw, &DesignState::VsMinSurge,
-           &DesignState::PoSurge, &DesignState::Ts),
-    Fields(&DesignState::N, &DesignState::VacCritical, &DesignState::Ae, &DesignState::Bmax,
-           &DesignState::VsCritical, &DesignState::DcText, &DesignState::Lpri, &DesignState::KFactor,
-           &DesignState::DSurge, &DesignState::IinSurge, &DesignState::ILAve, &DesignState::NpriText,
-           &DesignState::DeltaB, &DesignState::Nsec)};
+Outcome<Result> UpdateTransformerDesign(const Texts& texts, RecordView& record);
 
 // The checks on leaving a box, as RangeCheck rows.
 using LeaveCheck = RangeCheck<Field>;

@@ -11,6 +11,7 @@ namespace corvane::flyback::winding {
 namespace {
 
 using Reader = FieldReader<Field, kFields.size()>;
+using D = DesignState;
 
 double Number(const std::string& text) { return RequireDouble(text); }
 
@@ -98,45 +99,41 @@ std::string SizeWinding(const Winding& w, const Reader& in, const std::string& t
 
 }  // namespace
 
-Outcome<Result> CalcPrimaryWinding(const Texts& texts, const DesignState& state) {
+Outcome<Result> CalcPrimaryWinding(const Texts& texts, RecordView& s) {
   try {
     const Reader in(texts, kFields);
-    DesignState s = state;
     Result r;
     Writer write(r);
 
-    s.AwgPriText = MixedValue::Text(std::string(in.text(Field::PriGauge)));
+    s.set(&D::AwgPriText, MixedValue::Text(std::string(in.text(Field::PriGauge))));
     // The record's turns over the layers, both texts taken as numbers.
-    const MixedValue perLayer = s.NpriText / MixedValue::Text(std::string(in.text(Field::PriLayers)));
+    const MixedValue perLayer = s[&D::NpriText] / MixedValue::Text(std::string(in.text(Field::PriLayers)));
     const std::string turnsPerLayer = write(kPrimary.turnsPerLayer, TwoDecimals(perLayer.toDouble()));
-    const std::size_t row = Row(in, Field::PriGauge, [&] { return PrimaryWireRow(s.AwgPriText); });
-    s.RpriText = MixedValue::Text(SizeWinding(kPrimary, in, turnsPerLayer, row, write));
+    const std::size_t row = Row(in, Field::PriGauge, [&] { return PrimaryWireRow(s[&D::AwgPriText]); });
+    s.set(&D::RpriText, MixedValue::Text(SizeWinding(kPrimary, in, turnsPerLayer, row, write)));
 
-    r.state = std::move(s);
     return r;
   } catch (const CalculationFailure& e) {
     return FailureOf(e);
   }
 }
 
-Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const DesignState& state) {
+Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, RecordView& s) {
   try {
     const Reader in(texts, kFields);
-    DesignState s = state;
     Result r;
     Writer write(r);
 
-    s.AwgSec = in.single(Field::SecGauge);
-    const double perLayer = Div(static_cast<double>(s.Nsec), in.number(Field::SecLayers));
+    s.set(&D::AwgSec, in.single(Field::SecGauge));
+    const double perLayer = Div(static_cast<double>(s[&D::Nsec]), in.number(Field::SecLayers));
     const std::string turnsPerLayer = write(kSecondary.turnsPerLayer, TwoDecimals(perLayer));
-    const std::size_t row = Row(in, Field::SecGauge, [&] { return SecondaryWireRow(s.AwgSec); });
-    s.Rsec = RequireSingle(SizeWinding(kSecondary, in, turnsPerLayer, row, write));
+    const std::size_t row = Row(in, Field::SecGauge, [&] { return SecondaryWireRow(s[&D::AwgSec]); });
+    s.set(&D::Rsec, RequireSingle(SizeWinding(kSecondary, in, turnsPerLayer, row, write)));
 
     // Only the outer diameter tells whether the gauge is offered: AWG 33 and
     // 34 have a bare diameter and a resistance and are still refused.
     const bool unavailable = Number(*r.textOf(Field::SecOuterDiameter)) == 0;
 
-    r.state = std::move(s);
     return SecondaryWindingResult{std::move(r), unavailable};
   } catch (const CalculationFailure& e) {
     return FailureOf(e);

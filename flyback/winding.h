@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "core/record_view.h"
 #include "flyback/messages.h"
 #include "flyback/winding_fields.h"
 
@@ -25,9 +26,7 @@ inline OwnedTexts<Field> Defaults() { return DefaultsOf<Field>(kFields); }
 // and the resistance (from the turns box). Takes the gauge text into
 // AwgPriText and the resistance text into RpriText. Every step works on the
 // texts the steps before it wrote.
-Outcome<Result> CalcPrimaryWinding(const Texts& texts, const DesignState& state);
-inline constexpr RecordUse kPrimaryWindingUse{Fields(&DesignState::NpriText),
-                                              Fields(&DesignState::AwgPriText, &DesignState::RpriText)};
+Outcome<Result> CalcPrimaryWinding(const Texts& texts, RecordView& record);
 
 struct SecondaryWindingResult {
   Result calc;
@@ -36,14 +35,13 @@ struct SecondaryWindingResult {
   // messages::kRetypeGauge and writes kReplacementGauge into the secondary gauge box,
   // which starts no recalculation.
   bool gaugeUnavailable = false;
+  friend bool operator==(const SecondaryWindingResult&, const SecondaryWindingResult&) = default;
 };
 
 // The same for the secondary winding, from the record's secondary turns and
 // the triple-insulated wire; takes the gauge into AwgSec and the resistance
 // as read back into Rsec.
-Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, const DesignState& state);
-inline constexpr RecordUse kSecondaryWindingUse{Fields(&DesignState::Nsec),
-                                                Fields(&DesignState::AwgSec, &DesignState::Rsec)};
+Outcome<SecondaryWindingResult> CalcSecondaryWinding(const Texts& texts, RecordView& record);
 
 // A test that the windings fit the bobbin before page 4: the room in
 // `available` (read leniently) must not be less than `used`, plus `alsoUsed`

@@ -138,6 +138,14 @@ struct PhysicalSection {
   std::vector<std::string> notModelled;
 };
 
+// A catalogue part the design names, as the title block and the materials
+// list give it.
+struct SheetPart {
+  std::string item;     // "Core shape", "Core material", "Coil former"
+  std::string name;     // "ETD 29/16/10", "N87 (TDK)", "Bobbin ETD 29 (basic)"
+  std::string figures;  // "Ae 76.5 mm², le 71.5 mm, Ve 5471 mm³, Amin 70.9 mm²"
+};
+
 struct BuildSheet {
   // Title block.
   std::string designName;
@@ -147,6 +155,9 @@ struct BuildSheet {
   // The design's notes, line ends as "\n", their first lines when long;
   // empty for none.
   std::string designNotes;
+  // The catalogue parts the design names, in this order: core shape,
+  // material, coil former; empty for a design that names none.
+  std::vector<SheetPart> parts;
 
   // The walk reached page 4 and every calculation completed.
   bool complete = false;

@@ -267,6 +267,7 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
   // First page: title block, key figures, schematic and notes, pages 1 and 2.
   h += "<section class=\"sheet\">\n<h1>" + MarkupEscaped(SheetTitle(sheet)) + "</h1>\n";
   h += "<div class=\"sub\">" + MarkupEscaped(SheetSubtitle(sheet)) + "</div>\n";
+  if (!sheet.parts.empty()) h += "<div class=\"sub parts\">" + MarkupEscaped(SheetParts(sheet)) + "</div>\n";
   if (!sheet.designNotes.empty())
     h += "<div class=\"sub design-notes\">" + MarkupEscaped(SheetNotes(sheet)) + "</div>\n";
   const SheetState state = StateOf(sheet);
@@ -306,7 +307,18 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
   // Second page: pages 3 and 4, the winding instructions and the figures.
   h += "<section class=\"sheet second\">\n<div class=\"cols\">\n";
   for (std::size_t i = 2; i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
-  h += "</div>\n<h2>Winding instructions, in winding order</h2>\n";
+  h += "</div>\n";
+  if (!sheet.parts.empty()) {
+    h += std::string("<h2>") + kMaterialsTitle + "</h2>\n<table class=\"wind materials\"><tr>";
+    for (const char* c : kMaterialsColumns) h += std::string("<th>") + c + "</th>";
+    h += "</tr>\n";
+    for (const SheetPart& p : sheet.parts) {
+      h += "<tr><td>" + MarkupEscaped(p.item) + "</td><td>" + MarkupEscaped(p.name) + "</td><td>" +
+           MarkupEscaped(p.figures) + "</td></tr>\n";
+    }
+    h += "</table>\n";
+  }
+  h += "<h2>Winding instructions, in winding order</h2>\n";
   if (sheet.winding.empty()) {
     h += "<p class=\"warn\">No winding: the walk did not reach the winding page.</p>\n";
   } else {

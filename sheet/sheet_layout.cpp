@@ -14,6 +14,12 @@ std::string SheetSubtitle(const BuildSheet& sheet) {
   return s;
 }
 
+std::string SheetParts(const BuildSheet& sheet) {
+  std::string out;
+  for (const SheetPart& p : sheet.parts) out += (out.empty() ? "" : " \u00b7 ") + p.item + " " + p.name;
+  return out;
+}
+
 std::string SheetNotes(const BuildSheet& sheet) {
   return sheet.designNotes.empty() ? std::string() : "Notes: " + sheet.designNotes;
 }

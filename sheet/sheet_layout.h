@@ -28,6 +28,12 @@ std::string SheetSubtitle(const BuildSheet& sheet);
 // "Notes: …", the design's notes as the title block shows them; empty for
 // none.
 std::string SheetNotes(const BuildSheet& sheet);
+// "Core ETD 29/16/10 · Core material N87 (TDK) · Coil former …", the parts
+// as the title block names them; empty for a design that names none.
+std::string SheetParts(const BuildSheet& sheet);
+// The materials list's heading and its columns.
+inline constexpr const char* kMaterialsTitle = "Materials";
+inline constexpr const char* kMaterialsColumns[] = {"Part", "Name", "Figures"};
 // "Complete: …", "Complete, but …" (an input refused and replaced),
 // "Complete: …; but N physical checks FAILED …" (also after the former),
 // "OUT OF DATE: …" (naming the figures) or "INCOMPLETE: …".

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
 #include "sheet/loss_series.h"
+#include "wizard/parts.h"
 #include "wizard/stale_figures.h"
 
 #ifndef CORVANE_VERSION
@@ -341,6 +343,52 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
   }
 }
 
+std::string Fixed(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+// The parts the design names: the core's figures, its material's
+// saturation, the coil former page 3 takes for the core (and whether page
+// 3's boxes hold its texts).
+void AddParts(BuildSheet& sheet, const Design& d) {
+  const catalogue::Shape* core = d.parts.core.empty() ? nullptr : LookUpCore(d.parts.core).shape;
+  const catalogue::Material* material =
+      d.parts.material.empty() ? nullptr : LookUpMaterial(d.parts.material).material;
+  if (core) {
+    sheet.parts.push_back({"Core shape", std::string(core->name),
+                           "Ae " + Fixed(core->ae * 1e6, 1) + " mm\u00b2, le " + Fixed(core->le * 1e3, 1) +
+                               " mm, Ve " + Fixed(core->ve * 1e9, 0) + " mm\u00b3, Amin " +
+                               Fixed(core->amin * 1e6, 1) + " mm\u00b2"});
+  }
+  if (material) {
+    sheet.parts.push_back(
+        {"Core material", std::string(material->name) + " (" + std::string(material->maker) + ")",
+         "Bsat(100 \u00b0C) " + Fixed(material->bsat_100 * 1e3, 0) + " mT, Bsat(25 \u00b0C) " +
+             Fixed(material->bsat_25 * 1e3, 0) + " mT, \u00b5i " + Fixed(material->mu_initial, 0)});
+  }
+  if (core && core->bobbin) {
+    const catalogue::CoilFormer& f = *core->bobbin;
+    std::string figures = "bw " + Fixed(f.bw * 1e3, 2) + " mm, H " + Fixed(f.h * 1e3, 2) + " mm, MTL " +
+                          Fixed(f.mtl * 1e3, 1) + " mm";
+    // Where page 3's boxes hold other texts than the core typed, the pages'
+    // figures are those of the boxes.
+    if (d.reached[2]) {
+      for (const Setting& t : CoreTexts(*core)) {
+        const std::string* shown = d.text(*t.key);
+        if (t.key->page == flyback::Page::Winding && shown && ShownBoxText(*shown) != t.text) {
+          figures += "; page 3's boxes hold other figures";
+          break;
+        }
+      }
+    }
+    sheet.parts.push_back({"Coil former",
+                           f.derived ? std::string("derived from the core's window") : std::string(f.name),
+                           figures});
+  }
+}
+
 void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice) {
   namespace fa = flyback::analysis;
   PhysicalSection& ph = sheet.physical;
@@ -415,9 +463,15 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   for (const std::string& t : sheet.outOfDate) sheet.warnings.push_back("Out of date: " + t);
   for (const std::string& m : d.messages) sheet.warnings.push_back("Message: " + ShownBoxText(ValidUtf8(m)));
   for (const std::string& p : d.problems) sheet.warnings.push_back(ShownBoxText(ValidUtf8(p)));
+  AddParts(sheet, d);
   AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
-  AddPhysical(sheet, d, analysis);
+  // The analysis takes the design's own parts unless it is given others.
+  AnalysisChoice choice = analysis;
+  if (!choice.core && !d.parts.core.empty()) choice.core = LookUpCore(d.parts.core).shape;
+  if (!choice.material && !d.parts.material.empty())
+    choice.material = LookUpMaterial(d.parts.material).material;
+  AddPhysical(sheet, d, choice);
   return sheet;
 }
 
@@ -481,6 +535,7 @@ Design DesignOfWizard(PageFlow& flow) {
   }
   if (!d.reached[flyback::kPageCount - 1]) d.stopped = true;
   d.state = flow.state();
+  d.parts = flow.parts();
   return d;
 }
 

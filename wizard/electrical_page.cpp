@@ -2,10 +2,12 @@
 
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
+#include "wizard/walk.h"
 
 namespace corvane::ui {
 
 namespace fe = flyback::electrical;
+namespace fc = flyback::calc;
 using F = fe::Field;
 
 ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
@@ -30,10 +32,8 @@ ElectricalPage::ElectricalPage(PageFlow& flow, Messages& messages)
 }
 
 void ElectricalPage::load() {
-  load_.run(keepsRuns(), fe::kLoadElectricalParametersUse, texts(), flow_.state(),
-            fe::LoadElectricalParameters, [this](const auto& r) {
-              if (record(Calculation::BulkVoltages, r)) apply(*r, fe::kLoadElectricalParametersUse);
-            });
+  const auto run = this->run<fc::kLoadElectricalParameters>();
+  if (record(run)) apply(run);
 }
 
 void ElectricalPage::reset() {
@@ -44,15 +44,16 @@ void ElectricalPage::reset() {
 void ElectricalPage::calculate() {
   if (inputIncomplete_) {
     // The run does nothing while a box is empty.
-    record(CalcOutcome{Calculation::BulkVoltages, CalcOutcome::Status::Skipped, {}});
+    record(OutcomeOf<fc::kBulkVoltages>(CalcOutcome::Status::Skipped));
     return;
   }
-  bulkVoltages_.run(
-      keepsRuns(), fe::kBulkVoltagesUse, texts(), flow_.state(),
-      [](const Texts& t, const DesignState& s) { return fe::CalcBulkVoltages(t, s, false); },
-      [this](const auto& r) {
-        if (record(Calculation::BulkVoltages, r)) apply(*r, fe::kBulkVoltagesUse);
-      });
+  const auto run = this->run<fc::kBulkVoltages>();
+  if (record(run)) apply(run);
+}
+
+void ElectricalPage::emptied() {
+  inputIncomplete_ = true;
+  record(OutcomeOf<fc::kBulkVoltages>(CalcOutcome::Status::Skipped));
 }
 
 void ElectricalPage::changed(const TextBox& box) {
@@ -62,13 +63,13 @@ void ElectricalPage::changed(const TextBox& box) {
     calculate();
     inputIncomplete_ = false;
   } else {
-    inputIncomplete_ = true;
+    emptied();
   }
 }
 
 void ElectricalPage::changedBounded(const TextBox& box, const fe::UpperBound& u) {
   if (box.text().empty()) {
-    inputIncomplete_ = true;
+    emptied();
     return;
   }
   // A text that is not a number cannot be compared; it goes on to the
@@ -89,6 +90,19 @@ void ElectricalPage::next() {
   } else {
     message(kGateMessage);
   }
+}
+
+std::string ElectricalPage::nextRefused() const {
+  // The gate refuses while a result page 2 divides by is 0.
+  const DesignState& s = flow_.state();
+  std::string zero;
+  auto add = [&](bool isZero, F f) {
+    if (isZero) zero += (zero.empty() ? "" : ", ") + NamedField(describe(f));
+  };
+  add(s.VsMax == 0, F::VsMax);
+  add(s.VsMinSurge == 0, F::VsMinSurge);
+  add(s.IoRated == 0, F::IoRated);
+  return ": the last complete calculation left " + (zero.empty() ? std::string("a result") : zero) + " at 0";
 }
 
 }  // namespace corvane::ui

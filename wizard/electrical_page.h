@@ -17,9 +17,12 @@ class ElectricalPage : public FieldPage<flyback::electrical::Field> {
 
   void load() override;
   void reset() override;
+  const char* nextButton() const override { return kNextButton; }
+  std::string nextRefused() const override;
 
   // Set by a change that empties a box, cleared by a change that accepts
-  // its text; one value for the whole page.
+  // its text; one value for the whole page. Emptying a box tells the log
+  // that the bulk voltages were skipped.
   bool inputIncomplete() const { return inputIncomplete_; }
 
   static constexpr const char* kCalculateButton = "Command1";
@@ -34,10 +37,9 @@ class ElectricalPage : public FieldPage<flyback::electrical::Field> {
   void changed(const TextBox& box);
   void changedBounded(const TextBox& box, const flyback::electrical::UpperBound& bound);
   void next();
+  void emptied();
 
   bool inputIncomplete_ = false;
-  CalcMemo<Field, flyback::Outcome<flyback::CalcResult<Field>>> load_;
-  CalcMemo<Field, flyback::Outcome<flyback::CalcResult<Field>>> bulkVoltages_;
 };
 
 }  // namespace corvane::ui

@@ -8,6 +8,7 @@ namespace corvane::ui {
 
 namespace fb = flyback;
 namespace fl = flyback::loss;
+namespace fc = flyback::calc;
 using F = fl::Field;
 
 LossPage::LossPage(PageFlow& flow, Messages& messages)
@@ -54,20 +55,13 @@ void LossPage::reset() {
 }
 
 bool LossPage::operatingPoint() {
-  bool found = false;
-  operatingPoint_.run(
-      keepsRuns(), fl::kOperatingPointUse, texts(), flow_.state(),
-      [](const Texts& t, const DesignState& s) { return fl::EvaluateOperatingPoint(t[F::Vac], s); },
-      [&](const fl::OperatingPoint& point) { found = applyOperatingPoint(point); });
-  return found;
-}
-
-bool LossPage::applyOperatingPoint(const fl::OperatingPoint& point) {
-  CalcOutcome outcome{Calculation::OperatingPoint, CalcOutcome::Status::Done, {}};
+  const auto run = this->run<fc::kOperatingPoint>();
+  const fl::OperatingPoint& point = *run;
+  CalcOutcome outcome = OutcomeOf<fc::kOperatingPoint>(CalcOutcome::Status::Done);
   switch (point.status) {
     case fl::OperatingPoint::Status::Ok:
       record(outcome);
-      apply(point.calc, fl::kOperatingPointUse);
+      apply(run.writes(), point.calc);
       return true;
     case fl::OperatingPoint::Status::RetypeVac:
       outcome.status = CalcOutcome::Status::Failed;
@@ -100,14 +94,10 @@ void LossPage::leaveVac() {
 }
 
 void LossPage::calculateLosses() {
-  losses_.run(
-      keepsRuns(), fl::kLossesUse, texts(), flow_.state(),
-      [](const Texts& t, const DesignState& s) { return fl::CalcLosses(t[F::RdsOn], t[F::Rsen], s); },
-      [this](const fb::Outcome<fl::LossResult>& losses) {
-        if (!record(Calculation::Losses, losses)) return;
-        carry_ = losses->carry;
-        apply(losses->calc, fl::kLossesUse);
-      });
+  const auto run = this->run<fc::kLosses>();
+  if (!record(run)) return;
+  carry_ = (*run)->carry;
+  apply(run.writes(), (*run)->calc);
 }
 
 }  // namespace corvane::ui

@@ -21,6 +21,8 @@ class LossPage : public FieldPage<flyback::loss::Field> {
 
   void load() override;
   void reset() override;
+  const char* nextButton() const override { return nullptr; }
+  const char* settlingBox() const override { return describe(Field::Vac).control; }
 
   static constexpr const char* kPrevButton = "Command1";
   static constexpr const char* kMainButton = "Command2";
@@ -35,12 +37,9 @@ class LossPage : public FieldPage<flyback::loss::Field> {
   // The operating point at the Vac box's text; gives whether the AC input
   // has none (the page then shows the message).
   bool operatingPoint();
-  bool applyOperatingPoint(const flyback::loss::OperatingPoint& point);
   void calculateLosses();
 
   flyback::loss::PrimaryLossCarry carry_;
-  CalcMemo<Field, flyback::loss::OperatingPoint> operatingPoint_;
-  CalcMemo<Field, flyback::Outcome<flyback::loss::LossResult>> losses_;
 };
 
 }  // namespace corvane::ui

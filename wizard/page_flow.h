@@ -11,8 +11,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "core/design_state.h"
+#include "wizard/calc_runs.h"
 #include "wizard/message_boxes.h"
 #include "wizard/part_choice.h"
 #include "wizard/window_model.h"
@@ -57,11 +59,23 @@ class PageFlow {
   // The log the pages tell each calculation's outcome; nullptr for none.
   void setCalcLog(CalcLog* log) { log_ = log; }
   CalcLog* calcLog() const { return log_; }
-  // Whether the pages keep the last run of each calculation and hand it
+  // Whether the flow keeps the last runs of each calculation and hands one
   // over again for a run that would give the same (the batch walk); the
   // windows keep none.
-  void setKeepsRuns(bool keep) { keepsRuns_ = keep; }
-  bool keepsRuns() const { return keepsRuns_; }
+  void setKeepsRuns(bool keep) { kept_ = keep ? std::make_unique<KeptRuns>() : nullptr; }
+  bool keepsRuns() const { return kept_ != nullptr; }
+  KeptRuns* keptRuns() { return kept_.get(); }
+
+  // A run of the calculation `Row` (a row of flyback/calculations.h) on a
+  // page's texts and the flow's record: run now, or a kept run handed over.
+  // The record is the page's to change with the run's writes.
+  template <const auto& Row>
+  auto run(const flyback::TextView<typename std::remove_cvref_t<decltype(Row)>::Field>& texts) {
+    using Result = typename std::remove_cvref_t<decltype(Row)>::Result;
+    if (kept_) return kept_->run<Row>(texts, state_);
+    constexpr std::size_t id = flyback::calc::IndexOf(Row);
+    return CalcRun<Result>(id, Row.run, texts, state_);
+  }
 
   DesignState& state() { return state_; }
   const DesignState& state() const { return state_; }
@@ -114,7 +128,7 @@ class PageFlow {
   PartChoice parts_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
   std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
-  bool keepsRuns_ = false;
+  std::unique_ptr<KeptRuns> kept_;
   WindowId visible_ = WindowId::Main;
   bool aboutOpen_ = false;
   bool ended_ = false;

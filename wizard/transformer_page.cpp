@@ -10,6 +10,7 @@ namespace corvane::ui {
 
 namespace fb = flyback;
 namespace ft = flyback::transformer;
+namespace fc = flyback::calc;
 using F = ft::Field;
 
 TransformerPage::TransformerPage(PageFlow& flow, Messages& messages)
@@ -108,23 +109,17 @@ void TransformerPage::load() {
 // denominator, a bulk voltage with no real value) changes nothing: the page
 // keeps its last good results.
 void TransformerPage::updateRatioLimits() {
-  ratioLimits_.run(keepsRuns(), ft::kRatioLimitsUse, texts(), flow_.state(), ft::UpdateRatioLimits,
-                   [this](const Run& r) {
-                     if (record(Calculation::RatioLimits, r)) apply(*r, ft::kRatioLimitsUse);
-                   });
+  const auto run = this->run<fc::kRatioLimits>();
+  if (record(run)) apply(run);
 }
 
 void TransformerPage::updateTransformerDesign() {
-  transformerDesign_.run(keepsRuns(), ft::kTransformerDesignUse, texts(), flow_.state(),
-                         ft::UpdateTransformerDesign, [this](const Run& r) {
-                           if (record(Calculation::TransformerDesign, r))
-                             apply(*r, ft::kTransformerDesignUse);
-                         });
+  const auto run = this->run<fc::kTransformerDesign>();
+  if (record(run)) apply(run);
 }
 
 void TransformerPage::refusedDesign(F field, FailureReason reason) {
-  record(CalcOutcome{
-      Calculation::TransformerDesign, CalcOutcome::Status::Failed, {&describe(field), reason}, {}});
+  record(OutcomeOf<fc::kTransformerDesign>(CalcOutcome::Status::Failed, {&describe(field), reason}));
 }
 
 void TransformerPage::changedAe() {
@@ -184,7 +179,8 @@ void TransformerPage::leftTurnsRatio() {
 void TransformerPage::leftVacCritical() {
   const auto vac = ToDouble(box(F::VacCritical).text());
   if (!vac) return refusedDesign(F::VacCritical, FailureReason::NotANumber);
-  const auto square = ft::CriticalBulkSquare(*vac, flow_.state());
+  RecordView record(flow_.state());
+  const auto square = ft::CriticalBulkSquare(*vac, record);
   if (!square) return refusedDesign(F::VacCritical, square.failure().reason);
   if (*square < 0) {
     // The replacement has no change handling: it is used by the next run of

@@ -20,6 +20,7 @@ class TransformerPage : public FieldPage<flyback::transformer::Field> {
   TransformerPage(PageFlow& flow, Messages& messages);
 
   void load() override;
+  const char* nextButton() const override { return kNextButton; }
 
   static constexpr const char* kMakerButton = "Command1";
   static constexpr const char* kPrevButton = "Command2";
@@ -39,10 +40,6 @@ class TransformerPage : public FieldPage<flyback::transformer::Field> {
  private:
   void updateRatioLimits();
   void updateTransformerDesign();
-
-  using Run = flyback::Outcome<flyback::CalcResult<Field>>;
-  CalcMemo<Field, Run> ratioLimits_;
-  CalcMemo<Field, Run> transformerDesign_;
 
   // The design is not run because the field's text cannot be taken: its
   // boxes keep the results of earlier texts.

@@ -173,7 +173,7 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     for (std::size_t p = first; p < kWizardPages.size(); ++p) {
       const WindowId page = kWizardPages[p];
       current = page;
-      WindowModel* w = flow.window(page);
+      auto* w = static_cast<WizardPage*>(flow.window(page));
       if (p != resumed) {
         if (!w || flow.visible() != page) break;
         d.reached[p] = true;
@@ -193,16 +193,19 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
           w->tab();
         }
 
-        if (page == WindowId::Loss) {
-          // Enter and leave the Vac box once more, so that the losses follow
-          // every text given for this page.
-          w->focus(fb::loss::Describe(fb::loss::Field::Vac).control);
+        if (const char* settling = w->settlingBox()) {
+          // Enter and leave that box once more, so that the results that
+          // follow its leaving follow every text given for this page.
+          w->focus(settling);
           w->tab();
+        }
+        const char* next = w->nextButton();
+        if (!next) {
           AddProblems(page, *w, log, d.problems);
           break;
         }
         // Moving to Next leaves the box that has the focus before the gate.
-        w->focus(NextButton(page));
+        w->focus(next);
         AddProblems(page, *w, log, d.problems);
         log.clear();
         if (marks) {
@@ -215,10 +218,10 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
           m.valid = true;
         }
       }
-      w->click(NextButton(page));
+      w->click(w->nextButton());
       if (flow.visible() == page) {
         d.stopped = true;
-        d.problems.push_back(GateProblem(page, *w, flow, messages.texts));
+        d.problems.push_back(GateProblem(*w));
         break;
       }
     }
@@ -295,6 +298,10 @@ Walker::Walker() : parts_(std::make_unique<Parts>()) {
 }
 
 Walker::~Walker() = default;
+
+void Walker::checkHandOvers(std::function<void(const flyback::CalcInfo&)> differed) {
+  parts_->flow.keptRuns()->checkHandOvers(std::move(differed));
+}
 
 const Design& Walker::run(const std::vector<Setting>& settings) {
   Parts& p = *parts_;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,10 @@ class Walker {
   const Design& run(const PartChoice& parts, const std::vector<Setting>& settings);
   // How many pages the last run went back over instead of walking them.
   std::size_t pagesReused() const { return pagesReused_; }
+  // Runs each calculation afresh too whenever a kept run is handed over,
+  // and tells `differed` of each whose fresh run would have given another
+  // outcome (the differential tests).
+  void checkHandOvers(std::function<void(const flyback::CalcInfo&)> differed);
 
   // How many messages and problems the last run had met when it came to
   // click the Next of page `page` (0 for the first page, up to the one

@@ -1,43 +1,39 @@
 // The problems of a walked design, each naming its page and the field to
-// blame: a calculation whose last run did not complete, a page left with an
-// empty box, a Next that refused.
+// blame: a calculation whose last run did not complete (or was skipped for
+// an empty box), a Next that refused. Worded from the rows of the
+// calculations' table and from the page itself, for every page alike.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "flyback/calculations.h"
 #include "wizard/page_flow.h"
 #include "wizard/page_support.h"
 #include "wizard/window_model.h"
 
 namespace corvane::ui {
 
-// The Next button of a wizard page; nullptr for page 4, which has none.
-const char* NextButton(WindowId page);
-
 // The last outcome of each calculation of the page being walked.
 class LastOutcomes : public CalcLog {
  public:
-  void record(WindowId, const CalcOutcome& outcome) override {
-    last_[static_cast<std::size_t>(outcome.calc)] = outcome;
-  }
-  const std::optional<CalcOutcome>& of(Calculation c) const { return last_[static_cast<std::size_t>(c)]; }
+  void record(WindowId, const CalcOutcome& outcome) override { last_[outcome.calc] = outcome; }
+  // The last outcome of the row `calc` (its place in flyback::calc::kAll).
+  const std::optional<CalcOutcome>& of(std::size_t calc) const { return last_[calc]; }
   void clear() { last_ = {}; }
 
  private:
-  std::array<std::optional<CalcOutcome>, 7> last_;
+  std::array<std::optional<CalcOutcome>, flyback::calc::kCount> last_;
 };
 
-// The page's calculations whose last run did not complete, in the order the
-// page runs them.
+// The page's calculations whose last run did not complete, in the order of
+// the calculations' table.
 void AddProblems(WindowId page, const WindowModel& w, const LastOutcomes& log,
                  std::vector<std::string>& problems);
 
-// Why the Next button of `page` kept the walk on it.
-std::string GateProblem(WindowId page, const WindowModel& w, const PageFlow& flow,
-                        const std::vector<std::string>& messages);
+// Why the Next button of the wizard page `w` kept the walk on it.
+std::string GateProblem(const WizardPage& w);
 
 }  // namespace corvane::ui

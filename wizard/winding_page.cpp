@@ -4,13 +4,16 @@
 #include <string>
 
 #include "core/numeric_text.h"
+#include "core/utf8.h"
 #include "flyback/record_updates.h"
 #include "flyback/winding.h"
+#include "wizard/walk.h"
 
 namespace corvane::ui {
 
 namespace fb = flyback;
 namespace fw = flyback::winding;
+namespace fc = flyback::calc;
 using F = fw::Field;
 
 WindingPage::WindingPage(PageFlow& flow, Messages& messages)
@@ -98,9 +101,8 @@ void WindingPage::depthOrGaugeLeft() {
                                 : !depth
                                     ? fb::CalcFailure{&describe(F::BobbinDepth), FailureReason::NotANumber}
                                     : fb::CalcFailure{nullptr, FailureReason::OutOfRange};
-    for (Calculation c : {Calculation::PrimaryWinding, Calculation::SecondaryWinding}) {
-      record(CalcOutcome{c, CalcOutcome::Status::Failed, why, {}});
-    }
+    record(OutcomeOf<fc::kPrimaryWinding>(CalcOutcome::Status::Failed, why));
+    record(OutcomeOf<fc::kSecondaryWinding>(CalcOutcome::Status::Failed, why));
     return;
   }
   box(F::WindingArea).setText(ShortText(*width * *depth));
@@ -109,31 +111,25 @@ void WindingPage::depthOrGaugeLeft() {
 }
 
 void WindingPage::primary() {
-  primary_.run(keepsRuns(), fw::kPrimaryWindingUse, texts(), flow_.state(), fw::CalcPrimaryWinding,
-               [this](const auto& run) {
-                 if (record(Calculation::PrimaryWinding, run)) apply(*run, fw::kPrimaryWindingUse);
-               });
+  const auto run = this->run<fc::kPrimaryWinding>();
+  if (record(run)) apply(run);
 }
 
 void WindingPage::secondary() {
-  secondary_.run(keepsRuns(), fw::kSecondaryWindingUse, texts(), flow_.state(), fw::CalcSecondaryWinding,
-                 [this](const auto& run) { applySecondary(run); });
-}
-
-void WindingPage::applySecondary(const fb::Outcome<fw::SecondaryWindingResult>& run) {
   const std::string gauge = box(F::SecGauge).text();
-  if (!record(Calculation::SecondaryWinding, run)) return;
+  const auto run = this->run<fc::kSecondaryWinding>();
+  if (!record(run)) return;
   // A changed winding area runs both routines again, nested. When such a
   // nested run refuses the gauge, it replaces it and leaves the results of
   // the replacement; the rest of this run belongs to the refused gauge and
   // is dropped, together with its message.
   auto replacedUnderneath = [&] { return box(F::SecGauge).text() != gauge; };
-  takeRecord(run->calc.state, fw::kSecondaryWindingUse);
-  for (const auto& write : run->calc.writes) {
+  run.writes().applyTo(flow_.state());
+  for (const auto& write : (*run)->calc.writes) {
     if (replacedUnderneath()) return;
     box(write.field).setText(write.text);
   }
-  if (replacedUnderneath() || !run->gaugeUnavailable) return;
+  if (replacedUnderneath() || !(*run)->gaugeUnavailable) return;
 
   message(fb::messages::kRetypeGauge);
   box(F::SecGauge).setText(fw::kReplacementGauge);
@@ -142,13 +138,50 @@ void WindingPage::applySecondary(const fb::Outcome<fw::SecondaryWindingResult>& 
   if (gauge != fw::kReplacementGauge) secondary();
 }
 
+void WindingPage::reset() {
+  FieldPage::reset();
+  verdict_ = {};
+}
+
 void WindingPage::next() {
-  const fw::FitVerdict verdict = fw::FitTest(texts());
-  if (verdict.fits) {
+  verdict_ = fw::FitTest(texts());
+  if (verdict_.fits) {
     flow_.move(WindowId::Winding, WindowId::Loss);
-  } else if (verdict.message) {
-    message(verdict.message);
+  } else if (verdict_.message) {
+    message(verdict_.message);
   }
+}
+
+std::string WindingPage::nextRefused() const {
+  auto shown = [&](F f) { return NamedField(describe(f)) + " " + QuotedForMessage(box(f).text()); };
+  if (verdict_.message == kPrimaryTooWide) {
+    return ": the primary winding width " + shown(F::PriWindingWidth) + " exceeds the bobbin width " +
+           shown(F::BobbinWidth);
+  }
+  if (verdict_.message == kSecondaryTooWide) {
+    return ": the secondary winding width " + shown(F::SecWindingWidth) + " exceeds the bobbin width " +
+           shown(F::BobbinWidth);
+  }
+  if (verdict_.message == kTooDeep) {
+    return ": the builds " + shown(F::PriBuild) + " and " + shown(F::SecBuild) +
+           " together exceed the bobbin depth " + shown(F::BobbinDepth);
+  }
+  // No message: a figure of the fit test could not be read at all.
+  auto lenient = [&](F f) {
+    try {
+      LeadingValue(box(f).text());
+      return true;
+    } catch (const CalculationFailure&) {
+      return false;
+    }
+  };
+  for (F f : {F::BobbinWidth, F::BobbinDepth, F::PriBuild, F::SecBuild}) {
+    if (!lenient(f)) return " without a message: " + shown(f) + " cannot be read as a number";
+  }
+  for (F f : {F::PriWindingWidth, F::SecWindingWidth}) {
+    if (!ToDouble(box(f).text())) return " without a message: " + shown(f) + " is not a number";
+  }
+  return " without a message";
 }
 
 }  // namespace corvane::ui

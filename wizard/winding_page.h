@@ -17,6 +17,9 @@ class WindingPage : public FieldPage<flyback::winding::Field> {
   WindingPage(PageFlow& flow, Messages& messages);
 
   void load() override;
+  void reset() override;
+  const char* nextButton() const override { return kNextButton; }
+  std::string nextRefused() const override;
 
   static constexpr const char* kPrevButton = "Command1";
   static constexpr const char* kNextButton = "Command2";
@@ -36,10 +39,10 @@ class WindingPage : public FieldPage<flyback::winding::Field> {
 
   void primary();
   void secondary();
-  void applySecondary(const flyback::Outcome<flyback::winding::SecondaryWindingResult>& run);
   void next();
-  CalcMemo<Field, flyback::Outcome<flyback::winding::Result>> primary_;
-  CalcMemo<Field, flyback::Outcome<flyback::winding::SecondaryWindingResult>> secondary_;
+
+  // The verdict of the last click on Next.
+  flyback::winding::FitVerdict verdict_;
 };
 
 }  // namespace corvane::ui

@@ -68,6 +68,7 @@ class TextBox {
   void setText(std::string_view text) {
     if (SameText(text, text_)) return;
     text_.assign(text);
+    if (mirror_) *mirror_ = text_;
     if (onShown) onShown();
     if (onChange) onChange();
   }
@@ -75,8 +76,14 @@ class TextBox {
   // longer typed into.
   void restore() {
     text_ = first_;
+    if (mirror_) *mirror_ = text_;
     typed_ = false;
     typedText_.clear();
+  }
+  // Keeps `view` on the box's text from now on, whatever it becomes.
+  void mirrorInto(std::string_view& view) {
+    mirror_ = &view;
+    view = text_;
   }
 
   // Whether the designer has typed into the box since it was created or
@@ -101,6 +108,7 @@ class TextBox {
   std::string first_;
   std::string typedText_;
   bool enabled_;
+  std::string_view* mirror_ = nullptr;
   bool typed_ = false;
 };
 

@@ -276,6 +276,11 @@ void FirstPage(SheetPainter& s, const BuildSheet& sheet) {
   y += 7;
   s.text(0, y, kSheetWidthMm, 4, SheetSubtitle(sheet), kTablePt, 0, false, kQuiet);
   y += 5;
+  if (const std::string parts = SheetParts(sheet); !parts.empty()) {
+    const double h = s.wrappedHeight(kSheetWidthMm, parts, kTablePt);
+    s.text(0, y, kSheetWidthMm, h, parts, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kQuiet);
+    y += h + 1;
+  }
   if (const std::string notes = SheetNotes(sheet); !notes.empty()) {
     const double h = s.wrappedHeight(kSheetWidthMm, notes, kTablePt);
     s.text(0, y, kSheetWidthMm, h, notes, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kQuiet);
@@ -358,6 +363,30 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
     y = std::max(y, PageTable(s, sheet.pages[i], static_cast<double>(i - 2) * (kFigureColumnMm + 4), 0));
   }
   y += 2;
+  if (!sheet.parts.empty()) {
+    s.text(0, y, kSheetWidthMm, 5, kMaterialsTitle, kHeadingPt, 0, true);
+    y += 5.5;
+    const double widths[] = {28, 52, kSheetWidthMm - 80};
+    const double rh = 3.9;
+    s.fill(0, y, kSheetWidthMm, rh, kHead);
+    double x = 0;
+    for (std::size_t c = 0; c < std::size(kMaterialsColumns); ++c) {
+      s.text(x + 0.8, y, widths[c] - 1.6, rh, kMaterialsColumns[c], kTablePt, 0, true);
+      x += widths[c];
+    }
+    y += rh;
+    for (const SheetPart& p : sheet.parts) {
+      const std::string cells[] = {p.item, p.name, p.figures};
+      x = 0;
+      for (std::size_t c = 0; c < std::size(cells); ++c) {
+        s.text(x + 0.8, y, widths[c] - 1.6, rh, cells[c], kTablePt);
+        x += widths[c];
+      }
+      y += rh;
+      s.hline(0, y, kSheetWidthMm, QColor(204, 204, 204), 0.2);
+    }
+    y += 2;
+  }
   s.text(0, y, kSheetWidthMm, 5, "Winding instructions, in winding order", kHeadingPt, 0, true);
   y += 5.5;
   if (sheet.winding.empty()) {

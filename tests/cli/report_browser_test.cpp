@@ -149,6 +149,24 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheSheetAtEightPointsAtLeast) {
   }
 }
 
+// The sheet of a design that names catalogue parts keeps its classic
+// figures on two pages, its materials list with them.
+TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
+  const std::string html = dir.file("etd.html");
+  ASSERT_EQ(
+      RunShell(std::string(CORVANE_CLI) + " report --core 'ETD 29/16/10' --material N87 --out " + Quote(html))
+          .status,
+      0);
+  const Printed p = PrintToPdf(html);
+  ASSERT_EQ(p.status, 0) << p.log;
+  EXPECT_EQ(PageComplaints(p.log), "");
+  EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
+  const std::string text = ui::testing::PdfText(p.pdf);
+  EXPECT_NE(text.find("Materials"), std::string::npos);
+  EXPECT_NE(text.find("Bsat(100 \u00b0C) 390 mT"), std::string::npos);
+  EXPECT_NE(text.find("Cross-section of ETD 29/16/10"), std::string::npos);
+}
+
 TEST_F(ReportBrowserTest, TheNetworkLogShowsAPageThatAsksOutside) {
   const std::string html = dir.file("probe.html");
   {

@@ -138,6 +138,44 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   }
 }
 
+// A design that names catalogue parts: the title block and the materials
+// list name the core shape, the material and the coil former with Ae, le,
+// Ve and Bsat at 100 °C, in the HTML and in the PDF; the physical analysis
+// rests on them. A design that names none has neither.
+TEST_F(ReportTest, TheSheetNamesTheCatalogueParts) {
+  const std::string html = dir.file("etd.html"), pdf = dir.file("etd.pdf");
+  for (const std::string& path : {html, pdf}) {
+    const Outcome r = Report({"--core", "ETD 29/16/10", "--material", "N87", "--out", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  const std::string page = ReadFile(html);
+  const std::string text = ui::testing::PdfText(pdf);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(ui::testing::PdfPages(pdf), 4);
+  for (const std::string& part :
+       {std::string("Core shape ETD 29/16/10 \u00b7 Core material N87 (TDK) \u00b7 Coil former Bobbin ETD 29 "
+                    "(basic)"),
+        std::string("Ae 76.5 mm\u00b2, le 71.5 mm, Ve 5471 mm\u00b3, Amin 70.9 mm\u00b2"),
+        std::string("Bsat(100 \u00b0C) 390 mT"), std::string("bw 19.00 mm, H 4.80 mm, MTL 52.8 mm"),
+        std::string("core: ETD 29/16/10"), std::string("material: N87")}) {
+    EXPECT_NE(page.find(MarkupEscaped(part)), std::string::npos) << part;
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_NE(page.find("<h2>Materials</h2>"), std::string::npos);
+  EXPECT_NE(text.find("Materials"), std::string::npos);
+
+  // An explicit text of page 3 over the core's: the list says the boxes
+  // hold other figures.
+  const std::string other = dir.file("other.html");
+  ASSERT_EQ(Report({"--core", "ETD 29/16/10", "--set", "bw=18", "--out", other}).code, 0);
+  EXPECT_NE(ReadFile(other).find("page 3&#39;s boxes hold other figures"), std::string::npos);
+
+  const std::string none = dir.file("none.html");
+  ASSERT_EQ(Report({"--out", none}).code, 0);
+  EXPECT_EQ(ReadFile(none).find("Materials"), std::string::npos);
+  EXPECT_EQ(ReadFile(none).find("Core shape"), std::string::npos);
+}
+
 TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
   // A bobbin too narrow for the primary: page 3's Next refuses.
   for (const char* name : {"narrow.html", "narrow.pdf"}) {

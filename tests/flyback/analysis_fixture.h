@@ -18,6 +18,7 @@
 #include "flyback/operating_point.h"
 #include "flyback/transformer.h"
 #include "flyback/winding.h"
+#include "tests/support/calc_run.h"
 
 namespace corvane::flyback::testing {
 
@@ -26,9 +27,9 @@ using T = transformer::Field;
 using W = winding::Field;
 using L = loss::Field;
 
-template <class F>
-void ApplyTo(OwnedTexts<F>& boxes, DesignState& state, const CalcResult<F>& r) {
-  state = r.state;
+template <class F, class R>
+void ApplyTo(OwnedTexts<F>& boxes, DesignState& state, const Ran<R>& run, const CalcResult<F>& r) {
+  state = run.state;
   for (const auto& w : r.writes) boxes[w.field] = w.text;
 }
 
@@ -69,38 +70,38 @@ struct Chain {
 inline std::optional<Chain> Walk(const Changes& changes = {}) {
   Chain c;
   for (const auto& [f, t] : changes.page1) c.page1[f] = t;
-  auto electrical = electrical::LoadElectricalParameters(c.page1, c.state);
+  auto electrical = RunOn(electrical::LoadElectricalParameters, c.page1, c.state);
   if (!electrical) return std::nullopt;
-  ApplyTo(c.page1, c.state, *electrical);
+  ApplyTo(c.page1, c.state, electrical, *electrical);
 
   for (const auto& [f, t] : changes.page2) c.page2[f] = t;
-  auto limits = transformer::UpdateRatioLimits(c.page2, c.state);
+  auto limits = RunOn(transformer::UpdateRatioLimits, c.page2, c.state);
   if (!limits) return std::nullopt;
-  ApplyTo(c.page2, c.state, *limits);
-  auto design = transformer::UpdateTransformerDesign(c.page2, c.state);
+  ApplyTo(c.page2, c.state, limits, *limits);
+  auto design = RunOn(transformer::UpdateTransformerDesign, c.page2, c.state);
   if (!design) return std::nullopt;
-  ApplyTo(c.page2, c.state, *design);
+  ApplyTo(c.page2, c.state, design, *design);
 
   c.page3[W::PriTurns] = c.state.NpriText.displayText();
   c.page3[W::SecTurns] = ShortText(c.state.Nsec);
   for (const auto& [f, t] : changes.page3) c.page3[f] = t;
   c.state.AwgPriText = MixedValue::Text(c.page3[W::PriGauge]);
   if (const auto g = ToSingle(c.page3[W::SecGauge])) c.state.AwgSec = *g;
-  auto primary = winding::CalcPrimaryWinding(c.page3, c.state);
+  auto primary = RunOn(winding::CalcPrimaryWinding, c.page3, c.state);
   if (!primary) return std::nullopt;
-  ApplyTo(c.page3, c.state, *primary);
-  auto secondary = winding::CalcSecondaryWinding(c.page3, c.state);
+  ApplyTo(c.page3, c.state, primary, *primary);
+  auto secondary = RunOn(winding::CalcSecondaryWinding, c.page3, c.state);
   if (!secondary) return std::nullopt;
-  ApplyTo(c.page3, c.state, secondary->calc);
+  ApplyTo(c.page3, c.state, secondary, secondary->calc);
 
   c.page4[L::Vac] = changes.vac;
   if (const auto mode = loss::ConductionMode(changes.vac, c.state)) c.page4[L::Mode] = *mode;
-  loss::OperatingPoint point = loss::EvaluateOperatingPoint(changes.vac, c.state);
-  if (point.status != loss::OperatingPoint::Status::Ok) return std::nullopt;
-  ApplyTo(c.page4, c.state, point.calc);
-  auto losses = loss::CalcLosses(c.page4[L::RdsOn], c.page4[L::Rsen], c.state);
+  const auto point = RunOn(loss::EvaluateOperatingPoint, c.page4, c.state);
+  if (!point) return std::nullopt;
+  ApplyTo(c.page4, c.state, point, point.outcome.calc);
+  auto losses = RunOn(loss::CalcLosses, c.page4, c.state);
   if (!losses) return std::nullopt;
-  ApplyTo(c.page4, c.state, losses->calc);
+  ApplyTo(c.page4, c.state, losses, losses->calc);
   return c;
 }
 

@@ -1,6 +1,8 @@
-// The handler table of docs/architecture.md against the calculations: each
-// row's calculation writes exactly the keys the row lists, every key belongs
-// to the row's page, and every result box has a writer.
+// The handler table of docs/architecture.md against the calculations' table
+// (flyback/calculations.h): each row's calculation is a row of the table
+// and writes exactly the keys the row lists, every row of the table has its
+// row in the docs, every key belongs to the row's page, and every result
+// box has a writer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "flyback/electrical.h"
+#include "flyback/calculations.h"
 #include "flyback/fields.h"
-#include "flyback/losses.h"
-#include "flyback/operating_point.h"
-#include "flyback/transformer.h"
-#include "flyback/winding.h"
+#include "tests/support/calc_run.h"
+#include "tests/support/typical_design.h"
 
 namespace corvane::flyback {
 namespace {
@@ -62,64 +62,53 @@ std::vector<Row> HandlerTable() {
   return rows;
 }
 
-// The keys a run writes; Describe is found by the field's own page.
-template <class F>
-std::set<std::string> KeysOf(const CalcResult<F>& r) {
+// The keys of a row's boxes.
+std::set<std::string> KeysOf(const CalcInfo& c) {
   std::set<std::string> keys;
-  for (const auto& w : r.writes) keys.insert(Describe(w.field).key);
+  for (const FieldDesc& f : FieldsOf(c.page)) {
+    if (c.writes() >> f.id & 1) keys.insert(f.key);
+  }
   return keys;
 }
 
-// The keys each calculation writes with the default texts of the four pages,
-// chained as the load steps chain them.
-std::map<std::string, std::set<std::string>> WrittenKeys() {
-  std::map<std::string, std::set<std::string>> written;
-  DesignState s;
-  const auto page1 = electrical::Defaults();
-  const auto load = electrical::LoadElectricalParameters(page1, s);
-  written["LoadElectricalParameters"] = KeysOf(*load);
-  written["CalcBulkVoltages"] = KeysOf(*electrical::CalcBulkVoltages(page1, s, false));
-  s = load->state;
-
-  auto page2 = transformer::Defaults();
-  s.Dm = 0.7f;
-  const auto limits = transformer::UpdateRatioLimits(page2, s);
-  written["UpdateRatioLimits"] = KeysOf(*limits);
-  s = limits->state;
-  const auto design = transformer::UpdateTransformerDesign(page2, s);
-  written["UpdateTransformerDesign"] = KeysOf(*design);
-  s = design->state;
-
-  auto page3 = winding::Defaults();
-  s.AwgPriText = MixedValue::Text(page3[winding::Field::PriGauge]);
-  s.AwgSec = 29;
-  const auto primary = winding::CalcPrimaryWinding(page3, s);
-  written["CalcPrimaryWinding"] = KeysOf(*primary);
-  s = primary->state;
-  const auto secondary = winding::CalcSecondaryWinding(page3, s);
-  written["CalcSecondaryWinding"] = KeysOf(secondary->calc);
-  s = secondary->calc.state;
-
-  const auto page4 = loss::Defaults();
-  const auto point = loss::EvaluateOperatingPoint(page4[loss::Field::Vac], s);
-  written["EvaluateOperatingPoint"] = KeysOf(point.calc);
-  s = point.calc.state;
-  written["CalcLosses"] =
-      KeysOf(loss::CalcLosses(page4[loss::Field::RdsOn], page4[loss::Field::Rsen], s)->calc);
-  written["ConductionMode"] = {loss::Describe(loss::Field::Mode).key};
-  return written;
+const CalcInfo* RowNamed(const std::string& name) {
+  for (const CalcInfo* c : calc::kAll) {
+    if (name == c->name) return c;
+  }
+  return nullptr;
 }
 
-TEST(HandlerTable, EachCalculationWritesTheKeysItsRowLists) {
+TEST(HandlerTable, EachCalculationIsARowOfTheTableAndWritesItsKeys) {
   const auto rows = HandlerTable();
   ASSERT_GT(rows.size(), 10u);
-  const auto written = WrittenKeys();
   for (const Row& r : rows) {
     if (r.calculation.empty()) continue;
-    const auto it = written.find(r.calculation);
-    ASSERT_NE(it, written.end()) << r.calculation << " is no calculation the test knows";
-    EXPECT_EQ(r.writes, it->second) << r.handler;
+    const CalcInfo* c = RowNamed(r.calculation);
+    ASSERT_NE(c, nullptr) << r.calculation << " is no row of flyback/calculations.h";
+    EXPECT_EQ(r.writes, KeysOf(*c)) << r.handler << ": " << r.calculation;
+    EXPECT_EQ(PageNumber(c->page), r.page) << r.calculation;
   }
+}
+
+TEST(HandlerTable, NamesEveryRowOfTheTable) {
+  std::set<std::string> named;
+  for (const Row& r : HandlerTable()) named.insert(r.calculation);
+  for (const CalcInfo* c : calc::kAll)
+    EXPECT_TRUE(named.count(c->name)) << c->name << " has no row in the docs";
+}
+
+// Each row's calculation, run on the typical design, writes exactly the
+// boxes its row names.
+TEST(CalculationTable, EachRowWritesTheBoxesItNames) {
+  calc::ForEach([](const auto& row) {
+    using F = typename std::remove_cvref_t<decltype(row)>::Field;
+    const auto& typical = corvane::testing::Typical();
+    const auto run = testing::RunOn(row.run, typical.texts<F>(), typical.after<F>());
+    ASSERT_TRUE(run) << row.name;
+    std::set<std::string> keys;
+    for (const auto& w : testing::WritesOf(run.outcome).writes) keys.insert(Describe(w.field).key);
+    EXPECT_EQ(keys, KeysOf(row)) << row.name;
+  });
 }
 
 // The rows of the handler that only replaces refused texts write exactly

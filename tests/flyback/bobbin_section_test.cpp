@@ -15,9 +15,12 @@
 
 #include "core/numeric_text.h"
 #include "flyback/winding.h"
+#include "tests/support/calc_run.h"
 
 namespace corvane::flyback {
 namespace {
+
+using testing::RunOn;
 
 using F = winding::Field;
 
@@ -46,8 +49,8 @@ Sized SizeBoth(const SectionCase& c) {
   DesignState state;
   state.NpriText = MixedValue::Text(c.priTurns);
   state.Nsec = c.secTurns;
-  const auto pri = winding::CalcPrimaryWinding(boxes, state);
-  const auto sec = winding::CalcSecondaryWinding(boxes, state);
+  const auto pri = RunOn(winding::CalcPrimaryWinding, boxes, state);
+  const auto sec = RunOn(winding::CalcSecondaryWinding, boxes, state);
   EXPECT_TRUE(pri && sec);
   Sized s;
   if (!pri || !sec) return s;

@@ -5,9 +5,12 @@
 #include <optional>
 
 #include "core/numeric_text.h"
+#include "tests/support/calc_run.h"
 
 namespace corvane::flyback {
 namespace {
+
+using testing::RunOn;
 
 using namespace electrical;
 using F = electrical::Field;
@@ -17,21 +20,21 @@ class ElectricalTest : public ::testing::Test {
   OwnedTexts<F> boxes = electrical::Defaults();
   DesignState state;
 
-  CalcResult<F> Load() {
-    auto r = LoadElectricalParameters(boxes, state);
+  testing::Ran<Outcome<Result>> Load() {
+    auto r = RunOn(LoadElectricalParameters, boxes, state);
     EXPECT_TRUE(r.has_value());
-    return *r;
+    return r;
   }
 };
 
 TEST_F(ElectricalTest, DefaultTextsGiveTheWorkedExample) {
-  const CalcResult<F> r = Load();
+  const auto r = Load();
   const std::vector<FieldWrite<F>> expected = {{F::VsMax, "380.42"},
                                                {F::VsMinRated, "93.65"},
                                                {F::VsMinSurge, "65.50"},
                                                {F::IoRated, "1.875"},
                                                {F::IoSurge, "3.13"}};
-  EXPECT_EQ(r.writes, expected);
+  EXPECT_EQ(r->writes, expected);
   EXPECT_EQ(r.state.VsMax, 380.42f);
   EXPECT_EQ(r.state.VsMinRatedText, MixedValue::Text("93.65"));
   EXPECT_EQ(r.state.VsMinSurge, 65.5f);
@@ -45,10 +48,10 @@ TEST_F(ElectricalTest, DefaultTextsGiveTheWorkedExample) {
 TEST_F(ElectricalTest, SwitchingPeriodFollowsTheFrequency) {
   state = Load().state;
   boxes[F::Fsw] = "50";
-  auto r = CalcBulkVoltages(boxes, state, false);
+  auto r = RunOn(CalcBulkVoltages, boxes, state);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->state.Fsw, 50.0f);
-  EXPECT_EQ(r->state.Ts, 20.0f);
+  EXPECT_EQ(r.state.Fsw, 50.0f);
+  EXPECT_EQ(r.state.Ts, 20.0f);
 }
 
 // The bulk voltages do not depend on the switching frequency: one without a
@@ -60,13 +63,13 @@ TEST_P(FrequencyWithoutPeriodTest, KeepsTheLastPeriodAndTheRunGoesOn) {
   state = Load().state;
   boxes[F::Fsw] = GetParam();
   boxes[F::VacMax] = "1";
-  auto r = CalcBulkVoltages(boxes, state, false);
+  auto r = RunOn(CalcBulkVoltages, boxes, state);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->state.Fsw, RequireSingle(GetParam()));
-  EXPECT_EQ(r->state.Ts, 10.0f);
+  EXPECT_EQ(r.state.Fsw, RequireSingle(GetParam()));
+  EXPECT_EQ(r.state.Ts, 10.0f);
   ASSERT_NE(r->textOf(F::VsMax), nullptr);
   EXPECT_EQ(*r->textOf(F::VsMax), "1.41");
-  EXPECT_EQ(r->state.VsMax, 1.41f);
+  EXPECT_EQ(r.state.VsMax, 1.41f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, FrequencyWithoutPeriodTest, ::testing::Values("0", "1e-40"),
@@ -77,19 +80,19 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, FrequencyWithoutPeriodTest, ::testing::Val
 TEST_F(ElectricalTest, GuardKeepsResultsButTakesInputs) {
   state = Load().state;
   boxes[F::CBulk] = "10";  // too small a capacitor for the surge load
-  auto r = CalcBulkVoltages(boxes, state, false);
+  auto r = RunOn(CalcBulkVoltages, boxes, state);
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->writes.empty());
-  EXPECT_EQ(r->state.CBulk, 10.0f);
-  EXPECT_EQ(r->state.VsMinSurge, 65.5f);
-  EXPECT_EQ(r->state.VsMax, 380.42f);
+  EXPECT_EQ(r.state.CBulk, 10.0f);
+  EXPECT_EQ(r.state.VsMinSurge, 65.5f);
+  EXPECT_EQ(r.state.VsMax, 380.42f);
 }
 
 // A valley that is not above 0 is a shortfall of the run, naming the load
 // that leaves none (the rated one when both do); a complete run has none.
 TEST_F(ElectricalTest, NoValleyIsAShortfallNamingTheLoad) {
   state = Load().state;
-  EXPECT_FALSE(Load().shortfall.has_value());
+  EXPECT_FALSE(Load()->shortfall.has_value());
   const struct {
     const char* vacMin;
     std::optional<F> load;
@@ -97,27 +100,18 @@ TEST_F(ElectricalTest, NoValleyIsAShortfallNamingTheLoad) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.vacMin);
     boxes[F::VacMin] = row.vacMin;
-    auto r = CalcBulkVoltages(boxes, state, false);
+    auto r = RunOn(CalcBulkVoltages, boxes, state);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->state.VacMin, RequireSingle(row.vacMin));
+    EXPECT_EQ(r.state.VacMin, RequireSingle(row.vacMin));
     if (!row.load) {
       EXPECT_FALSE(r->shortfall.has_value());
       EXPECT_FALSE(r->writes.empty());
       continue;
     }
     EXPECT_TRUE(r->writes.empty());
-    EXPECT_EQ(r->state.VsMinSurge, 65.5f);
+    EXPECT_EQ(r.state.VsMinSurge, 65.5f);
     EXPECT_EQ(r->shortfall, (CalcFailure{&Describe(*row.load), FailureReason::NoValleyVoltage}));
   }
-}
-
-TEST_F(ElectricalTest, IncompleteInputChangesNothing) {
-  state = Load().state;
-  boxes[F::VacMin] = "90";
-  auto r = CalcBulkVoltages(boxes, state, true);
-  ASSERT_TRUE(r);
-  EXPECT_TRUE(r->writes.empty());
-  EXPECT_EQ(r->state, state);
 }
 
 struct EdgeRow {
@@ -136,7 +130,7 @@ TEST_P(ElectricalEdgeTest, Texts) {
   const EdgeRow& row = GetParam();
   boxes[row.field] = row.text;
   if (std::string_view(row.name) == "RecurringCurrent") boxes[F::PoRated] = "50";
-  auto r = CalcBulkVoltages(boxes, state, false);
+  auto r = RunOn(CalcBulkVoltages, boxes, state);
   ASSERT_TRUE(r);
   const std::string* text = r->textOf(row.resultBox);
   ASSERT_NE(text, nullptr);
@@ -167,7 +161,7 @@ TEST_P(ElectricalFailureTest, FailsNamingTheFieldAndTheReason) {
   const FailureRow& row = GetParam();
   state = Load().state;
   boxes[row.field] = row.text;
-  const auto r = CalcBulkVoltages(boxes, state, false);
+  const auto r = RunOn(CalcBulkVoltages, boxes, state);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.failure().field, row.blamesTheField ? &Describe(row.field) : nullptr);
   EXPECT_EQ(r.failure().reason, row.reason);

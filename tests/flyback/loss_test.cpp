@@ -7,12 +7,30 @@
 
 #include "core/numeric_text.h"
 #include "flyback/operating_point.h"
+#include "tests/support/calc_run.h"
 
 namespace corvane::flyback {
 namespace {
 
+using testing::RunOn;
+
 using namespace loss;
 using F = loss::Field;
+
+// The page's texts with the AC input `vac`.
+OwnedTexts<F> WithVac(const char* vac) {
+  OwnedTexts<F> texts = loss::Defaults();
+  texts[F::Vac] = vac;
+  return texts;
+}
+
+// The page's texts with the on-resistance and the sense resistor given.
+OwnedTexts<F> WithResistors(const char* rds, const char* rsen) {
+  OwnedTexts<F> texts = loss::Defaults();
+  texts[F::RdsOn] = rds;
+  texts[F::Rsen] = rsen;
+  return texts;
+}
 
 // The design of the default texts of pages 1 and 2, with a critical input of
 // 140 V, a 0.6 mH primary and the winding resistances of page 3.
@@ -100,18 +118,18 @@ TEST_P(OperatingPointTest, WritesTheThreeTextsAndTheRecord) {
   const OperatingRow& row = GetParam();
   DesignState before = FirstShowing();
   row.adjust(before);
-  const OperatingPoint op = EvaluateOperatingPoint(row.vac, before);
-  ASSERT_EQ(op.status, OperatingPoint::Status::Ok);
-  EXPECT_EQ(op.mode, row.mode);
+  const auto op = RunOn(EvaluateOperatingPoint, WithVac(row.vac), before);
+  ASSERT_EQ(op.outcome.status, OperatingPoint::Status::Ok);
+  EXPECT_EQ(op.outcome.mode, row.mode);
   const std::vector<FieldWrite<F>> expected = {
       {F::VsMin, row.vsMin}, {F::Dpri, row.dpri}, {F::Dsec, row.dsec}};
-  EXPECT_EQ(op.calc.writes, expected);
+  EXPECT_EQ(op.outcome.calc.writes, expected);
 
   DesignState after = before;
   after.VsMin = RequireSingle(row.vsMin);
   after.DpriText = MixedValue::Text(row.dpri);
   after.DsecText = MixedValue::Text(row.dsec);
-  EXPECT_EQ(op.calc.state, after);
+  EXPECT_EQ(op.state, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,10 +163,10 @@ TEST_P(OperatingPointRejectTest, ChangesNothing) {
   const RejectRow& row = GetParam();
   DesignState before = FirstShowing();
   row.adjust(before);
-  const OperatingPoint op = EvaluateOperatingPoint(row.vac, before);
-  EXPECT_EQ(op.status, row.status);
-  EXPECT_TRUE(op.calc.writes.empty());
-  EXPECT_EQ(op.calc.state, before);
+  const auto op = RunOn(EvaluateOperatingPoint, WithVac(row.vac), before);
+  EXPECT_EQ(op.outcome.status, row.status);
+  EXPECT_TRUE(op.outcome.calc.writes.empty());
+  EXPECT_EQ(op.state, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,14 +206,14 @@ TEST_P(LossTest, WritesAllSixteenBoxesInOrder) {
   const LossRow& row = GetParam();
   DesignState state = FirstShowing();
   row.adjust(state);
-  const Outcome<LossResult> r = CalcLosses(row.rds, row.rsen, state);
+  const auto r = RunOn(CalcLosses, WithResistors(row.rds, row.rsen), state);
   ASSERT_TRUE(r.has_value());
   std::vector<FieldWrite<F>> expected;
   for (std::size_t i = 0; i < kLossBoxes.size(); ++i) {
     expected.push_back({kLossBoxes[i], row.texts[i]});
   }
   EXPECT_EQ(r->calc.writes, expected);
-  EXPECT_EQ(r->calc.state, state);
+  EXPECT_EQ(r.written, RecordFields{0});  // the losses go into no field of the record
 }
 
 // The record after the designer has left the Vac box with "265".
@@ -247,9 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LossPairTest, PrimaryHandsPeakRippleAndValleyToSecondary) {
   const DesignState state = FirstShowing();
-  const Outcome<PrimaryLossResult> primary = CalcPrimaryLoss("1.6", "0.1", state);
+  RecordView record(state);
+  const Outcome<PrimaryLossResult> primary = CalcPrimaryLoss("1.6", "0.1", record);
   ASSERT_TRUE(primary.has_value());
-  EXPECT_EQ(primary->calc.state, state);
+  EXPECT_EQ(record.written(), RecordFields{0});
   // The peak is the average plus the whole ripple, the valley the average
   // less half of it.
   EXPECT_EQ(primary->carry.DeltaIlText, "0.91");
@@ -257,13 +276,14 @@ TEST(LossPairTest, PrimaryHandsPeakRippleAndValleyToSecondary) {
   EXPECT_DOUBLE_EQ(primary->carry.IlminValue, 0.845);
 
   // The total loss adds the primary total text it is given.
-  const Outcome<CalcResult<F>> secondary = CalcSecondaryLoss("10", primary->carry, state);
+  const Outcome<CalcResult<F>> secondary = CalcSecondaryLoss("10", primary->carry, record);
   ASSERT_TRUE(secondary.has_value());
   ASSERT_NE(secondary->textOf(F::TotalLoss), nullptr);
   EXPECT_EQ(*secondary->textOf(F::TotalLoss), "10.42");
 
   // The pair hands on the same working values.
-  const Outcome<LossResult> pair = CalcLosses("1.6", "0.1", state);
+  const auto pair = RunOn(CalcLosses, WithResistors("1.6", "0.1"), state);
+  EXPECT_EQ(pair.written, RecordFields{0});
   ASSERT_TRUE(pair.has_value());
   EXPECT_EQ(pair->carry, primary->carry);
 }
@@ -284,8 +304,9 @@ TEST_P(LossFailureTest, PairFailsAsAWhole) {
   const LossFailureRow& row = GetParam();
   DesignState state = FirstShowing();
   row.adjust(state);
-  EXPECT_EQ(CalcPrimaryLoss(row.rds, row.rsen, state).has_value(), !row.primaryFails);
-  EXPECT_FALSE(CalcLosses(row.rds, row.rsen, state).has_value());
+  RecordView record(state);
+  EXPECT_EQ(CalcPrimaryLoss(row.rds, row.rsen, record).has_value(), !row.primaryFails);
+  EXPECT_FALSE(RunOn(CalcLosses, WithResistors(row.rds, row.rsen), state).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,9 +8,12 @@
 
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
+#include "tests/support/calc_run.h"
 
 namespace corvane::flyback {
 namespace {
+
+using testing::RunOn;
 
 using namespace transformer;
 using F = transformer::Field;
@@ -18,9 +21,14 @@ using F = transformer::Field;
 // The record as page 1 leaves it with its default texts: VoRated 32,
 // VsMax 380.42, VsMinSurge 65.5, Ts 10 and the rest of the default design.
 DesignState ElectricalState() {
-  auto r = LoadElectricalParameters(electrical::Defaults(), DesignState{});
+  auto r = RunOn(electrical::LoadElectricalParameters, electrical::Defaults(), DesignState{});
   EXPECT_TRUE(r.has_value());
-  return r ? r->state : DesignState{};
+  return r ? r.state : DesignState{};
+}
+
+Outcome<double> CriticalBulkSquareOf(double vac, const DesignState& state) {
+  RecordView record(state);
+  return CriticalBulkSquare(vac, record);
 }
 
 class TransformerTest : public ::testing::Test {
@@ -30,7 +38,7 @@ class TransformerTest : public ::testing::Test {
 };
 
 TEST_F(TransformerTest, RatioLimitsOfTheDefaultDesign) {
-  auto r = UpdateRatioLimits(boxes, state);
+  auto r = RunOn(UpdateRatioLimits, boxes, state);
   ASSERT_TRUE(r);
   const std::vector<FieldWrite<F>> expected = {
       {F::N1, "5.28"}, {F::N2, "2.77"}, {F::N3, "4.69"}, {F::NMin, "2.77"}, {F::NMax, "4.69"}};
@@ -43,13 +51,13 @@ TEST_F(TransformerTest, RatioLimitsOfTheDefaultDesign) {
   s.N3 = 4.69f;
   s.NMin = 2.77f;
   s.NMax = MixedValue::Single(4.69f);
-  EXPECT_EQ(r->state, s);
+  EXPECT_EQ(r.state, s);
 }
 
 TEST_F(TransformerTest, DmMovesOnlyItsOwnLimitAndTheUpperBound) {
-  auto before = UpdateRatioLimits(boxes, state);
+  auto before = RunOn(UpdateRatioLimits, boxes, state);
   boxes[F::Dm] = "0.5";
-  auto after = UpdateRatioLimits(boxes, state);
+  auto after = RunOn(UpdateRatioLimits, boxes, state);
   ASSERT_TRUE(before && after);
   ASSERT_EQ(after->writes.size(), before->writes.size());
   for (std::size_t i = 0; i < after->writes.size(); ++i) {
@@ -57,15 +65,15 @@ TEST_F(TransformerTest, DmMovesOnlyItsOwnLimitAndTheUpperBound) {
     const bool moves = w.field == F::N3 || w.field == F::NMax;
     EXPECT_EQ(w.text != before->writes[i].text, moves) << w.field;
   }
-  DesignState s = before->state;
+  DesignState s = before.state;
   s.Dm = 0.5f;
   s.N3 = 2.01f;
   s.NMax = MixedValue::Single(2.01f);
-  EXPECT_EQ(after->state, s);
+  EXPECT_EQ(after.state, s);
 }
 
 TEST_F(TransformerTest, DesignOfTheDefaultRatio) {
-  auto r = UpdateTransformerDesign(boxes, state);
+  auto r = RunOn(UpdateTransformerDesign, boxes, state);
   ASSERT_TRUE(r);
   const std::vector<FieldWrite<F>> expected = {{F::CriticalBulk, "180.23"},  {F::CriticalDuty, "0.42"},
                                                {F::Inductance, "0.48"},      {F::PrimaryTurns, "54"},
@@ -98,23 +106,23 @@ TEST_F(TransformerTest, DesignOfTheDefaultRatio) {
   s.NpriText = MixedValue::Text("54");
   s.DeltaB = 0.1f;
   s.Nsec = 14.0f;  // 54 / 4 = 13.5, a half taken away from zero
-  EXPECT_EQ(r->state, s);
+  EXPECT_EQ(r.state, s);
 }
 
 TEST_F(TransformerTest, CriticalBulkSquareMayBeNegative) {
-  auto r = CriticalBulkSquare(140.0, state);
+  auto r = CriticalBulkSquareOf(140.0, state);
   ASSERT_TRUE(r);
   EXPECT_NEAR(*r, 32481.6, 0.05);
 
   // Below about 58 V rms the rated load drains the bulk capacitor below the
   // critical point: the square is negative and the design has no value.
-  auto low = CriticalBulkSquare(50.0, state);
+  auto low = CriticalBulkSquareOf(50.0, state);
   ASSERT_TRUE(low);
   EXPECT_NEAR(*low, 5000.0 - (2 * 19600.0 - 32481.6), 0.05);
 
   DesignState noCapacitor = state;
   noCapacitor.CBulk = 0;
-  EXPECT_FALSE(CriticalBulkSquare(140.0, noCapacitor));
+  EXPECT_FALSE(CriticalBulkSquareOf(140.0, noCapacitor));
 }
 
 // One changed input box and the texts the run then writes.
@@ -133,11 +141,11 @@ class RatioLimitsRowTest : public TransformerTest, public ::testing::WithParamIn
 
 TEST_P(RatioLimitsRowTest, Writes) {
   boxes[GetParam().field] = GetParam().text;
-  auto r = UpdateRatioLimits(boxes, state);
+  auto r = RunOn(UpdateRatioLimits, boxes, state);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->writes, GetParam().writes);
-  EXPECT_EQ(r->state.NMin, r->state.N2);
-  EXPECT_EQ(r->state.NMax.kind(), MixedValue::Kind::Single);
+  EXPECT_EQ(r.state.NMin, r.state.N2);
+  EXPECT_EQ(r.state.NMax.kind(), MixedValue::Kind::Single);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,11 +179,11 @@ class DesignRowTest : public TransformerTest, public ::testing::WithParamInterfa
 
 TEST_P(DesignRowTest, Writes) {
   boxes[GetParam().field] = GetParam().text;
-  auto r = UpdateTransformerDesign(boxes, state);
+  auto r = RunOn(UpdateTransformerDesign, boxes, state);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->writes, GetParam().writes);
-  EXPECT_EQ(r->state.NpriText, MixedValue::Text(*r->textOf(F::PrimaryTurns)));
-  EXPECT_EQ(r->state.Nsec, RequireSingle(*r->textOf(F::SecondaryTurns)));
+  EXPECT_EQ(r.state.NpriText, MixedValue::Text(*r->textOf(F::PrimaryTurns)));
+  EXPECT_EQ(r.state.Nsec, RequireSingle(*r->textOf(F::SecondaryTurns)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DesignRowTest,
@@ -226,7 +234,7 @@ class RatioLimitsFailureTest : public TransformerTest, public ::testing::WithPar
 
 TEST_P(RatioLimitsFailureTest, GivesNoResult) {
   boxes[GetParam().field] = GetParam().text;
-  EXPECT_FALSE(UpdateRatioLimits(boxes, state));
+  EXPECT_FALSE(RunOn(UpdateRatioLimits, boxes, state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RatioLimitsFailureTest,
@@ -243,7 +251,7 @@ class DesignFailureTest : public TransformerTest, public ::testing::WithParamInt
 
 TEST_P(DesignFailureTest, GivesNoResult) {
   boxes[GetParam().field] = GetParam().text;
-  EXPECT_FALSE(UpdateTransformerDesign(boxes, state));
+  EXPECT_FALSE(RunOn(UpdateTransformerDesign, boxes, state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DesignFailureTest,

@@ -9,9 +9,12 @@
 
 #include "core/numeric_text.h"
 #include "flyback/wire_tables.h"
+#include "tests/support/calc_run.h"
 
 namespace corvane::flyback {
 namespace {
+
+using testing::RunOn;
 
 using namespace winding;
 using F = winding::Field;
@@ -26,16 +29,16 @@ class WindingTest : public ::testing::Test {
     state.Nsec = 10;
   }
 
-  CalcResult<F> Primary() const {
-    auto r = CalcPrimaryWinding(boxes, state);
+  testing::Ran<Outcome<Result>> Primary() const {
+    auto r = RunOn(CalcPrimaryWinding, boxes, state);
     EXPECT_TRUE(r.has_value());
-    return r.value_or(CalcResult<F>{});
+    return r;
   }
 
-  SecondaryWindingResult Secondary() const {
-    auto r = CalcSecondaryWinding(boxes, state);
+  testing::Ran<Outcome<SecondaryWindingResult>> Secondary() const {
+    auto r = RunOn(CalcSecondaryWinding, boxes, state);
     EXPECT_TRUE(r.has_value());
-    return r.value_or(SecondaryWindingResult{});
+    return r;
   }
 
   OwnedTexts<F> boxes = winding::Defaults();
@@ -43,12 +46,12 @@ class WindingTest : public ::testing::Test {
 };
 
 TEST_F(WindingTest, PrimaryWorkedExample) {
-  const CalcResult<F> r = Primary();
+  const auto r = Primary();
   const std::vector<FieldWrite<F>> expected = {
       {F::PriTurnsPerLayer, "13.33"}, {F::WindingArea, "28.08"},    {F::PriPitch, "0.59"},
       {F::PriOuterDiameter, "0.3"},   {F::PriBareDiameter, "0.25"}, {F::PriWidthPerTurn, "0.30"},
       {F::PriWindingWidth, "3.999"},  {F::PriBuild, "0.9"},         {F::PriResistance, "1.18"}};
-  EXPECT_EQ(r.writes, expected);
+  EXPECT_EQ(r->writes, expected);
   DesignState after = state;
   after.AwgPriText = MixedValue::Text("30");
   after.RpriText = MixedValue::Text("1.18");
@@ -56,17 +59,17 @@ TEST_F(WindingTest, PrimaryWorkedExample) {
 }
 
 TEST_F(WindingTest, SecondaryWorkedExample) {
-  const SecondaryWindingResult r = Secondary();
+  const auto r = Secondary();
   const std::vector<FieldWrite<F>> expected = {
       {F::SecTurnsPerLayer, "3.33"},  {F::WindingArea, "28.08"},     {F::SecPitch, "2.34"},
       {F::SecOuterDiameter, "0.59"},  {F::SecBareDiameter, "0.285"}, {F::SecWidthPerTurn, "0.59"},
       {F::SecWindingWidth, "1.9647"}, {F::SecBuild, "1.77"},         {F::SecResistance, "0.05"}};
-  EXPECT_EQ(r.calc.writes, expected);
-  EXPECT_FALSE(r.gaugeUnavailable);
+  EXPECT_EQ(r->calc.writes, expected);
+  EXPECT_FALSE(r->gaugeUnavailable);
   DesignState after = state;
   after.AwgSec = 29.0f;
   after.Rsec = 0.05f;
-  EXPECT_EQ(r.calc.state, after);
+  EXPECT_EQ(r.state, after);
 }
 
 // The turns that the transformer page derives with its default inputs.
@@ -75,14 +78,14 @@ TEST_F(WindingTest, TypicalTurnsFitTheDefaultBobbin) {
   state.Nsec = 14;
   boxes[F::PriTurns] = "54";
   boxes[F::SecTurns] = "14";
-  const CalcResult<F> pri = Primary();
-  const CalcResult<F> sec = Secondary().calc;
-  EXPECT_EQ(*pri.textOf(F::PriWindingWidth), "5.4");
-  EXPECT_EQ(*sec.textOf(F::SecWindingWidth), "2.7553");
-  EXPECT_EQ(*pri.textOf(F::PriBuild), "0.9");
-  EXPECT_EQ(*sec.textOf(F::SecBuild), "1.77");
-  EXPECT_EQ(*pri.textOf(F::PriResistance), "1.59");
-  EXPECT_EQ(*sec.textOf(F::SecResistance), "0.07");
+  const auto pri = Primary();
+  const auto sec = Secondary();
+  EXPECT_EQ(*pri->textOf(F::PriWindingWidth), "5.4");
+  EXPECT_EQ(*sec->calc.textOf(F::SecWindingWidth), "2.7553");
+  EXPECT_EQ(*pri->textOf(F::PriBuild), "0.9");
+  EXPECT_EQ(*sec->calc.textOf(F::SecBuild), "1.77");
+  EXPECT_EQ(*pri->textOf(F::PriResistance), "1.59");
+  EXPECT_EQ(*sec->calc.textOf(F::SecResistance), "0.07");
   EXPECT_EQ(pri.state.RpriText, MixedValue::Text("1.59"));
   EXPECT_EQ(sec.state.Rsec, 0.07f);
 }
@@ -104,7 +107,7 @@ class WindingVariationTest : public WindingTest, public ::testing::WithParamInte
 TEST_P(WindingVariationTest, Texts) {
   const VariationRow& row = GetParam();
   row.change(boxes, state);
-  const CalcResult<F> r = row.side == Side::Primary ? Primary() : Secondary().calc;
+  const CalcResult<F> r = row.side == Side::Primary ? *Primary() : Secondary()->calc;
   for (const FieldWrite<F>& w : row.expected) {
     const std::string* text = r.textOf(w.field);
     ASSERT_NE(text, nullptr) << w.field;
@@ -178,8 +181,8 @@ TEST_P(WireRowTest, GaugeSelectsRow) {
   const WireRowCase& c = GetParam();
   boxes[F::PriGauge] = c.gauge;
   boxes[F::SecGauge] = c.gauge;
-  const auto pri = CalcPrimaryWinding(boxes, state);
-  const auto sec = CalcSecondaryWinding(boxes, state);
+  const auto pri = RunOn(CalcPrimaryWinding, boxes, state);
+  const auto sec = RunOn(CalcSecondaryWinding, boxes, state);
   const float gauge = *ToSingle(c.gauge);
   if (!c.row) {
     EXPECT_THROW(PrimaryWireRow(MixedValue::Text(c.gauge)), CalculationFailure);
@@ -264,17 +267,17 @@ class SecondaryGaugeTest : public WindingTest, public ::testing::WithParamInterf
 TEST_P(SecondaryGaugeTest, Flag) {
   const GaugeRow& row = GetParam();
   boxes[F::SecGauge] = row.gauge;
-  const SecondaryWindingResult r = Secondary();
-  EXPECT_EQ(r.gaugeUnavailable, row.unavailable);
-  EXPECT_EQ(*r.calc.textOf(F::SecBareDiameter), row.bare);
-  EXPECT_EQ(*r.calc.textOf(F::SecResistance), row.resistance);
-  EXPECT_EQ(r.calc.state.Rsec, row.rsec);
-  EXPECT_EQ(r.calc.state.AwgSec, *ToSingle(row.gauge));
+  const auto r = Secondary();
+  EXPECT_EQ(r->gaugeUnavailable, row.unavailable);
+  EXPECT_EQ(*r->calc.textOf(F::SecBareDiameter), row.bare);
+  EXPECT_EQ(*r->calc.textOf(F::SecResistance), row.resistance);
+  EXPECT_EQ(r.state.Rsec, row.rsec);
+  EXPECT_EQ(r.state.AwgSec, *ToSingle(row.gauge));
   if (row.unavailable) {
-    EXPECT_EQ(*r.calc.textOf(F::SecOuterDiameter), "0");
-    EXPECT_EQ(*r.calc.textOf(F::SecWidthPerTurn), "0.00");
-    EXPECT_EQ(*r.calc.textOf(F::SecWindingWidth), "0");
-    EXPECT_EQ(*r.calc.textOf(F::SecBuild), "0");
+    EXPECT_EQ(*r->calc.textOf(F::SecOuterDiameter), "0");
+    EXPECT_EQ(*r->calc.textOf(F::SecWidthPerTurn), "0.00");
+    EXPECT_EQ(*r->calc.textOf(F::SecWindingWidth), "0");
+    EXPECT_EQ(*r->calc.textOf(F::SecBuild), "0");
   }
 }
 
@@ -308,9 +311,9 @@ TEST_P(WindingFailureTest, GivesNothing) {
   const FailureRow& row = GetParam();
   row.change(boxes, state);
   if (row.side == Side::Primary) {
-    EXPECT_FALSE(CalcPrimaryWinding(boxes, state).has_value());
+    EXPECT_FALSE(RunOn(CalcPrimaryWinding, boxes, state).has_value());
   } else {
-    EXPECT_FALSE(CalcSecondaryWinding(boxes, state).has_value());
+    EXPECT_FALSE(RunOn(CalcSecondaryWinding, boxes, state).has_value());
   }
 }
 

@@ -40,8 +40,12 @@ TEST_F(ElectricalPageTest, EmptiedBoxDelaysTheRecalculationByOneChange) {
 TEST_F(ElectricalPageTest, OutputVoltageBoxIsTrackedLikeEveryOther) {
   page.type(C(E::VoRated), "");
   EXPECT_TRUE(incomplete());
+  const DesignState before = flow.state();
   page.click("Command1");
   EXPECT_EQ(text(page, C(E::IoRated)), "1.875");
+  // While a box is empty the calculation changes nothing, not even the
+  // inputs the record holds.
+  EXPECT_EQ(flow.state(), before);
 }
 
 struct BoundRow {

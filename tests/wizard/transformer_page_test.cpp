@@ -6,6 +6,7 @@
 
 #include "flyback/fields.h"
 #include "flyback/transformer.h"
+#include "tests/support/calc_run.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace corvane::ui {
@@ -104,9 +105,9 @@ TEST_P(LimitsChangeTest, NestedRunsEndWithTheResultOfOneRun) {
       text(page, C(T::PrimaryTurns)) + text(page, C(T::CriticalBulk)) + text(page, C(T::Inductance));
   page.type(GetParam().box, GetParam().typed);
 
-  const auto once = fb::transformer::UpdateRatioLimits(fieldTexts(), before);
+  const auto once = fb::testing::RunOn(fb::transformer::UpdateRatioLimits, fieldTexts(), before);
   ASSERT_TRUE(once.has_value());
-  EXPECT_EQ(flow.state(), once->state);
+  EXPECT_EQ(flow.state(), once.state);
   for (const auto& write : once->writes)
     EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
   EXPECT_NE(flow.state(), before);  // the row does change a limit
@@ -152,7 +153,7 @@ TEST_P(LeaveCheckTest, RefusesWithItsMessageAndReplacement) {
   }
   EXPECT_EQ(text(page, row.box), row.finalText);
   // The limits follow the text left in the box.
-  const auto once = fb::transformer::UpdateRatioLimits(fieldTexts(), flow.state());
+  const auto once = fb::testing::RunOn(fb::transformer::UpdateRatioLimits, fieldTexts(), flow.state());
   if (once) {
     for (const auto& write : once->writes)
       EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
@@ -226,9 +227,10 @@ TEST_F(TransformerPageTest, NOutsideTheRangeBecomesTheMiddleAndIsDesignedFor) {
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Type The Correct Value between  2.77to  4.69"});
   EXPECT_EQ(text(page, C(T::TurnsRatio)), "3.73");
   EXPECT_EQ(flow.state().N, (2.77f + 4.69f) / 2);
-  const auto expected = fb::transformer::UpdateTransformerDesign(fieldTexts(), flow.state());
+  const auto expected =
+      fb::testing::RunOn(fb::transformer::UpdateTransformerDesign, fieldTexts(), flow.state());
   ASSERT_TRUE(expected.has_value());
-  EXPECT_EQ(flow.state(), expected->state);
+  EXPECT_EQ(flow.state(), expected.state);
   for (const auto& write : expected->writes)
     EXPECT_EQ(static_cast<TransformerPage&>(page).box(write.field).text(), write.text) << write.field;
   EXPECT_EQ(text(page, C(T::CriticalDuty)), "0.40");
@@ -253,9 +255,10 @@ TEST_F(TransformerPageTest, NInsideTheRangeDesignsAgainEvenWhenItsTextStays) {
   EXPECT_EQ(text(page, C(T::TurnsRatio)), "4.00");
   EXPECT_NE(text(page, C(T::Inductance)), "0.48");
   EXPECT_EQ(flow.state().PoRated, 40.0f);
-  const auto expected = fb::transformer::UpdateTransformerDesign(fieldTexts(), flow.state());
+  const auto expected =
+      fb::testing::RunOn(fb::transformer::UpdateTransformerDesign, fieldTexts(), flow.state());
   ASSERT_TRUE(expected.has_value());
-  EXPECT_EQ(flow.state(), expected->state);
+  EXPECT_EQ(flow.state(), expected.state);
 }
 
 TEST_F(TransformerPageTest, VacCriticalTakesEffectOnlyOnLeaving) {

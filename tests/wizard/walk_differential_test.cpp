@@ -81,6 +81,12 @@ struct Tally {
 template <class Next>
 Tally Compare(std::uint64_t designs, std::uint64_t seed, Next&& next) {
   ui::Walker walker;
+  // The calculations whose kept runs were handed over where a fresh run
+  // would have given otherwise.
+  std::string differed;
+  walker.checkHandOvers([&](const flyback::CalcInfo& c) {
+    if (differed.find(c.name) == std::string::npos) differed += std::string(" ") + c.name;
+  });
   Tally tally;
   std::vector<ui::Setting> settings;
   for (std::uint64_t n = 0; n < designs; ++n) {
@@ -88,10 +94,10 @@ Tally Compare(std::uint64_t designs, std::uint64_t seed, Next&& next) {
     const ui::Design plain = ui::RunDesign(settings);
     const ui::Design& fast = walker.run(settings);
     const std::string difference = FirstDifference(fast, plain);
-    EXPECT_TRUE(difference.empty()) << "design " << n << " of seed " << seed << ":" << Described(settings)
-                                    << "\n"
-                                    << difference;
-    if (!difference.empty()) break;
+    EXPECT_TRUE(difference.empty() && differed.empty())
+        << "design " << n << " of seed " << seed << ":" << Described(settings) << "\n"
+        << difference << (differed.empty() ? "" : "\nkept runs that a fresh run would not give:" + differed);
+    if (!difference.empty() || !differed.empty()) break;
     tally.add(plain, walker.pagesReused());
   }
   tally.print();

@@ -2,10 +2,16 @@
 // records from each calculation's last outcome, named by key and box.
 #include "wizard/walk.h"
 
+#include "flyback/calculations.h"
+#include "flyback/electrical_fields.h"
 #include "flyback/loss_fields.h"
+#include "wizard/page_support.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/typical_design.h"
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,8 +89,34 @@ TEST(Walk, TheDefaultTextsGiveACompleteDesign) {
   EXPECT_TRUE(d.complete());
   EXPECT_TRUE(d.messages.empty());
   ASSERT_NE(d.text(flyback::loss::Describe(flyback::loss::Field::TotalLoss)), nullptr);
-  EXPECT_EQ(*d.text(flyback::loss::Describe(flyback::loss::Field::TotalLoss)), "7.56");
+  EXPECT_EQ(*d.text(flyback::loss::Describe(flyback::loss::Field::TotalLoss)),
+            testing::TypicalTextOf("total_loss"));
   EXPECT_EQ(d.mode, "CCM");
+}
+
+// Every row of the calculations' table runs on its page: a walk that types
+// one text on page 1 (the load step runs only the load computation) hears
+// each of them.
+TEST(WalkTest, RunsEveryCalculationOfTheTable) {
+  struct Heard : CalcLog {
+    std::set<const flyback::CalcInfo*> calcs;
+    void record(WindowId, const CalcOutcome& o) override { calcs.insert(&o.info()); }
+  } heard;
+  RecordedMessages messages;
+  PageFlow flow(messages, nullptr);
+  flow.setCalcLog(&heard);
+  flow.start();
+  flow.created(WindowId::Main).click("FB");
+  flow.window(WindowId::Electrical)
+      ->type(flyback::electrical::Describe(flyback::electrical::Field::VacMin).control, "90");
+  for (WindowId page : {WindowId::Electrical, WindowId::Transformer, WindowId::Winding}) {
+    auto& w = static_cast<WizardPage&>(*flow.window(page));
+    w.click(w.nextButton());
+    ASSERT_NE(flow.visible(), page);
+  }
+  for (const flyback::CalcInfo* c : flyback::calc::kAll) {
+    EXPECT_TRUE(heard.calcs.count(c)) << c->name << " runs on no page";
+  }
 }
 
 }  // namespace
