@@ -302,12 +302,9 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
       "them.</div>\n</div></div>\n";
   h += "<div class=\"cols\">\n";
   for (std::size_t i = 0; i < 2 && i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
-  h += "</div>\n</section>\n";
-
-  // Second page: pages 3 and 4, the winding instructions and the figures.
-  h += "<section class=\"sheet second\">\n<div class=\"cols\">\n";
-  for (std::size_t i = 2; i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
   h += "</div>\n";
+  // The catalogue parts under pages 1 and 2, where there is room: the second
+  // page is full with the figures.
   if (!sheet.parts.empty()) {
     h += std::string("<h2>") + kMaterialsTitle + "</h2>\n<table class=\"wind materials\"><tr>";
     for (const char* c : kMaterialsColumns) h += std::string("<th>") + c + "</th>";
@@ -318,6 +315,12 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
     }
     h += "</table>\n";
   }
+  h += "</section>\n";
+
+  // Second page: pages 3 and 4, the winding instructions and the figures.
+  h += "<section class=\"sheet second\">\n<div class=\"cols\">\n";
+  for (std::size_t i = 2; i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
+  h += "</div>\n";
   h += "<h2>Winding instructions, in winding order</h2>\n";
   if (sheet.winding.empty()) {
     h += "<p class=\"warn\">No winding: the walk did not reach the winding page.</p>\n";

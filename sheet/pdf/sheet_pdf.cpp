@@ -352,17 +352,13 @@ void FirstPage(SheetPainter& s, const BuildSheet& sheet) {
   s.text(nx, std::max(ny, bottom - legendHeight), nw, legendHeight, legend, kTablePt,
          Qt::TextWordWrap | Qt::AlignTop, false, QColor(85, 85, 85));
   y = std::max(bottom, ny + legendHeight) + 2;
+  double below = y;
   for (std::size_t i = 0; i < 2 && i < sheet.pages.size(); ++i) {
-    PageTable(s, sheet.pages[i], static_cast<double>(i) * (kFigureColumnMm + 4), y);
+    below = std::max(below, PageTable(s, sheet.pages[i], static_cast<double>(i) * (kFigureColumnMm + 4), y));
   }
-}
-
-void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
-  double y = 0;
-  for (std::size_t i = 2; i < sheet.pages.size(); ++i) {
-    y = std::max(y, PageTable(s, sheet.pages[i], static_cast<double>(i - 2) * (kFigureColumnMm + 4), 0));
-  }
-  y += 2;
+  // The catalogue parts under pages 1 and 2, where there is room: the second
+  // page is full with the figures.
+  y = below + 2;
   if (!sheet.parts.empty()) {
     s.text(0, y, kSheetWidthMm, 5, kMaterialsTitle, kHeadingPt, 0, true);
     y += 5.5;
@@ -385,8 +381,15 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
       y += rh;
       s.hline(0, y, kSheetWidthMm, QColor(204, 204, 204), 0.2);
     }
-    y += 2;
   }
+}
+
+void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
+  double y = 0;
+  for (std::size_t i = 2; i < sheet.pages.size(); ++i) {
+    y = std::max(y, PageTable(s, sheet.pages[i], static_cast<double>(i - 2) * (kFigureColumnMm + 4), 0));
+  }
+  y += 2;
   s.text(0, y, kSheetWidthMm, 5, "Winding instructions, in winding order", kHeadingPt, 0, true);
   y += 5.5;
   if (sheet.winding.empty()) {

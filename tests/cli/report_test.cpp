@@ -151,7 +151,7 @@ TEST_F(ReportTest, TheSheetNamesTheCatalogueParts) {
   const std::string page = ReadFile(html);
   const std::string text = ui::testing::PdfText(pdf);
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(ui::testing::PdfPages(pdf), 4);
+  EXPECT_EQ(ui::testing::SheetPagesFault(pdf), "");
   for (const std::string& part :
        {std::string("Core shape ETD 29/16/10 \u00b7 Core material N87 (TDK) \u00b7 Coil former Bobbin ETD 29 "
                     "(basic)"),

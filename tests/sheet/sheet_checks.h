@@ -135,6 +135,12 @@ inline std::string SheetPagesFault(const std::string& pdf) {
        {"Page 3/4", "Page 4/4", "Winding instructions", "Loss budget", "Losses against the AC input"}) {
     if (second.find(part) == std::string::npos) return std::string("page 2 lacks ") + part;
   }
+  // The curve's legend ends with the total (or the curve says why it is not
+  // drawn): a sheet whose figures run off the page loses it.
+  const std::size_t curve = second.find("Losses against the AC input");
+  if (second.find("Total loss", curve) == std::string::npos &&
+      second.find("Not drawn", curve) == std::string::npos)
+    return "page 2 ends before the loss curve's legend";
   for (int p = 3; p <= pages; ++p) {
     const std::string text = PdfPageText(pdf, p);
     if (p == 3 && text.find_first_not_of(" \n\f") != text.find("Physical analysis")) {
