@@ -5,8 +5,7 @@
 #include "cli/standard_output.h"
 #include "cli/text_support.h"
 #include "core/atomic_file.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
 
 namespace corvane::cli {
 
@@ -21,7 +20,7 @@ int ExportCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   Design d = RunDesign(o.settings);
   d.parts = o.parts;
-  const interchange::MasExport e = interchange::MasDocumentOf(d, interchange::PartsOfDesign(d.parts));
+  const interchange::MasExport e = interchange::ExportMas(d);
   if (!e.ok()) {
     err << "corvane-cli: cannot export: " << Visible(e.refusal) << '\n';
     return 1;

@@ -8,14 +8,17 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <span>
 #include <streambuf>
+#include <thread>
 #include <vector>
 
 #include "core/utf8.h"
@@ -301,6 +304,80 @@ class AtomicFileWriter::Buffer : public std::streambuf {
   std::array<char, 64 * 1024> data_{};
 };
 
+// The write-back of a temporary, on a thread that only waits for the disk:
+// each whole kWriteBackBytes written is handed to the disk
+// (sync_file_range, which starts the writing), and every kDurableBytes
+// handed over are made durable (fdatasync), which also empties the
+// device's own cache of them. The writer tells it how far the file goes
+// and never waits for it but in finish(). The thread takes no signals:
+// those stay with the program's own threads.
+class AtomicFileWriter::WriteBack {
+ public:
+  explicit WriteBack(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  ~WriteBack() { finish(); }
+  WriteBack(const WriteBack&) = delete;
+  WriteBack& operator=(const WriteBack&) = delete;
+
+  void wrote(std::uint64_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = bytes;
+    }
+    wake_.notify_one();
+  }
+
+  // Ends the thread once its present call on the disk returns: the errno of
+  // a flush that failed, or 0.
+  int finish() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+      }
+      wake_.notify_one();
+      thread_.join();
+    }
+    return error_;
+  }
+
+ private:
+  void run() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::uint64_t started = 0, durable = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || written_ - started >= kWriteBackBytes; });
+      if (stop_) return;
+      const std::uint64_t upTo = written_ / kWriteBackBytes * kWriteBackBytes;
+      lock.unlock();
+      // Only a request: what it does not start, the next call or commit's
+      // fsync does.
+      (void)::sync_file_range(fd_, static_cast<off_t>(started), static_cast<off_t>(upTo - started),
+                              SYNC_FILE_RANGE_WRITE);
+      started = upTo;
+      int error = 0;
+      if (started - durable >= kDurableBytes) {
+        // A failure here is the file's, as commit's fsync would have met it
+        // (and would no longer be told of it).
+        if (::fdatasync(fd_) != 0) error = errno;
+        durable = started;
+      }
+      lock.lock();
+      if (error != 0 && error_ == 0) error_ = error;
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t written_ = 0;
+  bool stop_ = false;
+  int error_ = 0;
+  std::thread thread_;  // started last, once the members above are made
+};
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   buffer_ = std::make_unique<Buffer>(*this);
   stream_ = std::make_unique<std::ostream>(buffer_.get());
@@ -373,10 +450,31 @@ bool AtomicFileWriter::writeAll(const char* data, std::size_t size) {
       fail("write", ENOSPC);
     } else {
       data += n;
+      const std::uint64_t before = written_;
+      written_ += static_cast<std::uint64_t>(n);
       size -= static_cast<std::size_t>(n);
+      if (!direct_ && written_ / kWriteBackBytes != before / kWriteBackBytes) {
+        // A thread that cannot be started (a limit on tasks or memory)
+        // leaves the whole file to commit's fsync, as before.
+        if (!writeBack_ && !noWriteBack_) {
+          try {
+            writeBack_ = std::make_unique<WriteBack>(fd_);
+          } catch (...) {
+            noWriteBack_ = true;
+          }
+        }
+        if (writeBack_) writeBack_->wrote(written_);
+      }
     }
   }
   return ok();
+}
+
+void AtomicFileWriter::endWriteBack() {
+  if (!writeBack_) return;
+  const int error = writeBack_->finish();
+  writeBack_.reset();
+  if (error != 0) fail("write", error);
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
@@ -386,6 +484,7 @@ void AtomicFileWriter::write(std::string_view bytes) {
 std::ostream& AtomicFileWriter::stream() { return *stream_; }
 
 void AtomicFileWriter::closeAndRemove() {
+  endWriteBack();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -398,6 +497,7 @@ FileResult AtomicFileWriter::commit() {
   if (finished_) return status_;
   finished_ = true;
   if (ok()) buffer_->drain();
+  endWriteBack();
   // A device or a pipe may not take an fsync; what was written is there.
   if (ok() && ::fsync(fd_) != 0 && !(direct_ && (errno == EINVAL || errno == EROFS))) fail("write", errno);
   if (!ok()) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,6 +47,13 @@ class FileResult {
  private:
   std::string reason_;
 };
+
+// A temporary hands each kWriteBackBytes to the disk as soon as they are
+// written, and has what it handed over made durable every kDurableBytes,
+// both on a thread of its own that only waits for the disk: commit's fsync
+// then waits for the file's tail alone, not for the whole of a long file.
+inline constexpr std::size_t kWriteBackBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kDurableBytes = std::size_t{32} << 20;
 
 // A new version of one file, written piece by piece and put in place by
 // commit(). Destroyed without a successful commit, it removes its temporary
@@ -82,8 +90,11 @@ class AtomicFileWriter {
 
  private:
   class Buffer;
+  class WriteBack;
   void fail(std::string_view action, int error);
   bool writeAll(const char* data, std::size_t size);
+  // Ends the write-back thread, keeping the failure it met.
+  void endWriteBack();
   void closeAndRemove();
 
   std::string path_;       // as the user named it, for the messages
@@ -96,6 +107,9 @@ class AtomicFileWriter {
   FileResult status_;
   std::unique_ptr<Buffer> buffer_;
   std::unique_ptr<std::ostream> stream_;
+  std::uint64_t written_ = 0;  // the bytes handed to the file
+  std::unique_ptr<WriteBack> writeBack_;
+  bool noWriteBack_ = false;  // its thread could not be started
 };
 
 // From now on SIGINT, SIGTERM and SIGHUP (unless ignored) remove the

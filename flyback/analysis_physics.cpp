@@ -57,6 +57,15 @@ std::optional<Waveform> SolveWaveform(const OperatingPoint& op) {
   return w;
 }
 
+std::vector<CurvePoint> CurrentPolyline(const Waveform& w, bool primary) {
+  const double end = std::min(1.0, w.d + w.d2);
+  if (primary) return {{0, 0}, {0, w.priValley}, {w.d, w.priPeak}, {w.d, 0}, {1, 0}};
+  std::vector<CurvePoint> points = {{0, 0}, {w.d, 0}, {w.d, w.secPeak}, {end, w.secValley}};
+  if (end < 1 || w.secValley != 0) points.push_back({end, 0});
+  if (end < 1) points.push_back({1, 0});
+  return points;
+}
+
 // ---- Harmonics ----
 
 namespace {

@@ -17,6 +17,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace corvane::flyback::physics {
 
@@ -68,6 +69,16 @@ struct Waveform {
 // (d + d2 ≤ 1), otherwise CCM with d/(1 − d) = ratio·inputPower/(vdc·outputCurrent).
 // Empty when a quantity is not positive and finite.
 std::optional<Waveform> SolveWaveform(const OperatingPoint& op);
+
+// A winding's current over one period as the corners of its polyline, from
+// the start of the period to its end: (time as a fraction of the period, A),
+// a jump as two corners at the same time. The primary conducts from 0 to
+// d, the secondary from d to d + d2.
+struct CurvePoint {
+  double at = 0;
+  double current = 0;
+};
+std::vector<CurvePoint> CurrentPolyline(const Waveform& w, bool primary);
 
 // ---- Harmonics ----
 

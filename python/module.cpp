@@ -13,8 +13,7 @@
 #include "cli/report_command.h"
 #include "cli/sweep.h"
 #include "designfile/design_io.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
 #include "python/notebook_view.h"
 #include "python/objects.h"
 #include "python/python_inputs.h"
@@ -473,8 +472,7 @@ Another extension or a file that cannot be written raises UsageError.
       .def(
           "to_mas",
           [](const cp::DesignObject& d) {
-            const corvane::interchange::MasExport e = corvane::interchange::MasDocumentOf(
-                d.design, corvane::interchange::PartsOfDesign(d.design.parts));
+            const corvane::interchange::MasExport e = corvane::interchange::ExportMas(d.design);
             if (!e.ok()) throw cp::ExportRefused("cannot export: " + e.refusal);
             return cp::StrOf(corvane::interchange::MasText(e.document));
           },

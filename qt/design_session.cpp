@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "core/atomic_file.h"
-#include "interchange/design_parts.h"
-#include "interchange/mas_document.h"
+#include "interchange/design_export.h"
+#include "qt/analysis_window.h"
 #include "qt/design_properties.h"
 #include "qt/session_recovery.h"
 
@@ -319,12 +319,15 @@ bool DesignSession::save(QWidget* window, bool askForPath) {
 
 namespace {
 
-// The wizard's design as a MAS document, or why there is none.
+// The wizard's design as a MAS document, or why there is none: analysed
+// with the settings of its Analysis window when one is open, as the printed
+// sheet is.
 interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
   const std::vector<Setting> inputs = DesignerInputs(flow, pending);
   Design d = RunDesign(inputs);
   d.parts = flow.parts();
-  return interchange::MasDocumentOf(d, interchange::PartsOfDesign(flow.parts()));
+  const AnalysisChoice* choice = AnalysisChoiceFor(flow);
+  return interchange::ExportMas(d, choice ? *choice : AnalysisChoice());
 }
 
 // The document's name beside the design's file: "adapter.corvane" gives

@@ -35,6 +35,10 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
     {"Ctrl+E", "every wizard page",
      "Exports the design as a MAS document (JSON) for other magnetics tools, to a file chosen in a dialog; "
      "a design that cannot be exported says why first."},
+    {"Ctrl+L", "every wizard page",
+     "Shows the physical analysis of the wizard as it stands in a window of its own that follows it: "
+     "energy-consistent currents, copper and core loss, temperature, peak flux, leakage, clamp and "
+     "stresses, the design checks, the waveforms of both windings, and its settings."},
     {"Ctrl+Shift+C", "every wizard page",
      "Copies the whole page to the clipboard as tab-separated lines (symbol, value, unit, description) for "
      "a spreadsheet."},

@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "qt/analysis_window.h"
 #include "qt/box_descriptions.h"
 #include "qt/design_session.h"
 #include "qt/help_window.h"
@@ -29,6 +30,9 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   QObject::connect(copy, &QShortcut::activated, this,
                    [&model] { QGuiApplication::clipboard()->setText(PageAsTsv(model)); });
   AddPrintShortcut(this, flow_);
+  // Ctrl+L: the physical analysis of the wizard as it stands, in a window
+  // of its own that follows it.
+  AddAnalysisShortcut(this, flow_);
   // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its
   // file; Ctrl+E: exported for other magnetics tools.
   AddDesignShortcuts(this);

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "qt/analysis_window.h"
 #include "qt/design_session.h"
 #include "sheet/pdf/sheet_pdf.h"
 #include "sheet/sheet_layout.h"
@@ -16,9 +17,11 @@ namespace corvane::ui {
 bool PrintSheet(PageFlow& flow, QPrinter& printer) {
   // Titled by the design file the program's session has open, if any.
   const DesignSession* session = CurrentDesignSession();
-  const BuildSheet sheet = session
-                               ? SheetOfWizardDesign(flow, session->path(), session->name(), session->notes())
-                               : SheetOfWizard(flow);
+  // With the settings of the Analysis window, when it is open on this wizard.
+  const AnalysisChoice* analysis = AnalysisChoiceFor(flow);
+  const BuildSheet sheet = SheetOfWizardDesign(
+      flow, session ? session->path() : std::string(), session ? session->name() : std::string(),
+      session ? session->notes() : std::string(), analysis ? *analysis : AnalysisChoice());
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),

@@ -37,9 +37,11 @@ if [ "$run_only" -eq 0 ]; then
   # Testing: GoogleTest and Google Benchmark, a virtual X server, the manual
   # pages read back, the HTML build sheet printed by a real browser, PDFs
   # read back, the windows under a window manager, the exported MAS documents
-  # validated against their schemas, the Python module with pytest and pandas.
+  # validated against their schemas, the Python module with pytest and pandas,
+  # and callgrind for the instructions a design of a sweep costs
+  # (scripts/instructions.sh).
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db chromium poppler-utils
-    openbox python3-jsonschema python3-pytest python3-pandas)
+    openbox python3-jsonschema python3-pytest python3-pandas valgrind)
 fi
 packages+=("$@")
 

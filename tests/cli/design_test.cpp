@@ -18,6 +18,7 @@
 #include "cli/sweep.h"
 #include "core/numeric_text.h"
 #include "tests/cli/test_support.h"
+#include "tests/support/typical_texts.h"
 #include "wizard/page_flow.h"
 
 namespace corvane::cli {
@@ -117,6 +118,12 @@ struct Figure {
 };
 void PrintTo(const Figure& p, std::ostream* os) { *os << p.name; }
 
+// The figure of `key` in the typical design, in its window's box.
+Figure TypicalFigure(const char* name, const char* key) {
+  const flyback::FieldDesc& f = *flyback::FindByKey(key);
+  return Figure{name, ui::WindowName(ui::WindowOf(f.page)), f.control, corvane::testing::TypicalTextOf(key)};
+}
+
 class DefaultDesign : public ::testing::TestWithParam<Figure> {
  protected:
   static void SetUpTestSuite() { json_ = new Json(DesignJson({}, &exit_)); }
@@ -135,27 +142,20 @@ TEST_P(DefaultDesign, ShowsTheTypicalRunsFigure) {
 
 INSTANTIATE_TEST_SUITE_P(
     TypicalRun, DefaultDesign,
-    ::testing::Values(
-        Figure{"VsMax", "frmFB", "Text13(1)", "380.42"}, Figure{"VsMinRated", "frmFB", "Text14(0)", "93.65"},
-        Figure{"VsMinSurge", "frmFB", "Text15(0)", "65.50"}, Figure{"IoRated", "frmFB", "Text16(0)", "1.875"},
-        Figure{"IoSurge", "frmFB", "Text17(0)", "3.13"}, Figure{"N1", "frmFB2", "Text18(1)", "5.28"},
-        Figure{"N2", "frmFB2", "Text19(0)", "2.77"}, Figure{"N3", "frmFB2", "Text20(2)", "4.69"},
-        Figure{"NMin", "frmFB2", "Text19(2)", "2.77"}, Figure{"NMax", "frmFB2", "Text20(1)", "4.69"},
-        Figure{"CriticalBulk", "frmFB2", "Text1", "180.23"},
-        Figure{"CriticalDuty", "frmFB2", "Text2", "0.42"}, Figure{"Inductance", "frmFB2", "Text3", "0.48"},
-        Figure{"PrimaryTurns", "frmFB2", "Text5", "54"}, Figure{"SecondaryTurns", "frmFB2", "Text9", "14"},
-        Figure{"AuxTurns", "frmFB2", "Text4", "6"}, Figure{"AirGap", "frmFB2", "Text7", "0.61"},
-        Figure{"FluxSwing", "frmFB2", "Text6", "0.10"},
-        Figure{"PrimaryTurnsTaken", "FrmFB3", "Text18(1)", "54"},
-        Figure{"SecondaryTurnsTaken", "FrmFB3", "Text22(2)", "14"},
-        Figure{"PrimaryWidth", "FrmFB3", "Text9", "5.4"},
-        Figure{"SecondaryWidth", "FrmFB3", "Text8", "2.7553"},
-        Figure{"PrimaryBuild", "FrmFB3", "Text5", "0.9"},
-        Figure{"SecondaryBuild", "FrmFB3", "Text15", "1.77"},
-        Figure{"PrimaryResistance", "FrmFB3", "Text6", "1.59"},
-        Figure{"SecondaryResistance", "FrmFB3", "Text16", "0.07"},
-        Figure{"BobbinWidthKeepsItsLineEnd", "FrmFB3", "Text18(3)", "7.8\r\n"},
-        Figure{"Mode", "frmFB4", "Label27", "CCM"}),
+    ::testing::Values(TypicalFigure("VsMax", "vs_max"), TypicalFigure("VsMinRated", "vs_min_rated"),
+                      TypicalFigure("VsMinSurge", "vs_min_surge"), TypicalFigure("IoRated", "io_rated"),
+                      TypicalFigure("IoSurge", "io_surge"), TypicalFigure("N1", "n1"),
+                      TypicalFigure("N2", "n2"), TypicalFigure("N3", "n3"), TypicalFigure("NMin", "n_min"),
+                      TypicalFigure("NMax", "n_max"), TypicalFigure("CriticalBulk", "vs_critical"),
+                      TypicalFigure("CriticalDuty", "dc"), TypicalFigure("Inductance", "lpri"),
+                      TypicalFigure("PrimaryTurns", "npri"), TypicalFigure("SecondaryTurns", "nsec"),
+                      TypicalFigure("AuxTurns", "naux"), TypicalFigure("AirGap", "lg"),
+                      TypicalFigure("FluxSwing", "delta_b"), TypicalFigure("PrimaryTurnsTaken", "np"),
+                      TypicalFigure("SecondaryTurnsTaken", "ns"), TypicalFigure("PrimaryWidth", "wp_pri"),
+                      TypicalFigure("SecondaryWidth", "wp_sec"), TypicalFigure("PrimaryBuild", "ap_pri"),
+                      TypicalFigure("SecondaryBuild", "ap_sec"), TypicalFigure("PrimaryResistance", "r_pri"),
+                      TypicalFigure("SecondaryResistance", "r_sec"),
+                      TypicalFigure("BobbinWidthKeepsItsLineEnd", "bw"), TypicalFigure("Mode", "mode")),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultDesignJson, HoldsEveryBoxOfTheWindowsWithTheirTextsAndNoMessage) {
@@ -504,7 +504,8 @@ TEST(DesignReport, GivesSymbolDescriptionValueAndUnitPageByPageWithTheMessagesLa
     }
     last = at;
   }
-  EXPECT_TRUE(HasRow(r.out, {"Vs(max)", "Max bulk cap. Voltage (V)", "380.42", "V"}));
+  EXPECT_TRUE(HasRow(
+      r.out, {"Vs(max)", "Max bulk cap. Voltage (V)", corvane::testing::TypicalTextOf("vs_max"), "V"}));
   EXPECT_TRUE(HasRow(r.out, {"bw", "Bobbin width (mm)", "7.8\\r\\n", "mm"}));
   EXPECT_TRUE(HasRow(r.out, {"Mode", "Conduction mode", "CCM"}));
 }

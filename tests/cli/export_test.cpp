@@ -4,8 +4,13 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/command_line.h"
+#include "flyback/fields.h"
+#include "interchange/design_export.h"
 #include "tests/sheet/sheet_checks.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 namespace {
@@ -81,6 +86,49 @@ TEST(ExportCommand, ARefusedDesignLeavesTheTargetAsItWas) {
     EXPECT_EQ(ReadFile(target), "the old document\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"design.mas.json"});
   }
+}
+
+// A design on a catalogue core and material: the document of its walk with
+// the parts' analysis, written whole over an old file or to standard
+// output, the same bytes from a design file naming the parts.
+TEST(ExportCommand, WritesTheDocumentOfTheDesignOnItsParts) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string target = dir.file("adapter.mas.json");
+  std::ofstream(target) << "the old document\n";
+  const Outcome r = Export({"--core", "PQ 26/20", "--material", "3C95", "--set", "vac=230", "--out", target});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const ui::PartChoice parts{"PQ 26/20", "3C95"};
+  const std::vector<ui::Setting> settings = {{flyback::FindByKey("vac"), "230"}};
+  const interchange::MasExport e = interchange::ExportMas(ui::RunDesign(parts, settings));
+  ASSERT_TRUE(e.ok()) << e.refusal;
+  const std::string bytes = ReadFile(target);
+  EXPECT_EQ(bytes, interchange::MasText(e.document));
+  const nlohmann::json doc = nlohmann::json::parse(bytes);
+  EXPECT_EQ(doc["magnetic"]["core"]["functionalDescription"]["shape"], "PQ 26/20");
+  EXPECT_EQ(doc["magnetic"]["core"]["functionalDescription"]["material"], "3C95");
+  EXPECT_EQ(doc["magnetic"]["coil"]["bobbin"], "Bobbin PQ 26/20");
+  EXPECT_TRUE(doc["outputs"][0].contains("coreLosses"));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"adapter.mas.json"});
+
+  const Outcome piped =
+      Export({"--set", "core=PQ 26/20", "--set", "material=3C95", "--set", "vac=230", "--out", "-"});
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out, bytes);
+
+  // Saved with the parts, then exported from the file.
+  const std::string design = dir.file("adapter.corvane");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCommandLine(
+                {"design", "--core", "PQ 26/20", "--material", "3C95", "--set", "vac=230", "--save", design},
+                out, err),
+            0)
+      << err.str();
+  const Outcome fromFile = Export({"--design", design, "--out", "-"});
+  ASSERT_EQ(fromFile.code, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, bytes);
 }
 
 }  // namespace

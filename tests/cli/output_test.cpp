@@ -25,6 +25,7 @@
 #include "core/utf8.h"
 #include "tests/cli/process_support.h"
 #include "tests/sheet/sheet_checks.h"
+#include "tests/support/typical_texts.h"
 
 namespace corvane::cli {
 namespace {
@@ -580,7 +581,7 @@ TEST_F(OutputFiles, TheCsvHasOneRecordPerLineNamedByKey) {
   EXPECT_EQ(records[1][column("vac")], "88");
   EXPECT_EQ(records[1][column("bw")], "7.8");  // the box holds "7.8\r\n"
   EXPECT_EQ(records[1][column("mode")], "CCM");
-  EXPECT_EQ(records[1][column("total_loss")], "7.56");
+  EXPECT_EQ(records[1][column("total_loss")], corvane::testing::TypicalTextOf("total_loss"));
 }
 
 TEST_F(OutputFiles, TheCsvNeverHandsASpreadsheetAFormula) {

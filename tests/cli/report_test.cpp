@@ -17,6 +17,7 @@
 #include "sheet/sheet_html.h"
 #include "sheet/sheet_source.h"
 #include "tests/sheet/sheet_checks.h"
+#include "tests/support/typical_texts.h"
 #include "tests/wizard/field_names.h"
 
 namespace corvane::cli {
@@ -419,7 +420,7 @@ TEST(SheetSource, LossCurveWalksPageOnesInputRange) {
     EXPECT_DOUBLE_EQ(*curve.series.back().watts[i], *ToDouble(*total)) << i;
   }
   ASSERT_EQ(sheet.lossBars.size(), 5u);
-  EXPECT_EQ(sheet.lossBars.back().value, "7.56");
+  EXPECT_EQ(sheet.lossBars.back().value, corvane::testing::TypicalTextOf("total_loss"));
   EXPECT_TRUE(sheet.lossBars.back().total);
 }
 

@@ -135,6 +135,51 @@ TEST_F(AtomicFileTest, StreamedFileAppearsOnlyOnCommit) {
   EXPECT_TRUE(Leftovers(dir).empty());
 }
 
+// The threads of this process now.
+int Threads() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+// A long file is handed to the disk while it is written, on a thread of
+// its own that ends with the writer, committed or not, and the bytes are
+// those written, in pieces larger and smaller than the write-back's.
+TEST_F(AtomicFileTest, LongFileIsWrittenBackOnAThreadThatEndsWithTheWriter) {
+  const int threadsBefore = Threads();
+  std::string piece(std::size_t{1} << 20, 'x');
+  for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + i % 23);
+  const std::size_t length = kDurableBytes + 3 * kWriteBackBytes + 12345;
+  for (const bool commit : {true, false}) {
+    Spill(at("long.csv"), "old");
+    std::string expected;
+    {
+      AtomicFileWriter writer(at("long.csv"));
+      for (std::size_t n = 0; expected.size() < length; ++n) {
+        const std::size_t size = std::min(n % 3 == 0 ? piece.size() + 1 : 777, length - expected.size());
+        const std::string_view bytes = std::string_view(piece).substr(0, std::min(size, piece.size()));
+        writer.write(bytes);
+        expected += bytes;
+        if (!commit && expected.size() > kDurableBytes) break;
+      }
+      EXPECT_EQ(Threads(), threadsBefore + 1);
+      if (commit) {
+        const FileResult r = writer.commit();
+        ASSERT_TRUE(r.ok()) << r.reason();
+        EXPECT_EQ(Threads(), threadsBefore);
+      }
+    }
+    EXPECT_EQ(Threads(), threadsBefore);
+    EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_EQ(Slurp(at("long.csv")) == expected, commit);
+    if (!commit) {
+      EXPECT_EQ(Slurp(at("long.csv")), "old");
+    }
+  }
+}
+
 TEST_F(AtomicFileTest, WriterDroppedOrAbandonedLeavesTheOldFile) {
   Spill(at("keep.csv"), "precious\n");
   {

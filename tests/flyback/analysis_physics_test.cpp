@@ -277,6 +277,30 @@ TEST(WaveformTest, EnergyChargeAndAmpereTurnsBalanceInBothModes) {
   EXPECT_GT(dcm, 1000);
 }
 
+TEST(WaveformTest, PolylinesOfBothWindings) {
+  const OperatingPoint op{93.65, 70.588, 1.875, 0.48e-3, 10e-6, 4};
+  const Waveform ccm = *SolveWaveform(op);
+  const auto p = CurrentPolyline(ccm, true), s = CurrentPolyline(ccm, false);
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_EQ(p[1].current, ccm.priValley);
+  EXPECT_EQ(p[2].at, ccm.d);
+  EXPECT_EQ(p[2].current, ccm.priPeak);
+  EXPECT_EQ(p.back().at, 1);
+  // The secondary takes over the ampere-turns at d and falls to its valley at
+  // the end of the period.
+  EXPECT_EQ(s[2].at, ccm.d);
+  EXPECT_EQ(s[2].current, ccm.secPeak);
+  EXPECT_NEAR(s[3].at, 1, 1e-12);
+  EXPECT_EQ(s[3].current, ccm.secValley);
+  OperatingPoint light = op;
+  light.vdc = 300;
+  const Waveform dcm = *SolveWaveform(light);
+  const auto d = CurrentPolyline(dcm, false);
+  EXPECT_EQ(d[3].current, 0);
+  EXPECT_EQ(d.back().at, 1);
+  for (std::size_t i = 1; i < d.size(); ++i) EXPECT_GE(d[i].at, d[i - 1].at);
+}
+
 TEST(WaveformTest, TheModesMeetAtTheBoundary) {
   OperatingPoint op{93.65, 70.588, 1.875, 0, 10e-6, 4};
   // The inductance where the valley reaches zero: ½·L·I² = P·T with I = Vdc·D·T/L.

@@ -6,9 +6,12 @@
 
 #include "core/numeric_text.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/typical_texts.h"
 
 namespace corvane::flyback {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 using testing::RunOn;
 
@@ -29,11 +32,11 @@ class ElectricalTest : public ::testing::Test {
 
 TEST_F(ElectricalTest, DefaultTextsGiveTheWorkedExample) {
   const auto r = Load();
-  const std::vector<FieldWrite<F>> expected = {{F::VsMax, "380.42"},
-                                               {F::VsMinRated, "93.65"},
-                                               {F::VsMinSurge, "65.50"},
-                                               {F::IoRated, "1.875"},
-                                               {F::IoSurge, "3.13"}};
+  const std::vector<FieldWrite<F>> expected = {{F::VsMax, TypicalTextOf(F::VsMax)},
+                                               {F::VsMinRated, TypicalTextOf(F::VsMinRated)},
+                                               {F::VsMinSurge, TypicalTextOf(F::VsMinSurge)},
+                                               {F::IoRated, TypicalTextOf(F::IoRated)},
+                                               {F::IoSurge, TypicalTextOf(F::IoSurge)}};
   EXPECT_EQ(r->writes, expected);
   EXPECT_EQ(r.state.VsMax, 380.42f);
   EXPECT_EQ(r.state.VsMinRatedText, MixedValue::Text("93.65"));

@@ -185,17 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Losses ----
 
-constexpr std::array<F, 16> kLossBoxes = {F::PriAverage,     F::PriRipple,   F::PriPeak,      F::PriRms,
-                                          F::MosfetLoss,     F::SenseLoss,   F::PriWireLoss,  F::TotalPriLoss,
-                                          F::SecAverage,     F::SecRipple,   F::SecPeak,      F::SecRms,
-                                          F::SecWindingLoss, F::SecWireLoss, F::TotalSecLoss, F::TotalLoss};
-
 struct LossRow {
   const char* name;
   const char* rds;
   const char* rsen;
   void (*adjust)(DesignState&);
-  std::array<const char*, 16> texts;  // in the order of kLossBoxes
+  std::vector<FieldWrite<F>> writes;  // in the order the run writes them
 };
 
 void PrintTo(const LossRow& row, std::ostream* os) { *os << row.name; }
@@ -208,11 +203,7 @@ TEST_P(LossTest, WritesAllSixteenBoxesInOrder) {
   row.adjust(state);
   const auto r = RunOn(CalcLosses, WithResistors(row.rds, row.rsen), state);
   ASSERT_TRUE(r.has_value());
-  std::vector<FieldWrite<F>> expected;
-  for (std::size_t i = 0; i < kLossBoxes.size(); ++i) {
-    expected.push_back({kLossBoxes[i], row.texts[i]});
-  }
-  EXPECT_EQ(r->calc.writes, expected);
+  EXPECT_EQ(r->calc.writes, row.writes);
   EXPECT_EQ(r.written, RecordFields{0});  // the losses go into no field of the record
 }
 
@@ -229,38 +220,108 @@ INSTANTIATE_TEST_SUITE_P(
                               "1.6",
                               "0.1",
                               Keep,
-                              {"1.30", "0.91", "2.21", "1.35", "2.92", "0.18", "0.91", "4.01",  //
-                               "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "4.43"}},
+                              {{F::PriAverage, "1.30"},
+                               {F::PriRipple, "0.91"},
+                               {F::PriPeak, "2.21"},
+                               {F::PriRms, "1.35"},
+                               {F::MosfetLoss, "2.92"},
+                               {F::SenseLoss, "0.18"},
+                               {F::PriWireLoss, "0.91"},
+                               {F::TotalPriLoss, "4.01"},
+                               {F::SecAverage, "4.46"},
+                               {F::SecRipple, "3.64"},
+                               {F::SecPeak, "8.84"},
+                               {F::SecRms, "2.89"},
+                               {F::SecWindingLoss, "0.42"},
+                               {F::SecWireLoss, "0"},
+                               {F::TotalSecLoss, "0.42"},
+                               {F::TotalLoss, "4.43"}}},
                       // Twice the on-resistance doubles the MOSFET loss up to its rounding
                       // (5.83, not 2 x 2.92), and both totals follow.
                       LossRow{"DoubledOnResistance",
                               "3.2",
                               "0.1",
                               Keep,
-                              {"1.30", "0.91", "2.21", "1.35", "5.83", "0.18", "0.91", "6.92",  //
-                               "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "7.34"}},
+                              {{F::PriAverage, "1.30"},
+                               {F::PriRipple, "0.91"},
+                               {F::PriPeak, "2.21"},
+                               {F::PriRms, "1.35"},
+                               {F::MosfetLoss, "5.83"},
+                               {F::SenseLoss, "0.18"},
+                               {F::PriWireLoss, "0.91"},
+                               {F::TotalPriLoss, "6.92"},
+                               {F::SecAverage, "4.46"},
+                               {F::SecRipple, "3.64"},
+                               {F::SecPeak, "8.84"},
+                               {F::SecRms, "2.89"},
+                               {F::SecWindingLoss, "0.42"},
+                               {F::SecWireLoss, "0"},
+                               {F::TotalSecLoss, "0.42"},
+                               {F::TotalLoss, "7.34"}}},
                       // 100 x 1.35^2, not 100 x 1.3515^2: the losses use the RMS current as shown.
                       LossRow{"LossesUseShownPrimaryRms",
                               "100",
                               "0.1",
                               Keep,
-                              {"1.30", "0.91", "2.21", "1.35", "182.25", "0.18", "0.91", "183.34",  //
-                               "4.46", "3.64", "8.84", "2.89", "0.42", "0", "0.42", "183.76"}},
+                              {{F::PriAverage, "1.30"},
+                               {F::PriRipple, "0.91"},
+                               {F::PriPeak, "2.21"},
+                               {F::PriRms, "1.35"},
+                               {F::MosfetLoss, "182.25"},
+                               {F::SenseLoss, "0.18"},
+                               {F::PriWireLoss, "0.91"},
+                               {F::TotalPriLoss, "183.34"},
+                               {F::SecAverage, "4.46"},
+                               {F::SecRipple, "3.64"},
+                               {F::SecPeak, "8.84"},
+                               {F::SecRms, "2.89"},
+                               {F::SecWindingLoss, "0.42"},
+                               {F::SecWireLoss, "0"},
+                               {F::TotalSecLoss, "0.42"},
+                               {F::TotalLoss, "183.76"}}},
                       // 10 x 2.89^2, not 10 x 2.8908^2.
                       LossRow{"LossesUseShownSecondaryRms",
                               "1.6",
                               "0.1",
                               [](DesignState& s) { s.Rsec = 10; },
-                              {"1.30", "0.91", "2.21", "1.35", "2.92", "0.18", "0.91", "4.01",  //
-                               "4.46", "3.64", "8.84", "2.89", "83.52", "0", "83.52", "87.53"}},
+                              {{F::PriAverage, "1.30"},
+                               {F::PriRipple, "0.91"},
+                               {F::PriPeak, "2.21"},
+                               {F::PriRms, "1.35"},
+                               {F::MosfetLoss, "2.92"},
+                               {F::SenseLoss, "0.18"},
+                               {F::PriWireLoss, "0.91"},
+                               {F::TotalPriLoss, "4.01"},
+                               {F::SecAverage, "4.46"},
+                               {F::SecRipple, "3.64"},
+                               {F::SecPeak, "8.84"},
+                               {F::SecRms, "2.89"},
+                               {F::SecWindingLoss, "83.52"},
+                               {F::SecWireLoss, "0"},
+                               {F::TotalSecLoss, "83.52"},
+                               {F::TotalLoss, "87.53"}}},
                       // A valley of 0.77 - 0.76, and a primary total that drops its
                       // trailing zero.
                       LossRow{"HighLineDiscontinuous",
                               "1.6",
                               "0.1",
                               HighLine,
-                              {"0.77", "1.52", "2.29", "0.80", "1.02", "0.06", "0.32", "1.4",  //
-                               "2.63", "6.08", "9.16", "4.46", "0.99", "0", "0.99", "2.39"}}),
+                              {{F::PriAverage, "0.77"},
+                               {F::PriRipple, "1.52"},
+                               {F::PriPeak, "2.29"},
+                               {F::PriRms, "0.80"},
+                               {F::MosfetLoss, "1.02"},
+                               {F::SenseLoss, "0.06"},
+                               {F::PriWireLoss, "0.32"},
+                               {F::TotalPriLoss, "1.4"},
+                               {F::SecAverage, "2.63"},
+                               {F::SecRipple, "6.08"},
+                               {F::SecPeak, "9.16"},
+                               {F::SecRms, "4.46"},
+                               {F::SecWindingLoss, "0.99"},
+                               {F::SecWireLoss, "0"},
+                               {F::TotalSecLoss, "0.99"},
+                               {F::TotalLoss, "2.39"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LossPairTest, PrimaryHandsPeakRippleAndValleyToSecondary) {

@@ -9,9 +9,12 @@
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/typical_texts.h"
 
 namespace corvane::flyback {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 using testing::RunOn;
 
@@ -40,8 +43,11 @@ class TransformerTest : public ::testing::Test {
 TEST_F(TransformerTest, RatioLimitsOfTheDefaultDesign) {
   auto r = RunOn(UpdateRatioLimits, boxes, state);
   ASSERT_TRUE(r);
-  const std::vector<FieldWrite<F>> expected = {
-      {F::N1, "5.28"}, {F::N2, "2.77"}, {F::N3, "4.69"}, {F::NMin, "2.77"}, {F::NMax, "4.69"}};
+  const std::vector<FieldWrite<F>> expected = {{F::N1, TypicalTextOf(F::N1)},
+                                               {F::N2, TypicalTextOf(F::N2)},
+                                               {F::N3, TypicalTextOf(F::N3)},
+                                               {F::NMin, TypicalTextOf(F::NMin)},
+                                               {F::NMax, TypicalTextOf(F::NMax)}};
   EXPECT_EQ(r->writes, expected);
 
   DesignState s = state;
@@ -75,11 +81,16 @@ TEST_F(TransformerTest, DmMovesOnlyItsOwnLimitAndTheUpperBound) {
 TEST_F(TransformerTest, DesignOfTheDefaultRatio) {
   auto r = RunOn(UpdateTransformerDesign, boxes, state);
   ASSERT_TRUE(r);
-  const std::vector<FieldWrite<F>> expected = {{F::CriticalBulk, "180.23"},  {F::CriticalDuty, "0.42"},
-                                               {F::Inductance, "0.48"},      {F::PrimaryTurns, "54"},
-                                               {F::AirGap, "0.61"},          {F::FluxSwing, "0.10"},
-                                               {F::InductorCurrent, "2.72"}, {F::AuxTurns, "6"},
-                                               {F::KFactor, "5.6"},          {F::SecondaryTurns, "14"}};
+  const std::vector<FieldWrite<F>> expected = {{F::CriticalBulk, TypicalTextOf(F::CriticalBulk)},
+                                               {F::CriticalDuty, TypicalTextOf(F::CriticalDuty)},
+                                               {F::Inductance, TypicalTextOf(F::Inductance)},
+                                               {F::PrimaryTurns, TypicalTextOf(F::PrimaryTurns)},
+                                               {F::AirGap, TypicalTextOf(F::AirGap)},
+                                               {F::FluxSwing, TypicalTextOf(F::FluxSwing)},
+                                               {F::InductorCurrent, TypicalTextOf(F::InductorCurrent)},
+                                               {F::AuxTurns, TypicalTextOf(F::AuxTurns)},
+                                               {F::KFactor, TypicalTextOf(F::KFactor)},
+                                               {F::SecondaryTurns, TypicalTextOf(F::SecondaryTurns)}};
   EXPECT_EQ(r->writes, expected);
 
   // The surge-load duty and currents stay unrounded singles, each operation

@@ -10,9 +10,12 @@
 #include "core/numeric_text.h"
 #include "flyback/wire_tables.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/typical_texts.h"
 
 namespace corvane::flyback {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 using testing::RunOn;
 
@@ -80,12 +83,12 @@ TEST_F(WindingTest, TypicalTurnsFitTheDefaultBobbin) {
   boxes[F::SecTurns] = "14";
   const auto pri = Primary();
   const auto sec = Secondary();
-  EXPECT_EQ(*pri->textOf(F::PriWindingWidth), "5.4");
-  EXPECT_EQ(*sec->calc.textOf(F::SecWindingWidth), "2.7553");
-  EXPECT_EQ(*pri->textOf(F::PriBuild), "0.9");
-  EXPECT_EQ(*sec->calc.textOf(F::SecBuild), "1.77");
-  EXPECT_EQ(*pri->textOf(F::PriResistance), "1.59");
-  EXPECT_EQ(*sec->calc.textOf(F::SecResistance), "0.07");
+  EXPECT_EQ(*pri->textOf(F::PriWindingWidth), TypicalTextOf(F::PriWindingWidth));
+  EXPECT_EQ(*sec->calc.textOf(F::SecWindingWidth), TypicalTextOf(F::SecWindingWidth));
+  EXPECT_EQ(*pri->textOf(F::PriBuild), TypicalTextOf(F::PriBuild));
+  EXPECT_EQ(*sec->calc.textOf(F::SecBuild), TypicalTextOf(F::SecBuild));
+  EXPECT_EQ(*pri->textOf(F::PriResistance), TypicalTextOf(F::PriResistance));
+  EXPECT_EQ(*sec->calc.textOf(F::SecResistance), TypicalTextOf(F::SecResistance));
   EXPECT_EQ(pri.state.RpriText, MixedValue::Text("1.59"));
   EXPECT_EQ(sec.state.Rsec, 0.07f);
 }

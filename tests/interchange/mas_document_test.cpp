@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/design_export.h"
 #include "tests/interchange/mas_fixture.h"
 
 namespace corvane::interchange {
@@ -329,6 +330,35 @@ TEST(MasDocument, SaysWhyItDrawsPageFourWhenTheAnalysisGivesNoWaveform) {
   EXPECT_FALSE(e.document["outputs"][0].contains("coreLosses"));
   EXPECT_EQ(e.document["outputs"][0]["windingLosses"],
             MasDocumentOf(d, Etd29()).document["outputs"][0]["windingLosses"]);
+}
+
+// The program's export: the design's analysis on the catalogue's core and
+// material of its parts, at the analysis's ambient temperature.
+TEST(MasDocument, TheProgramExportsWithTheAnalysisOfTheParts) {
+  const ui::Design d = ui::RunDesign({});
+  const MasExport e = ExportMas(d, Etd29());
+  ASSERT_TRUE(e.ok()) << e.refusal;
+  ui::AnalysisChoice choice;
+  choice.core = catalogue::FindShape("ETD 29/16/10");
+  choice.material = catalogue::FindMaterial("N87");
+  const flyback::analysis::Analysis a = ui::AnalyseDesign(d, choice);
+  EXPECT_EQ(e.document, MasDocumentOf(d, Etd29(), {}, &a).document);
+  EXPECT_TRUE(e.document["outputs"][0].contains("coreLosses"));
+  EXPECT_NE(e.document["inputs"]["operatingPoints"][0]["name"].get<std::string>().find("physical analysis ("),
+            std::string::npos);
+  ASSERT_TRUE(choice.set("t_ambient", "25"));
+  const MasExport cool = ExportMas(d, Etd29(), choice);
+  ASSERT_TRUE(cool.ok()) << cool.refusal;
+  EXPECT_EQ(cool.document["inputs"]["operatingPoints"][0]["conditions"]["ambientTemperature"].get<double>(),
+            25);
+  EXPECT_LT(cool.document["outputs"][0]["temperature"]["maximumTemperature"].get<double>(),
+            e.document["outputs"][0]["temperature"]["maximumTemperature"].get<double>());
+  // On the parts the design names: none, refused as before; the catalogue's
+  // by name, the same document.
+  EXPECT_EQ(ExportMas(d).refusal, "the design names no catalogue core (key core)");
+  ui::Design named = d;
+  named.parts = {"ETD 29/16/10", "N87"};
+  EXPECT_EQ(ExportMas(named).document, e.document);
 }
 
 TEST(MasDocument, TheSameDesignGivesTheSameBytes) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/walk_compare.h"
+#include "interchange/design_export.h"
 #include "tests/interchange/mas_fixture.h"
 #include "tests/wizard/seeded_choices.h"
 
@@ -34,6 +35,9 @@ TEST(MasSchema, TheTypicalDesignValidatesOnEveryCore) {
     const MasExport e = MasDocumentOf(d, TestCores()[i].parts);
     ASSERT_TRUE(e.ok()) << e.refusal;
     files.push_back(Write(folder.file("typical-" + std::to_string(i) + ".mas.json"), MasText(e.document)));
+    const MasExport p = ExportMas(d, TestCores()[i].parts);
+    ASSERT_TRUE(p.ok()) << p.refusal;
+    files.push_back(Write(folder.file("exported-" + std::to_string(i) + ".mas.json"), MasText(p.document)));
   }
   const testing::Validation v = Validate(files);
   EXPECT_EQ(v.status, 0) << v.output;

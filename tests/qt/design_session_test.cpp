@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <nlohmann/json.hpp>
+
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -30,6 +33,8 @@
 
 #include "designfile/design_io.h"
 #include "flyback/fields.h"
+#include "interchange/design_export.h"
+#include "qt/analysis_window.h"
 #include "qt/design_properties.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
@@ -38,6 +43,7 @@
 #include "tests/sheet/sheet_checks.h"
 #include "tests/wizard/page_boxes.h"
 #include "wizard/electrical_page.h"
+#include "wizard/parts.h"
 #include "wizard/transformer_page.h"
 #include "wizard/winding_page.h"
 
@@ -604,6 +610,55 @@ class DesignSessionTest : public QObject {
                  "cannot export: the design is incomplete: FrmFB3 Command2 (Next) refused", 0) == 0,
              messages_->texts.front().c_str());
     QVERIFY(dialogs_->exportsFrom.empty());
+  }
+
+  // Ctrl+E on a design whose parts are a catalogue core and material (as
+  // the windows' catalogue choice leaves them): the dialog starts beside
+  // the design's file, and the document written is that of the windows'
+  // inputs on those parts; a cancelled dialog writes nothing.
+  void exportWritesTheDocumentOfTheDesignOnItsParts() {
+    const std::vector<Setting> settings = {{fb::FindByKey("vac"), "110"}};
+    const std::string path = at("etd.corvane");
+    QVERIFY(SaveDesignFile(path, DesignFileOf(RunDesign(settings), settings, "ETD adapter")));
+    session().start(path);
+    QVERIFY(messages_->texts.empty());
+    const PartChoice parts{"ETD 29/16/10", "N87"};
+    session().flow().parts() = parts;
+    const std::string target = at("etd.mas.json");
+    dialogs_->exports = {target};
+    press(Qt::Key_E, Qt::ControlModifier);
+    QVERIFY2(messages_->texts.empty(), messages_->texts.empty() ? "" : messages_->texts.front().c_str());
+    QCOMPARE(dialogs_->exportsFrom, std::vector<std::string>{target});
+    Design expected = RunDesign(settings);
+    expected.parts = parts;
+    const interchange::MasExport e = interchange::ExportMas(expected);
+    QVERIFY2(e.ok(), e.refusal.c_str());
+    QCOMPARE(Slurp(target), interchange::MasText(e.document));
+    QVERIFY(Slurp(target).find("\"shape\": \"ETD 29/16/10\"") != std::string::npos);
+
+    QVERIFY(QFile::remove(QString::fromStdString(target)));
+    press(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(dialogs_->exportsFrom.size(), std::size_t{2});
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(target)));
+    QVERIFY(messages_->texts.empty());
+
+    // With the Analysis window open, its settings: an ambient of 25 °C.
+    QWidget* page = activePage();
+    QVERIFY(page);
+    AnalysisWindow* analysis = ShowAnalysisWindow(session().flow(), page);
+    QVERIFY(analysis);
+    auto* ambient = analysis->findChild<QLineEdit*>("analysisSetting_t_ambient");
+    QVERIFY(ambient);
+    ambient->setFocus();
+    ambient->selectAll();
+    QTest::keyClicks(ambient, "25");
+    QCOMPARE(analysis->choice().text(flyback::analysis::Setting::Ambient), std::string("25"));
+    dialogs_->exports = {target};
+    press(Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(messages_->texts.empty());
+    const nlohmann::json cool = nlohmann::json::parse(Slurp(target));
+    QCOMPARE(cool["inputs"]["operatingPoints"][0]["conditions"]["ambientTemperature"].get<double>(), 25.0);
+    analysis->close();
   }
 
   // The program's start with a file: the last page the walk reaches, every

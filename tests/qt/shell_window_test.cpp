@@ -20,10 +20,13 @@
 #include <thread>
 
 #include "tests/qt/widget_harness.h"
+#include "tests/support/typical_texts.h"
 #include "wizard/electrical_page.h"
 
 namespace corvane::ui {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 // What stands beside the program as its picture file for one test.
 class PictureFile {
@@ -125,11 +128,11 @@ class ShellWindowTest : public QObject {
     QLineEdit* vacMin = h.box(WindowId::Electrical, C(E::VacMin));
     QVERIFY(vacMin->hasFocus());
     QCOMPARE(vacMin->accessibleName(), QString("Vac(Min)"));
-    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), QString("93.65"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), QString(TypicalTextOf(E::VsMinRated)));
     QVERIFY(!h.box(WindowId::Electrical, C(E::VsMinRated))->isEnabled());
     h.replaceText(vacMin, "90");
     QCOMPARE(h.flow().state().VacMin, 90.0f);
-    QVERIFY(h.box(WindowId::Electrical, C(E::VsMinRated))->text() != QString("93.65"));
+    QVERIFY(h.box(WindowId::Electrical, C(E::VsMinRated))->text() != QString(TypicalTextOf(E::VsMinRated)));
   }
 
   void tabMovesTheFocusInTabOrder() {
@@ -147,7 +150,7 @@ class ShellWindowTest : public QObject {
     h.replaceText(efficiency, "1");
     QCOMPARE(h.messages(), QStringList{"This value should be smaller than 1"});
     QCOMPARE(efficiency->text(), QString("0.85"));
-    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), QString("93.65"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMinRated))->text(), QString(TypicalTextOf(E::VsMinRated)));
   }
 
   void nextGateAndMoves() {
@@ -222,7 +225,7 @@ class ShellWindowTest : public QObject {
     auto* image = h.find<QLabel>(WindowId::Electrical, "Image1");
     QCOMPARE(!image->pixmap().isNull(), shown);
     // The load step went on after the picture.
-    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMax))->text(), QString("380.42"));
+    QCOMPARE(h.box(WindowId::Electrical, C(E::VsMax))->text(), QString(TypicalTextOf(E::VsMax)));
   }
 
   // At 96 DPI the results read as red: the commonest colour of the text,

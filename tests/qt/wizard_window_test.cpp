@@ -4,8 +4,11 @@
 #include <QTest>
 
 #include "tests/qt/widget_harness.h"
+#include "tests/support/typical_texts.h"
 
 namespace corvane::ui {
+
+using corvane::testing::TypicalTextOf;
 
 class WizardWindowTest : public QObject {
   Q_OBJECT
@@ -29,46 +32,46 @@ class WizardWindowTest : public QObject {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
     expectTexts(h, WindowId::Electrical,
-                {{C(E::VsMax), "380.42"},
-                 {C(E::VsMinRated), "93.65"},
-                 {C(E::VsMinSurge), "65.50"},
-                 {C(E::IoRated), "1.875"},
-                 {C(E::IoSurge), "3.13"}});
+                {{C(E::VsMax), TypicalTextOf(E::VsMax)},
+                 {C(E::VsMinRated), TypicalTextOf(E::VsMinRated)},
+                 {C(E::VsMinSurge), TypicalTextOf(E::VsMinSurge)},
+                 {C(E::IoRated), TypicalTextOf(E::IoRated)},
+                 {C(E::IoSurge), TypicalTextOf(E::IoSurge)}});
     expectTexts(h, WindowId::Transformer,
-                {{C(T::N1), "5.28"},
-                 {C(T::N2), "2.77"},
-                 {C(T::N3), "4.69"},
-                 {C(T::NMin), "2.77"},
-                 {C(T::NMax), "4.69"},
-                 {C(T::CriticalBulk), "180.23"},
-                 {C(T::CriticalDuty), "0.42"},
-                 {C(T::Inductance), "0.48"},
-                 {C(T::PrimaryTurns), "54"},
-                 {C(T::SecondaryTurns), "14"},
-                 {C(T::AuxTurns), "6"},
-                 {C(T::AirGap), "0.61"},
-                 {C(T::FluxSwing), "0.10"}});
+                {{C(T::N1), TypicalTextOf(T::N1)},
+                 {C(T::N2), TypicalTextOf(T::N2)},
+                 {C(T::N3), TypicalTextOf(T::N3)},
+                 {C(T::NMin), TypicalTextOf(T::NMin)},
+                 {C(T::NMax), TypicalTextOf(T::NMax)},
+                 {C(T::CriticalBulk), TypicalTextOf(T::CriticalBulk)},
+                 {C(T::CriticalDuty), TypicalTextOf(T::CriticalDuty)},
+                 {C(T::Inductance), TypicalTextOf(T::Inductance)},
+                 {C(T::PrimaryTurns), TypicalTextOf(T::PrimaryTurns)},
+                 {C(T::SecondaryTurns), TypicalTextOf(T::SecondaryTurns)},
+                 {C(T::AuxTurns), TypicalTextOf(T::AuxTurns)},
+                 {C(T::AirGap), TypicalTextOf(T::AirGap)},
+                 {C(T::FluxSwing), TypicalTextOf(T::FluxSwing)}});
     expectTexts(h, WindowId::Winding,
-                {{C(W::PriTurns), "54"},
-                 {C(W::SecTurns), "14"},
+                {{C(W::PriTurns), TypicalTextOf(W::PriTurns)},
+                 {C(W::SecTurns), TypicalTextOf(W::SecTurns)},
                  {C(W::WindingArea), "28.08"},
-                 {C(W::PriWindingWidth), "5.4"},
-                 {C(W::SecWindingWidth), "2.7553"},
-                 {C(W::PriBuild), "0.9"},
-                 {C(W::SecBuild), "1.77"},
-                 {C(W::PriResistance), "1.59"},
-                 {C(W::SecResistance), "0.07"}});
+                 {C(W::PriWindingWidth), TypicalTextOf(W::PriWindingWidth)},
+                 {C(W::SecWindingWidth), TypicalTextOf(W::SecWindingWidth)},
+                 {C(W::PriBuild), TypicalTextOf(W::PriBuild)},
+                 {C(W::SecBuild), TypicalTextOf(W::SecBuild)},
+                 {C(W::PriResistance), TypicalTextOf(W::PriResistance)},
+                 {C(W::SecResistance), TypicalTextOf(W::SecResistance)}});
     expectTexts(h, WindowId::Loss,
-                {{C(L::VsMin), "93.65"},
-                 {C(L::Dpri), "0.58"},
-                 {C(L::Dsec), "0.42"},
-                 {C(L::MosfetLoss), "3.32"},
-                 {C(L::SenseLoss), "0.21"},
-                 {C(L::PriWireLoss), "3.30"},
-                 {C(L::TotalPriLoss), "6.83"},
-                 {C(L::SecWindingLoss), "0.73"},
-                 {C(L::TotalSecLoss), "0.73"},
-                 {C(L::TotalLoss), "7.56"}});
+                {{C(L::VsMin), TypicalTextOf(L::VsMin)},
+                 {C(L::Dpri), TypicalTextOf(L::Dpri)},
+                 {C(L::Dsec), TypicalTextOf(L::Dsec)},
+                 {C(L::MosfetLoss), TypicalTextOf(L::MosfetLoss)},
+                 {C(L::SenseLoss), TypicalTextOf(L::SenseLoss)},
+                 {C(L::PriWireLoss), TypicalTextOf(L::PriWireLoss)},
+                 {C(L::TotalPriLoss), TypicalTextOf(L::TotalPriLoss)},
+                 {C(L::SecWindingLoss), TypicalTextOf(L::SecWindingLoss)},
+                 {C(L::TotalSecLoss), TypicalTextOf(L::TotalSecLoss)},
+                 {C(L::TotalLoss), TypicalTextOf(L::TotalLoss)}});
     QCOMPARE(h.find<QLabel>(WindowId::Loss, "Label27")->text(), QString("CCM"));
     QVERIFY(h.messages().isEmpty());
   }
@@ -216,18 +219,18 @@ class WizardWindowTest : public QObject {
     QTest::keyClicks(vac, "0");
     QCOMPARE(vac->text(), QString("880"));
     QCOMPARE(h.find<QLabel>(WindowId::Loss, "Label27")->text(), QString("DCM"));
-    QCOMPARE(h.box(WindowId::Loss, C(L::VsMin))->text(), QString("93.65"));
+    QCOMPARE(h.box(WindowId::Loss, C(L::VsMin))->text(), QString(TypicalTextOf(L::VsMin)));
     leaveByTab(vac);
     QVERIFY(h.box(WindowId::Loss, C(L::Rsen))->hasFocus());  // Tab goes to Rsen
-    QVERIFY(h.box(WindowId::Loss, C(L::VsMin))->text() != QString("93.65"));
+    QVERIFY(h.box(WindowId::Loss, C(L::VsMin))->text() != QString(TypicalTextOf(L::VsMin)));
   }
 
   void newRdsOnTakesEffectWhenVacIsLeft() {
     WidgetHarness h;
     QVERIFY(walkTo(h, 4));
-    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString("3.32"));
+    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString(TypicalTextOf(L::MosfetLoss)));
     h.replaceText(h.box(WindowId::Loss, C(L::RdsOn)), "3.2");
-    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString("3.32"));
+    QCOMPARE(h.box(WindowId::Loss, C(L::MosfetLoss))->text(), QString(TypicalTextOf(L::MosfetLoss)));
     QLineEdit* vac = h.box(WindowId::Loss, C(L::Vac));
     h.focusByClick(vac);
     leaveByTab(vac);

@@ -1,6 +1,6 @@
 #include "tests/support/typical_design.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "core/numeric_text.h"
 #include "flyback/electrical.h"
@@ -19,55 +19,64 @@ using fb::testing::RunOn;
 
 namespace {
 
-// A completed run's texts into the page's boxes and its record kept.
+// A completed run's texts into the page's boxes and its record kept; false
+// for a run that did not complete.
 template <class F, class R>
-void Take(fb::OwnedTexts<F>& boxes, DesignState& state, const fb::testing::Ran<R>& run,
+bool Take(fb::OwnedTexts<F>& boxes, DesignState& state, const fb::testing::Ran<R>& run,
           const fb::CalcResult<F>& result) {
-  EXPECT_TRUE(run) << "a calculation of the typical design did not complete";
+  if (!run) return false;
   state = run.state;
   for (const auto& w : result.writes) boxes[w.field] = w.text;
+  return true;
 }
 
-TypicalDesign Walk() {
+}  // namespace
+
+std::optional<TypicalDesign> DesignWith(const DesignChanges& changes) {
   using W = fb::winding::Field;
+  using L = fb::loss::Field;
   TypicalDesign t;
   t.page1 = fb::electrical::Defaults();
   t.page2 = fb::transformer::Defaults();
   t.page3 = fb::winding::Defaults();
   t.page4 = fb::loss::Defaults();
   DesignState s;
+  for (const auto& [f, text] : changes.page1) t.page1[f] = text;
   const auto load = RunOn(fb::electrical::LoadElectricalParameters, t.page1, s);
-  Take(t.page1, s, load, *load);
+  if (!Take(t.page1, s, load, *load)) return std::nullopt;
   t.afterPage1 = s;
 
   // Page 2 takes its maximum duty at its first showing.
+  for (const auto& [f, text] : changes.page2) t.page2[f] = text;
   s = fb::TakeSingle(s, &DesignState::Dm, t.page2[fb::transformer::Field::Dm]).value_or(s);
   const auto limits = RunOn(fb::transformer::UpdateRatioLimits, t.page2, s);
-  Take(t.page2, s, limits, *limits);
+  if (!Take(t.page2, s, limits, *limits)) return std::nullopt;
   const auto design = RunOn(fb::transformer::UpdateTransformerDesign, t.page2, s);
-  Take(t.page2, s, design, *design);
+  if (!Take(t.page2, s, design, *design)) return std::nullopt;
   t.afterPage2 = s;
 
   // Page 3 takes the turns from the record and its gauges into it.
   t.page3[W::PriTurns] = s.NpriText.displayText();
   t.page3[W::SecTurns] = ShortText(s.Nsec);
+  for (const auto& [f, text] : changes.page3) t.page3[f] = text;
   s = fb::TakeText(s, &DesignState::AwgPriText, t.page3[W::PriGauge]);
   s = fb::TakeSingle(s, &DesignState::AwgSec, t.page3[W::SecGauge]).value_or(s);
   const auto primary = RunOn(fb::winding::CalcPrimaryWinding, t.page3, s);
-  Take(t.page3, s, primary, *primary);
+  if (!Take(t.page3, s, primary, *primary)) return std::nullopt;
   const auto secondary = RunOn(fb::winding::CalcSecondaryWinding, t.page3, s);
-  Take(t.page3, s, secondary, secondary->calc);
+  if (!Take(t.page3, s, secondary, secondary->calc)) return std::nullopt;
   t.afterPage3 = s;
 
+  // The mode label follows the Vac box's text.
+  t.page4[L::Vac] = changes.vac;
+  t.page4[L::Mode] = fb::loss::ConductionMode(t.page4[L::Vac], s).value_or(t.page4[L::Mode]);
   const auto point = RunOn(fb::loss::EvaluateOperatingPoint, t.page4, s);
-  Take(t.page4, s, point, point.outcome.calc);
+  if (!Take(t.page4, s, point, point.outcome.calc)) return std::nullopt;
   const auto losses = RunOn(fb::loss::CalcLosses, t.page4, s);
-  Take(t.page4, s, losses, losses->calc);
+  if (!Take(t.page4, s, losses, losses->calc)) return std::nullopt;
   t.afterPage4 = s;
   return t;
 }
-
-}  // namespace
 
 const std::string& TypicalDesign::text(const fb::FieldDesc& f) const {
   switch (f.page) {
@@ -84,18 +93,12 @@ const std::string& TypicalDesign::text(const fb::FieldDesc& f) const {
 }
 
 const TypicalDesign& Typical() {
-  static const TypicalDesign typical = Walk();
+  static const TypicalDesign typical = [] {
+    auto t = DesignWith({});
+    if (!t) throw std::logic_error("a calculation of the typical design did not complete");
+    return *t;
+  }();
   return typical;
 }
-
-const char* TypicalTextOf(std::string_view key) {
-  for (const TypicalText& t : kTypicalTexts) {
-    if (key == t.key) return t.text;
-  }
-  ADD_FAILURE() << "no typical text of " << key;
-  return "";
-}
-
-const char* TypicalTextOf(const fb::FieldDesc& field) { return TypicalTextOf(field.key); }
 
 }  // namespace corvane::testing

@@ -1,13 +1,14 @@
 // The typical design the tests share: every page's default texts, walked
-// through the calculations as the wizard's load steps run them, and the
-// table of the texts its boxes then show. A test that needs a figure of the
-// typical design takes it from kTypicalTexts instead of writing it down
-// again; tests/flyback/typical_run_test.cpp holds the table to the chain.
+// through the calculations as the wizard's load steps run them, with its
+// texts (tests/support/typical_texts.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/design_state.h"
 #include "flyback/electrical_fields.h"
@@ -15,6 +16,7 @@
 #include "flyback/loss_fields.h"
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
+#include "tests/support/typical_texts.h"
 
 namespace corvane::testing {
 
@@ -46,40 +48,21 @@ struct TypicalDesign {
   }
 };
 
-// Built once, on first use.
+// Inputs that replace the defaults, page by page, before each page's
+// calculations run: a design near the typical one.
+struct DesignChanges {
+  std::vector<std::pair<flyback::electrical::Field, std::string>> page1;
+  std::vector<std::pair<flyback::transformer::Field, std::string>> page2;
+  std::vector<std::pair<flyback::winding::Field, std::string>>
+      page3;  // the turns too, after page 3 takes them
+  std::string vac = "88";
+};
+
+// The design of the default texts with the changes, chained as the typical
+// one; nothing when a calculation on the way does not complete.
+std::optional<TypicalDesign> DesignWith(const DesignChanges& changes);
+
+// The typical design itself, built once on first use.
 const TypicalDesign& Typical();
-
-// A box of the typical design and the text it shows.
-struct TypicalText {
-  const char* key;
-  const char* text;
-};
-
-// The figures of the typical design the tests look at, page by page.
-// clang-format off
-inline constexpr TypicalText kTypicalTexts[] = {
-    // Page 1
-    {"vs_max", "380.42"}, {"vs_min_rated", "93.65"}, {"vs_min_surge", "65.50"}, {"io_rated", "1.875"},
-    {"io_surge", "3.13"},
-    // Page 2
-    {"n1", "5.28"}, {"n2", "2.77"}, {"n3", "4.69"}, {"n_min", "2.77"}, {"n_max", "4.69"},
-    {"vs_critical", "180.23"}, {"dc", "0.42"}, {"lpri", "0.48"}, {"npri", "54"}, {"nsec", "14"}, {"naux", "6"},
-    {"lg", "0.61"}, {"delta_b", "0.10"}, {"il_ave", "2.72"}, {"k_factor", "5.6"},
-    // Page 3
-    {"np", "54"}, {"ns", "14"}, {"wp_pri", "5.4"}, {"wp_sec", "2.7553"}, {"ap_pri", "0.9"}, {"ap_sec", "1.77"},
-    {"r_pri", "1.59"}, {"r_sec", "0.07"},
-    // Page 4
-    {"vs_min", "93.65"}, {"d_pri", "0.58"}, {"d_sec", "0.42"},
-    {"i_pri_ave", "1.30"}, {"di_pri", "1.13"}, {"i_pri_max", "2.43"}, {"i_pri_rms", "1.44"},
-    {"p_mosfet", "3.32"}, {"p_sense", "0.21"}, {"p_pri_wire", "3.30"}, {"total_pri_loss", "6.83"},
-    {"i_sec_ave", "4.46"}, {"di_sec", "4.52"}, {"i_sec_max", "9.72"}, {"i_sec_rms", "3.23"},
-    {"p_sec_winding", "0.73"}, {"p_sec_wire", "0"}, {"total_sec_loss", "0.73"}, {"total_loss", "7.56"},
-};
-// clang-format on
-
-// The text of `key` in kTypicalTexts; the test fails at once for a key the
-// table does not hold.
-const char* TypicalTextOf(std::string_view key);
-const char* TypicalTextOf(const flyback::FieldDesc& field);
 
 }  // namespace corvane::testing

@@ -3,10 +3,13 @@
 #include "flyback/fields.h"
 
 #include "flyback/electrical.h"
+#include "tests/support/typical_texts.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace corvane::ui {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 class ElectricalPageTest : public WizardFixture {
  protected:
@@ -16,11 +19,11 @@ class ElectricalPageTest : public WizardFixture {
 };
 
 TEST_F(ElectricalPageTest, LoadStepShowsTheDefaultResults) {
-  EXPECT_EQ(text(page, C(E::VsMax)), "380.42");
-  EXPECT_EQ(text(page, C(E::VsMinRated)), "93.65");
-  EXPECT_EQ(text(page, C(E::VsMinSurge)), "65.50");
-  EXPECT_EQ(text(page, C(E::IoRated)), "1.875");
-  EXPECT_EQ(text(page, C(E::IoSurge)), "3.13");
+  EXPECT_EQ(text(page, C(E::VsMax)), TypicalTextOf(E::VsMax));
+  EXPECT_EQ(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
+  EXPECT_EQ(text(page, C(E::VsMinSurge)), TypicalTextOf(E::VsMinSurge));
+  EXPECT_EQ(text(page, C(E::IoRated)), TypicalTextOf(E::IoRated));
+  EXPECT_EQ(text(page, C(E::IoSurge)), TypicalTextOf(E::IoSurge));
   EXPECT_EQ(flow.state().Ts, 10.0f);
   EXPECT_EQ(page.focused(), C(E::VacMin));
 }
@@ -28,13 +31,13 @@ TEST_F(ElectricalPageTest, LoadStepShowsTheDefaultResults) {
 TEST_F(ElectricalPageTest, EmptiedBoxDelaysTheRecalculationByOneChange) {
   page.type(C(E::VacMin), "");
   EXPECT_TRUE(incomplete());
-  EXPECT_EQ(text(page, C(E::VsMinRated)), "93.65");
+  EXPECT_EQ(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
   page.type(C(E::VacMin), "9");
   EXPECT_FALSE(incomplete());
   EXPECT_EQ(flow.state().VacMin, 88.0f);  // cleared the flag, did not recalculate
   page.type(C(E::VacMin), "90");
   EXPECT_EQ(flow.state().VacMin, 90.0f);
-  EXPECT_NE(text(page, C(E::VsMinRated)), "93.65");
+  EXPECT_NE(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
 }
 
 TEST_F(ElectricalPageTest, OutputVoltageBoxIsTrackedLikeEveryOther) {
@@ -42,7 +45,7 @@ TEST_F(ElectricalPageTest, OutputVoltageBoxIsTrackedLikeEveryOther) {
   EXPECT_TRUE(incomplete());
   const DesignState before = flow.state();
   page.click("Command1");
-  EXPECT_EQ(text(page, C(E::IoRated)), "1.875");
+  EXPECT_EQ(text(page, C(E::IoRated)), TypicalTextOf(E::IoRated));
   // While a box is empty the calculation changes nothing, not even the
   // inputs the record holds.
   EXPECT_EQ(flow.state(), before);
@@ -90,7 +93,7 @@ TEST_F(ElectricalPageTest, RefusedValueIsRecalculatedByTheWriteBack) {
   page.type(C(E::Efficiency), "1");
   EXPECT_EQ(text(page, C(E::Efficiency)), "0.85");
   EXPECT_EQ(flow.state().Efficiency, 0.85f);
-  EXPECT_EQ(text(page, C(E::VsMinRated)), "93.65");
+  EXPECT_EQ(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
 }
 
 TEST_F(ElectricalPageTest, TypingTwoHundredIntoAnEmptiedPowerBox) {
@@ -104,7 +107,7 @@ TEST_F(ElectricalPageTest, TypingTwoHundredIntoAnEmptiedPowerBox) {
   EXPECT_EQ(messages.texts, std::vector<std::string>{"pls type value between 0-150"});
   EXPECT_EQ(text(page, C(E::PoRated)), "60");
   EXPECT_EQ(flow.state().PoRated, 60.0f);
-  EXPECT_EQ(text(page, C(E::VsMinRated)), "93.65");
+  EXPECT_EQ(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
   EXPECT_NE(at20, "93.65");
 }
 
@@ -117,7 +120,7 @@ TEST_F(ElectricalPageTest, RefusalAfterAnEmptiedBoxOnlyClearsTheFlag) {
   EXPECT_EQ(text(page, C(E::Efficiency)), "0.85");
   EXPECT_FALSE(incomplete());
   EXPECT_EQ(flow.state().VacMin, 88.0f);  // the write-back did not recalculate
-  EXPECT_EQ(text(page, C(E::VsMinRated)), "93.65");
+  EXPECT_EQ(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
 }
 
 struct BadInputRow {
@@ -132,9 +135,9 @@ class BadInputTest : public ElectricalPageTest, public ::testing::WithParamInter
 
 TEST_P(BadInputTest, KeepsTheLastGoodResults) {
   page.type(GetParam().box, GetParam().typed);
-  EXPECT_EQ(text(page, C(E::VsMax)), "380.42");
-  EXPECT_EQ(text(page, C(E::VsMinRated)), "93.65");
-  EXPECT_EQ(text(page, C(E::IoRated)), "1.875");
+  EXPECT_EQ(text(page, C(E::VsMax)), TypicalTextOf(E::VsMax));
+  EXPECT_EQ(text(page, C(E::VsMinRated)), TypicalTextOf(E::VsMinRated));
+  EXPECT_EQ(text(page, C(E::IoRated)), TypicalTextOf(E::IoRated));
   EXPECT_EQ(flow.state().VsMax, 380.42f);
   EXPECT_TRUE(messages.texts.empty());
   page.type(GetParam().box, flyback::FindByControl(flyback::Page::Electrical, GetParam().box)->defaultText);
@@ -154,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest,
 TEST_F(ElectricalPageTest, GuardKeepsResultsWhileInputsChange) {
   page.type(C(E::CBulk), "10");
   EXPECT_EQ(flow.state().CBulk, 10.0f);
-  EXPECT_EQ(text(page, C(E::VsMinSurge)), "65.50");
+  EXPECT_EQ(text(page, C(E::VsMinSurge)), TypicalTextOf(E::VsMinSurge));
   page.click("Command2");
   EXPECT_EQ(flow.visible(), WindowId::Transformer);
 }
@@ -180,7 +183,7 @@ TEST_F(ElectricalPageTest, CalculationWhileIncompleteChangesNothing) {
   page.type(C(E::VacMax), "300");  // clears the flag only
   page.type(C(E::VacMin), "");
   page.click("Command1");
-  EXPECT_EQ(text(page, C(E::VsMax)), "380.42");
+  EXPECT_EQ(text(page, C(E::VsMax)), TypicalTextOf(E::VsMax));
 }
 
 }  // namespace

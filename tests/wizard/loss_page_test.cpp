@@ -4,10 +4,13 @@
 #include <ostream>
 
 #include "core/numeric_text.h"
+#include "tests/support/typical_texts.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace corvane::ui {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 using BoxTexts = PageTexts;
 
@@ -17,29 +20,29 @@ using BoxTexts = PageTexts;
 BoxTexts TypicalRun() {
   return {
       {C(L::Vac), "88"},
-      {C(L::VsMin), "93.65"},
-      {C(L::Dpri), "0.58"},
-      {C(L::Dsec), "0.42"},
+      {C(L::VsMin), TypicalTextOf(L::VsMin)},
+      {C(L::Dpri), TypicalTextOf(L::Dpri)},
+      {C(L::Dsec), TypicalTextOf(L::Dsec)},
       {C(L::RdsOn), "1.6"},
       {C(L::Rsen), "0.1"},
       // Primary: Ilave 1.30 and the whole ripple 1.13 give the peak 2.43.
-      {C(L::PriAverage), "1.30"},
-      {C(L::PriRipple), "1.13"},
-      {C(L::PriPeak), "2.43"},
-      {C(L::PriRms), "1.44"},
-      {C(L::MosfetLoss), "3.32"},
-      {C(L::SenseLoss), "0.21"},
-      {C(L::PriWireLoss), "3.30"},
-      {C(L::TotalPriLoss), "6.83"},
+      {C(L::PriAverage), TypicalTextOf(L::PriAverage)},
+      {C(L::PriRipple), TypicalTextOf(L::PriRipple)},
+      {C(L::PriPeak), TypicalTextOf(L::PriPeak)},
+      {C(L::PriRms), TypicalTextOf(L::PriRms)},
+      {C(L::MosfetLoss), TypicalTextOf(L::MosfetLoss)},
+      {C(L::SenseLoss), TypicalTextOf(L::SenseLoss)},
+      {C(L::PriWireLoss), TypicalTextOf(L::PriWireLoss)},
+      {C(L::TotalPriLoss), TypicalTextOf(L::TotalPriLoss)},
       // Secondary: the primary currents times 4, the valley 1.30 - 0.565.
-      {C(L::SecAverage), "4.46"},
-      {C(L::SecRipple), "4.52"},
-      {C(L::SecPeak), "9.72"},
-      {C(L::SecRms), "3.23"},
-      {C(L::SecWindingLoss), "0.73"},
-      {C(L::SecWireLoss), "0"},
-      {C(L::TotalSecLoss), "0.73"},
-      {C(L::TotalLoss), "7.56"},
+      {C(L::SecAverage), TypicalTextOf(L::SecAverage)},
+      {C(L::SecRipple), TypicalTextOf(L::SecRipple)},
+      {C(L::SecPeak), TypicalTextOf(L::SecPeak)},
+      {C(L::SecRms), TypicalTextOf(L::SecRms)},
+      {C(L::SecWindingLoss), TypicalTextOf(L::SecWindingLoss)},
+      {C(L::SecWireLoss), TypicalTextOf(L::SecWireLoss)},
+      {C(L::TotalSecLoss), TypicalTextOf(L::TotalSecLoss)},
+      {C(L::TotalLoss), TypicalTextOf(L::TotalLoss)},
   };
 }
 
@@ -113,7 +116,7 @@ TEST_F(LossPageTest, TypingChangesOnlyTheModeUntilTheVacBoxIsLeft) {
   EXPECT_EQ(text(page, C(L::Dsec)), "0.679114875793457");  // 1241.81 / 128 as a single, times 0.07
   EXPECT_EQ(flow.state().VsMin, 1241.81f);
   EXPECT_EQ(flow.state().DsecText, MixedValue::Text("0.679114875793457"));
-  EXPECT_NE(text(page, C(L::TotalLoss)), "7.56");
+  EXPECT_NE(text(page, C(L::TotalLoss)), TypicalTextOf(L::TotalLoss));
   EXPECT_EQ(mode(page), "DCM");
   EXPECT_TRUE(messages.texts.empty());
 }

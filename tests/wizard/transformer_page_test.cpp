@@ -7,10 +7,13 @@
 #include "flyback/fields.h"
 #include "flyback/transformer.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/typical_texts.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace corvane::ui {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 namespace fb = flyback;
 
@@ -39,11 +42,21 @@ class TransformerPageTest : public WizardFixture {
 TEST_F(TransformerPageTest, LoadStepShowsTheLimitsAndTheDesign) {
   EXPECT_EQ(flow.visible(), WindowId::Transformer);
   const std::pair<const char*, const char*> shown[] = {
-      {C(T::N1), "5.28"},           {C(T::N2), "2.77"},           {C(T::N3), "4.69"},
-      {C(T::NMin), "2.77"},         {C(T::NMax), "4.69"},         {C(T::CriticalBulk), "180.23"},
-      {C(T::CriticalDuty), "0.42"}, {C(T::Inductance), "0.48"},   {C(T::KFactor), "5.6"},
-      {C(T::PrimaryTurns), "54"},   {C(T::SecondaryTurns), "14"}, {C(T::AuxTurns), "6"},
-      {C(T::AirGap), "0.61"},       {C(T::FluxSwing), "0.10"},    {C(T::InductorCurrent), "2.72"},
+      {C(T::N1), TypicalTextOf(T::N1)},
+      {C(T::N2), TypicalTextOf(T::N2)},
+      {C(T::N3), TypicalTextOf(T::N3)},
+      {C(T::NMin), TypicalTextOf(T::NMin)},
+      {C(T::NMax), TypicalTextOf(T::NMax)},
+      {C(T::CriticalBulk), TypicalTextOf(T::CriticalBulk)},
+      {C(T::CriticalDuty), TypicalTextOf(T::CriticalDuty)},
+      {C(T::Inductance), TypicalTextOf(T::Inductance)},
+      {C(T::KFactor), TypicalTextOf(T::KFactor)},
+      {C(T::PrimaryTurns), TypicalTextOf(T::PrimaryTurns)},
+      {C(T::SecondaryTurns), TypicalTextOf(T::SecondaryTurns)},
+      {C(T::AuxTurns), TypicalTextOf(T::AuxTurns)},
+      {C(T::AirGap), TypicalTextOf(T::AirGap)},
+      {C(T::FluxSwing), TypicalTextOf(T::FluxSwing)},
+      {C(T::InductorCurrent), TypicalTextOf(T::InductorCurrent)},
   };
   for (const auto& [box, expected] : shown) EXPECT_EQ(text(page, box), expected) << box;
 
@@ -68,7 +81,7 @@ TEST_F(TransformerPageTest, ResultBoxesTakeNoInput) {
     EXPECT_FALSE(page.box(box).enabled()) << box;
     EXPECT_FALSE(page.type(box, "1")) << box;
   }
-  EXPECT_EQ(text(page, C(T::N1)), "5.28");
+  EXPECT_EQ(text(page, C(T::N1)), TypicalTextOf(T::N1));
 }
 
 TEST_F(TransformerPageTest, TabOrderStartsAtVdsAndComesBack) {
@@ -126,8 +139,8 @@ TEST_F(TransformerPageTest, DmChangeMovesOnlyTheDutyLimit) {
   page.type(C(T::Dm), "0.6");
   EXPECT_EQ(text(page, C(T::N3)), "3.01");
   EXPECT_EQ(text(page, C(T::NMax)), "3.01");
-  EXPECT_EQ(text(page, C(T::N1)), "5.28");
-  EXPECT_EQ(text(page, C(T::NMin)), "2.77");
+  EXPECT_EQ(text(page, C(T::N1)), TypicalTextOf(T::N1));
+  EXPECT_EQ(text(page, C(T::NMin)), TypicalTextOf(T::NMin));
 }
 
 // The checks on leaving a box.
@@ -196,19 +209,19 @@ TEST_F(TransformerPageTest, RefusedDmIsReplacedAndTheLimitsRecalculated) {
   EXPECT_EQ(text(page, C(T::N3)), "1.93");  // recalculated while typing
   page.tab();
   EXPECT_EQ(text(page, C(T::Dm)), "0.7");
-  EXPECT_EQ(text(page, C(T::N3)), "4.69");
-  EXPECT_EQ(text(page, C(T::NMax)), "4.69");
+  EXPECT_EQ(text(page, C(T::N3)), TypicalTextOf(T::N3));
+  EXPECT_EQ(text(page, C(T::NMax)), TypicalTextOf(T::NMax));
   EXPECT_EQ(flow.state().Dm, 0.7f);
 }
 
 TEST_F(TransformerPageTest, DmOfOneIsTakenOnLeavingAlthoughItsLimitCannotBeFormed) {
   page.type(C(T::Dm), "1");
   EXPECT_EQ(flow.state().Dm, 0.7f);  // 1 / (1 - Dm) has no value: the limits stay
-  EXPECT_EQ(text(page, C(T::N3)), "4.69");
+  EXPECT_EQ(text(page, C(T::N3)), TypicalTextOf(T::N3));
   page.tab();
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_EQ(flow.state().Dm, 1.0f);
-  EXPECT_EQ(text(page, C(T::N3)), "4.69");
+  EXPECT_EQ(text(page, C(T::N3)), TypicalTextOf(T::N3));
 }
 
 TEST_F(TransformerPageTest, VdsIsJudgedByTheLimitItGives) {
@@ -217,7 +230,7 @@ TEST_F(TransformerPageTest, VdsIsJudgedByTheLimitItGives) {
   page.tab();
   EXPECT_EQ(messages.texts, std::vector<std::string>{TransformerPage::kVdsMessage});
   EXPECT_EQ(text(page, C(T::VdsMax)), "650");
-  EXPECT_EQ(text(page, C(T::N1)), "5.28");
+  EXPECT_EQ(text(page, C(T::N1)), TypicalTextOf(T::N1));
   EXPECT_EQ(flow.state().N1, 5.28f);
   EXPECT_EQ(page.focused(), C(T::K1));
 }
@@ -248,12 +261,12 @@ TEST_F(TransformerPageTest, NInsideTheRangeDesignsAgainEvenWhenItsTextStays) {
   page.click("Command2");
   page1().type(C(E::PoRated), "40");
   page1().click("Command2");
-  EXPECT_EQ(text(page, C(T::Inductance)), "0.48");
+  EXPECT_EQ(text(page, C(T::Inductance)), TypicalTextOf(T::Inductance));
   page.focus(C(T::TurnsRatio));
   page.tab();  // "4.00" stays "4.00": no change, but the design runs
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_EQ(text(page, C(T::TurnsRatio)), "4.00");
-  EXPECT_NE(text(page, C(T::Inductance)), "0.48");
+  EXPECT_NE(text(page, C(T::Inductance)), TypicalTextOf(T::Inductance));
   EXPECT_EQ(flow.state().PoRated, 40.0f);
   const auto expected =
       fb::testing::RunOn(fb::transformer::UpdateTransformerDesign, fieldTexts(), flow.state());
@@ -263,7 +276,7 @@ TEST_F(TransformerPageTest, NInsideTheRangeDesignsAgainEvenWhenItsTextStays) {
 
 TEST_F(TransformerPageTest, VacCriticalTakesEffectOnlyOnLeaving) {
   page.type(C(T::VacCritical), "120");
-  EXPECT_EQ(text(page, C(T::CriticalBulk)), "180.23");
+  EXPECT_EQ(text(page, C(T::CriticalBulk)), TypicalTextOf(T::CriticalBulk));
   EXPECT_EQ(flow.state().VacCritical, 140.0f);
   page.tab();
   EXPECT_TRUE(messages.texts.empty());
@@ -309,7 +322,7 @@ TEST_F(TransformerPageTest, AeChangeRedesigns) {
   page.type(C(T::Ae), "100");
   EXPECT_EQ(flow.state().Ae, 100.0f);
   EXPECT_EQ(text(page, C(T::PrimaryTurns)), "43");
-  EXPECT_EQ(text(page, C(T::Inductance)), "0.48");
+  EXPECT_EQ(text(page, C(T::Inductance)), TypicalTextOf(T::Inductance));
 }
 
 // Label hints: a message, and nothing else changes.
@@ -395,8 +408,8 @@ TEST_P(BadInputTest, KeepsTheLastGoodResults) {
 
   // Its default text back brings the same results back.
   page.type(row.box, fb::FindByControl(fb::Page::Transformer, row.box)->defaultText);
-  EXPECT_EQ(text(page, C(T::N1)), "5.28");
-  EXPECT_EQ(text(page, C(T::PrimaryTurns)), "54");
+  EXPECT_EQ(text(page, C(T::N1)), TypicalTextOf(T::N1));
+  EXPECT_EQ(text(page, C(T::PrimaryTurns)), TypicalTextOf(T::PrimaryTurns));
 }
 
 std::vector<BadInputRow> BadInputRows() {

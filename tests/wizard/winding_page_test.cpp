@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "core/numeric_text.h"
+#include "tests/support/typical_texts.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace corvane::ui {
 namespace {
+
+using corvane::testing::TypicalTextOf;
 
 using Texts = std::map<std::string, std::string>;
 using Strings = std::vector<std::string>;
@@ -57,12 +60,15 @@ class WindingPageTest : public WizardFixture {
 
 TEST_F(WindingPageTest, TypicalRunTakesTheTurnsOfPage2) {
   WindowModel& page = reachPage3();
-  EXPECT_EQ(text(page, C(W::PriTurns)), "54");
-  EXPECT_EQ(text(page, C(W::SecTurns)), "14");
-  const Texts expected = {{C(W::WindingArea), "28.08"},      {C(W::PriWindingWidth), "5.4"},
-                          {C(W::SecWindingWidth), "2.7553"}, {C(W::PriBuild), "0.9"},
-                          {C(W::SecBuild), "1.77"},          {C(W::PriResistance), "1.59"},
-                          {C(W::SecResistance), "0.07"}};
+  EXPECT_EQ(text(page, C(W::PriTurns)), TypicalTextOf(W::PriTurns));
+  EXPECT_EQ(text(page, C(W::SecTurns)), TypicalTextOf(W::SecTurns));
+  const Texts expected = {{C(W::WindingArea), "28.08"},
+                          {C(W::PriWindingWidth), TypicalTextOf(W::PriWindingWidth)},
+                          {C(W::SecWindingWidth), TypicalTextOf(W::SecWindingWidth)},
+                          {C(W::PriBuild), TypicalTextOf(W::PriBuild)},
+                          {C(W::SecBuild), TypicalTextOf(W::SecBuild)},
+                          {C(W::PriResistance), TypicalTextOf(W::PriResistance)},
+                          {C(W::SecResistance), TypicalTextOf(W::SecResistance)}};
   for (const auto& [box, shown] : expected) EXPECT_EQ(text(page, box.c_str()), shown) << box;
   const DesignState& s = flow.state();
   EXPECT_EQ(s.RpriText, MixedValue::Text("1.59"));
@@ -83,13 +89,15 @@ class WorkedExampleTest : public WindingPageTest {
 };
 
 TEST_F(WorkedExampleTest, FirstShowingGivesBothWorkedExamples) {
-  const Texts expected = {
-      {C(W::PriTurnsPerLayer), "13.33"}, {C(W::WindingArea), "28.08"},    {C(W::PriPitch), "0.59"},
-      {C(W::PriOuterDiameter), "0.3"},   {C(W::PriBareDiameter), "0.25"}, {C(W::PriWidthPerTurn), "0.30"},
-      {C(W::PriWindingWidth), "3.999"},  {C(W::PriBuild), "0.9"},         {C(W::PriResistance), "1.18"},
-      {C(W::SecTurnsPerLayer), "3.33"},  {C(W::SecPitch), "2.34"},        {C(W::SecOuterDiameter), "0.59"},
-      {C(W::SecBareDiameter), "0.285"},  {C(W::SecWidthPerTurn), "0.59"}, {C(W::SecWindingWidth), "1.9647"},
-      {C(W::SecBuild), "1.77"},          {C(W::SecResistance), "0.05"}};
+  const Texts expected = {{C(W::PriTurnsPerLayer), "13.33"}, {C(W::WindingArea), "28.08"},
+                          {C(W::PriPitch), "0.59"},          {C(W::PriOuterDiameter), "0.3"},
+                          {C(W::PriBareDiameter), "0.25"},   {C(W::PriWidthPerTurn), "0.30"},
+                          {C(W::PriWindingWidth), "3.999"},  {C(W::PriBuild), TypicalTextOf(W::PriBuild)},
+                          {C(W::PriResistance), "1.18"},     {C(W::SecTurnsPerLayer), "3.33"},
+                          {C(W::SecPitch), "2.34"},          {C(W::SecOuterDiameter), "0.59"},
+                          {C(W::SecBareDiameter), "0.285"},  {C(W::SecWidthPerTurn), "0.59"},
+                          {C(W::SecWindingWidth), "1.9647"}, {C(W::SecBuild), TypicalTextOf(W::SecBuild)},
+                          {C(W::SecResistance), "0.05"}};
   EXPECT_EQ(results(page), expected);
   EXPECT_EQ(text(page, C(W::PriTurns)), "40");
   EXPECT_EQ(text(page, C(W::SecTurns)), "10");
@@ -360,15 +368,15 @@ TEST_F(WindingPageTest, TurnsBoxesKeepTheirTextWhenPage2ChangesTheTurns) {
   ASSERT_NE(primaryTurns, MixedValue::Text("54"));
   ASSERT_NE(secondaryTurns, 14.0f);
   page2().click("Command3");
-  EXPECT_EQ(text(page, C(W::PriTurns)), "54");
-  EXPECT_EQ(text(page, C(W::SecTurns)), "14");
-  EXPECT_EQ(text(page, C(W::PriResistance)), "1.59");
+  EXPECT_EQ(text(page, C(W::PriTurns)), TypicalTextOf(W::PriTurns));
+  EXPECT_EQ(text(page, C(W::SecTurns)), TypicalTextOf(W::SecTurns));
+  EXPECT_EQ(text(page, C(W::PriResistance)), TypicalTextOf(W::PriResistance));
   // The next run of both routines takes the turns per layer from the
   // record and the resistance from the boxes.
   page.type(C(W::MeanTurnLength), "63");
   EXPECT_EQ(text(page, C(W::PriTurnsPerLayer)),
             PatternText(primaryTurns.toDouble() / 3, Pattern::TwoDecimals));
-  EXPECT_EQ(text(page, C(W::PriResistance)), "1.59");
+  EXPECT_EQ(text(page, C(W::PriResistance)), TypicalTextOf(W::PriResistance));
 }
 
 }  // namespace
