@@ -12,6 +12,7 @@
 #include "cli/catalogue_command.h"
 #include "cli/command_options.h"
 #include "cli/export_command.h"
+#include "cli/optimize_command.h"
 #include "cli/sweep_command.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,17 @@ const char* Usage() {
          "       corvane-cli sweep KEY FROM TO STEP [--set KEY=TEXT]... [--out FILE.csv] [--plot FILE.svg]\n"
          "                         [--columns keys|exact] [--strict] [--design FILE.corvane]\n"
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
+         "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
+         "       corvane-cli optimize [--vary KEY=FROM:TO:STEP]... [--vary-list KEY=A,B,C]...\n"
+         "                            [--cores all-usable|family:F,G|A,B]... [--set KEY=TEXT]...\n"
+         "                            [--core SHAPE] [--material NAME] [--design FILE.corvane]\n"
+         "                            [--objective [-]KEY] [--top K] [--format text|csv|json] [--out FILE]\n"
+         "                            [--plot FILE.svg] [--save-top DIR] [--explain] [--jobs N] [--shard "
+         "K/N]\n"
+         "                            [--max-points N]\n"
+         "       corvane-cli optimize --merge FILE.json... [--format text|csv|json] [--out FILE] [--plot "
+         "FILE.svg]\n"
+         "                            [--save-top DIR]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... --vary-list KEY=A,B,C... [options as above]\n"
          "       corvane-cli report [--set KEY=TEXT]... --out FILE.html|FILE.pdf [--strict]\n"
          "                          [--design FILE.corvane] [--name TEXT] [--notes TEXT]\n"
@@ -55,6 +67,10 @@ const char* Usage() {
          "        and writes the rows as CSV (to FILE.csv, else to standard output),\n"
          "        one line per point and one column per key, and page 4's loss\n"
          "        budget as an SVG plot. A FILE of - is standard output.\n"
+         "optimize  walks every candidate of a space of --vary grids as a design and\n"
+         "        ranks the feasible ones (every gate passed, no message shown) by\n"
+         "        --objective, with the Pareto front of total_loss against core_volume;\n"
+         "        --shard K/N searches a block, --merge combines the blocks' JSON.\n"
          "report  walks the pages as design does and writes the transformer's build\n"
          "        sheet (every box, winding instructions, cross-section, losses) as\n"
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
@@ -189,6 +205,53 @@ void AddSweepOptions(CLI::App& app, Options& o) {
             "runs only the K-th of N equal blocks of the points; only shard 1 writes the CSV header");
   AddValues(app, "--max-points", o.raw.maxPoints, "N", "refuses more than N points (1,000,000 by default)");
 }
+void AddSearchOptions(CLI::App& app, Options& o) {
+  o.formatWords = kSearchFormats;
+  AddValues(
+      app, "-f,--format", o.raw.formats, "text|csv|json",
+      "text (the default): the ranking as a table; csv: the sweep's key columns, ranked; json: every key "
+      "and the findings, what --merge reads");
+  AddOut(app, o, "FILE", "writes the ranking to FILE (- for standard output, the default)");
+  AddValues(
+      app, "--plot", o.raw.plots, "FILE.svg",
+      "draws the Pareto front of total_loss against core_volume with the ranked designs (- for standard "
+      "output)");
+  // The axes in the order given: the order of the candidates' numbers.
+  auto axis = [&o](const char* option) {
+    return [&o, option](const std::string& value) { o.searchAxes.emplace_back(option, value); };
+  };
+  for (const auto& [option, value, help] :
+       {std::tuple{"--vary", "KEY=FROM:TO:STEP", "an axis of KEY over a range"},
+        std::tuple{"--vary-list", "KEY=A,B,C",
+                   "an axis of KEY over the texts A, B, C... (core and material over catalogue names)"},
+        std::tuple{"--cores", "all-usable|family:F,G|A,B",
+                   "an axis of catalogue cores: every usable one, the usable ones of families F, G..., or "
+                   "those named"}}) {
+    app.add_option_function<std::string>(option, axis(option),
+                                         std::string(help) +
+                                             "; several axes give their grid, the last varying fastest, as "
+                                             "sweep numbers its rows")
+        ->type_name(value)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->trigger_on_parse();
+  }
+  AddValues(
+      app, "--objective", o.raw.objectives, "[-]KEY",
+      "the figure that ranks the feasible candidates, the lowest first (-KEY: the highest); total_loss by "
+      "default");
+  AddValues(app, "--top", o.raw.tops, "K", "keeps the K best candidates (20 by default)");
+  AddValues(app, "--save-top", o.raw.saveTops, "DIR", "writes each ranked design as DIR/rank-NN.corvane");
+  app.add_flag("--explain", o.explain, "lists every reason of the rejections and the near misses");
+  app.add_flag("--merge", o.merge,
+               "combines the JSON outputs of shards, given as arguments, into one result");
+  AddValues(app, "--jobs", o.raw.jobs, "N", "runs on N threads; by default on every CPU the process may use");
+  AddValues(app, "--shard", o.raw.shards, "K/N",
+            "searches only the K-th of N equal blocks of the candidates");
+  AddValues(app, "--max-points", o.raw.maxPoints, "N",
+            "refuses a space of more than N candidates (10,000,000 by default)");
+}
 void AddListingFormat(CLI::App& app, Options& o) {
   o.formatWords = kListingFormats;
   AddValues(app, "-f,--format", o.raw.formats, "text|json|csv", "the form of the listing; text by default");
@@ -293,6 +356,9 @@ void Check(Options& o) {
   if (const auto j = Once(o.raw.jobs, "--jobs")) o.jobs = ParseJobs(*j);
   if (const auto k = Once(o.raw.shards, "--shard")) o.shard = ParseShard(*k);
   if (const auto m = Once(o.raw.maxPoints, "--max-points")) o.maxPoints = ParseMaxPoints(*m);
+  o.objective = Once(o.raw.objectives, "--objective");
+  if (const auto t = Once(o.raw.tops, "--top")) o.top = ParseTop(*t);
+  o.saveTop = Once(o.raw.saveTops, "--save-top");
   o.save = Once(o.raw.saves, "--save");
   // Standard output carries the walk's own output.
   if (o.save == "-") throw UsageError("--save needs a file name, not - (standard output)");
@@ -426,6 +492,25 @@ const Command kCommands[] = {
        AddSweepOptions(app, o);
      },
      [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
+    {"optimize",
+     "Walks every candidate of a space as a design (the grid of --vary, numbered as sweep numbers its rows) "
+     "and ranks the feasible ones, those that pass every gate and fit test with no message shown, by "
+     "--objective; marks the Pareto front of total_loss against core_volume and counts the reasons of the "
+     "rejections.",
+     "  corvane-cli optimize --vary n=3:5:0.25 --vary pri_awg=26:32:1 --vary sec_awg=22:30:1\n"
+     "  corvane-cli optimize --design adapter.corvane --vary bmax=0.2:0.35:0.05 --objective copper_mass "
+     "--format csv\n"
+     "  corvane-cli optimize --vary n=3:5:0.01 --vary pri_layers=1:4:1 --shard 2/4 --format json --out "
+     "part-2.json\n"
+     "  corvane-cli optimize --merge part-*.json --plot front.svg --save-top best/\n",
+     [](CLI::App& app, Options& o) {
+       AddDesign(app, o);
+       AddSet(app, o);
+       AddParts(app, o);
+       AddSearchOptions(app, o);
+       AddPositional(app, o, "FILE.json", "with --merge: the shards' JSON outputs");
+     },
+     OptimizeCommand},
     {"report",
      "Walks the pages as design does and writes the transformer's build sheet (every box, winding "
      "instructions, cross-section, losses) as a self-contained HTML file or an A4 PDF, by FILE's extension.",

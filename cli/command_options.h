@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/formats.h"
@@ -26,6 +27,8 @@ inline constexpr FormatWord kReportFormats[] = {{"text", Format::Text}, {"json",
 inline constexpr FormatWord kExportFormats[] = {{"mas", Format::Mas}};
 inline constexpr FormatWord kListingFormats[] = {
     {"text", Format::Text}, {"json", Format::Json}, {"csv", Format::Csv}};
+inline constexpr FormatWord kSearchFormats[] = {
+    {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
 
 // What a command line gives a command, read by CLI11 and then checked.
 //
@@ -55,7 +58,7 @@ struct Options {
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {
     std::vector<std::string> positional, settings, formats, outs, plots, columns, designs, saves, names,
-        notes, varies, jobs, shards, maxPoints, cores, materials;
+        notes, varies, jobs, shards, maxPoints, cores, materials, objectives, tops, saveTops;
     // cores' and materials' filters.
     std::vector<std::string> families, minAe, maxAe, minVe, maxVe, makers, minBsat;
   } raw;
@@ -67,6 +70,15 @@ struct Options {
   std::optional<unsigned> jobs;
   std::optional<Shard> shard;
   std::optional<std::size_t> maxPoints;
+
+  // optimize's own: --vary, --vary-list and --cores in the order given,
+  // each with its value.
+  std::vector<std::pair<std::string, std::string>> searchAxes;
+  std::optional<std::string> objective;
+  std::optional<std::size_t> top;
+  std::optional<std::string> saveTop;  // a folder
+  bool explain = false;
+  bool merge = false;
 };
 
 // Under --strict, the messages a window would have shown make the run fail.

@@ -10,6 +10,7 @@
 #include "cli/formats.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "search/verdict.h"
 #include "wizard/parts.h"
 
 namespace corvane::cli {
@@ -82,6 +83,25 @@ std::string JsonNumber(double value) {
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   return std::string(buffer, end);
+}
+
+std::string JsonValues(const Design& design, std::string_view indent) {
+  std::string out = "{";
+  const auto& keys = AllKeys();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Key& k = *keys[i];
+    const std::string* text = design.text(k);
+    const std::optional<double> value = text ? ValueOf(*text) : std::nullopt;
+    out += i > 0 ? ",\n" : "\n";
+    out += indent;
+    out += "  " + JsonString(k.key) + ": {\"text\": " + (text ? JsonString(*text) : "null") +
+           ", \"value\": " + (value ? JsonNumber(*value) : "null") + ", \"unit\": " + JsonString(k.unit) +
+           '}';
+  }
+  out += '\n';
+  out += indent;
+  out += '}';
+  return out;
 }
 
 namespace {
@@ -168,18 +188,7 @@ void WriteJson(std::ostream& out, const Design& design) {
   // The catalogue parts, for a design that names any.
   if (!design.parts.empty()) out << "  \"parts\": " << PartsJson(design.parts) << ",\n";
   // Every box again by key, with the number its text reads as.
-  out << "  \"values\": {";
-  const auto& keys = AllKeys();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const Key& k = *keys[i];
-    const std::string* text = design.text(k);
-    const std::optional<double> value = text ? ValueOf(*text) : std::nullopt;
-    out << (i > 0 ? ",\n    " : "\n    ") << JsonString(k.key)
-        << ": {\"text\": " << (text ? JsonString(*text) : "null")
-        << ", \"value\": " << (value ? JsonNumber(*value) : "null") << ", \"unit\": " << JsonString(k.unit)
-        << '}';
-  }
-  out << "\n  }\n";
+  out << "  \"values\": " << JsonValues(design, "  ") << '\n';
   out << "}\n";
 }
 
@@ -366,11 +375,15 @@ std::string CsvHeader(std::string_view name, Columns columns, std::string_view s
       for (const std::string& box : PageBoxes()[p]) out += ',' + CsvField(window + "." + box);
       if (kPages[p] == WindowId::Loss) out += ',' + CsvField(window + "." + kModeLabel);
     }
-  } else {
-    out = CsvCell(swept);
-    for (const Key* k : AllKeys()) out += ',' + CsvCell(k->key);
+    return out + ",messages\n";
   }
-  return out + ",messages\n";
+  return CsvCell(swept) + CsvKeyHeader() + '\n';
+}
+
+std::string CsvKeyHeader() {
+  std::string out;
+  for (const Key* k : AllKeys()) out += ',' + CsvCell(k->key);
+  return out + ",messages," + kFeasibleColumn;
 }
 
 namespace {
@@ -416,6 +429,23 @@ std::string JoinedMessages(const Design& design) {
   return joined;
 }
 
+// The key columns of a row, each after a comma: every key's cell, the
+// messages and whether the design is feasible.
+void AppendKeyCells(std::string& out, const Design& design) {
+  const std::size_t keys = AllKeys().size();
+  for (std::size_t k = 0; k < keys; ++k) {
+    out += ',';
+    if (const std::string* text = KeyText(design, k)) AppendCsvCell(out, *text);
+  }
+  out += ',';
+  if (design.messages.size() == 1) {
+    AppendCsvCell(out, design.messages[0]);
+  } else if (!design.messages.empty()) {
+    AppendCsvCell(out, JoinedMessages(design));
+  }
+  out += search::Feasible(design) ? ",1" : ",0";
+}
+
 }  // namespace
 
 std::string CsvRow(const std::string& value, const Design& design, Columns columns) {
@@ -440,18 +470,15 @@ std::string CsvRow(const std::string& value, const Design& design, Columns colum
     return out;
   }
   AppendCsvCell(out, value);
-  const std::size_t keys = AllKeys().size();
-  for (std::size_t k = 0; k < keys; ++k) {
-    out += ',';
-    if (const std::string* text = KeyText(design, k)) AppendCsvCell(out, *text);
-  }
-  out += ',';
-  if (design.messages.size() == 1) {
-    AppendCsvCell(out, design.messages[0]);
-  } else if (!design.messages.empty()) {
-    AppendCsvCell(out, JoinedMessages(design));
-  }
+  AppendKeyCells(out, design);
   out += '\n';
+  return out;
+}
+
+std::string CsvKeyCells(const Design& design) {
+  std::string out;
+  out.reserve(512);
+  AppendKeyCells(out, design);
   return out;
 }
 

@@ -32,12 +32,18 @@ std::string_view WithoutLineEnd(std::string_view text);
 // The shortest JSON number that reads back as exactly `value` (finite).
 std::string JsonNumber(double value);
 
+// The JSON object of every key of a design, inputs and results, each as
+// {"text": …, "value": …, "unit": …}, one per line after `indent`.
+std::string JsonValues(const Design& design, std::string_view indent);
+
 // The sweep's CSV, one record per physical line.
 //   Columns::Keys (the default): "swept" (the value of the swept key), one
-//   column per key (AllKeys(): inputs and results, named by key), then the
-//   messages joined with " | ". A cell is the text without its trailing line
-//   end, any other line break written as the two characters \n, and a text
-//   that a spreadsheet would run as a formula (starting with "=", "@", or a
+//   column per key (AllKeys(): inputs and results, named by key), the
+//   messages joined with " | ", then "feasible": 1 when the design is a
+//   feasible candidate of a design search (search::Feasible: page 4
+//   reached, every calculation complete, no message shown), else 0. A cell is the text without its trailing
+//   line end, any other line break written as the two characters \n, and a text that a spreadsheet would run
+//   as a formula (starting with "=", "@", or a
 //   "+" or "-" that does not begin a number) prefixed with "'".
 //   Columns::Exact: the swept key, one column per box named window.control
 //   with the boxes' exact texts (line ends quoted), then the messages.
@@ -58,6 +64,11 @@ std::string CsvHeader(const Key& key, Columns columns, std::string_view swept);
 // The same for the swept key or part `name`.
 std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept);
 std::string CsvRow(const std::string& value, const Design& design, Columns columns);
+// The key columns of Columns::Keys, each after a comma: every key, the
+// messages and "feasible"; and a design's cells in them.
+inline constexpr const char* kFeasibleColumn = "feasible";
+std::string CsvKeyHeader();
+std::string CsvKeyCells(const Design& design);
 void WriteCsvHeader(std::ostream& out, const Key& key, Columns columns = Columns::Keys);
 void WriteCsvRow(std::ostream& out, const std::string& value, const Design& design,
                  Columns columns = Columns::Keys);

@@ -16,7 +16,7 @@ const std::array<OwnFigure, 3> kOwnFigures = {{
     {Own::CopperMass, "copper_mass", "g", "Copper mass of both windings",
      "turns x parallel wires x bare copper area x MTL x 8.96 g/cm3, both windings of page 3"},
     {Own::CoreVolume, "core_volume", "mm3", "Core volume",
-     "the effective volume Ve of the catalogue core named by page 3's bobbin"},
+     "the effective volume Ve of the design's catalogue core"},
     {Own::CostProxy, "cost_proxy", "", "Cost proxy", "the core's volume in cm3 plus the copper's mass in g"},
 }};
 
@@ -80,9 +80,8 @@ std::optional<double> CopperMass(const ui::Design& d) {
 }
 
 std::optional<double> CoreVolume(const ui::Design& d) {
-  const std::string* bobbin = d.text(fw::Describe(fw::Field::BobbinName));
-  if (!bobbin) return std::nullopt;
-  const catalogue::Shape* shape = catalogue::FindShape(*bobbin);
+  if (d.parts.core.empty()) return std::nullopt;
+  const catalogue::Shape* shape = catalogue::FindShape(d.parts.core);
   if (!shape || !shape->usable) return std::nullopt;
   return shape->ve * 1e9;  // mm3
 }

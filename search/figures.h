@@ -28,7 +28,7 @@ struct OwnFigure {
 // copper_mass: both windings of page 3, turns x parallel wires x bare copper
 // area x MTL x 8.96 g/cm3 (the auxiliary winding, which page 3 does not
 // design, not counted); core_volume: the effective volume Ve of the
-// catalogue core named by page 3's bobbin box; cost_proxy: the core's
+// design's catalogue core; cost_proxy: the core's
 // volume in cm3 plus the copper's mass in g.
 extern const std::array<OwnFigure, 3> kOwnFigures;
 

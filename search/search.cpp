@@ -31,7 +31,7 @@ struct Slot {
 struct Thread {
   ui::Walker walker;
   std::vector<ui::Setting> settings;
-  std::vector<std::string> scratch;
+  ui::PartChoice parts;
   std::vector<std::size_t> at;
   std::vector<std::size_t> last;
   bool walkedOne = false;
@@ -84,8 +84,8 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
         return;
       }
     }
-    space.fill(t.at, t.settings, t.scratch);
-    const ui::Design& d = t.walker.run(t.settings);
+    space.fill(t.at, t.settings, t.parts);
+    const ui::Design& d = t.walker.run(t.parts, t.settings);
     walked.fetch_add(1, std::memory_order_relaxed);
     slot.walked = true;
     t.walkedOne = true;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/numeric_text.h"
+#include "wizard/parts.h"
 
 namespace corvane::search {
 
@@ -30,9 +31,8 @@ Axis RangeAxis(const flyback::FieldDesc& key, double from, double step, std::siz
   a.fields = {&key};
   a.count = count;
   a.label = [from, step](std::size_t j) { return ShortText(RangeValue(from, step, j)); };
-  a.texts = [from, step](std::size_t j, std::vector<std::string>& texts) {
-    texts.resize(1);
-    texts[0] = ShortText(RangeValue(from, step, j));
+  a.texts = [&key, from, step](std::size_t j, std::vector<ui::Setting>& out) {
+    out.push_back({&key, ShortText(RangeValue(from, step, j))});
   };
   return a;
 }
@@ -44,10 +44,42 @@ Axis ListAxis(const flyback::FieldDesc& key, std::vector<std::string> values) {
   a.count = values.size();
   auto shared = std::make_shared<const std::vector<std::string>>(std::move(values));
   a.label = [shared](std::size_t j) { return (*shared)[j]; };
-  a.texts = [shared](std::size_t j, std::vector<std::string>& texts) {
-    texts.resize(1);
-    texts[0] = (*shared)[j];
+  a.texts = [&key, shared](std::size_t j, std::vector<ui::Setting>& out) {
+    out.push_back({&key, (*shared)[j]});
   };
+  return a;
+}
+
+Axis CoreAxis(std::vector<std::string> names) {
+  Axis a;
+  a.name = ui::kCoreKey;
+  a.count = names.size();
+  a.part = Axis::Part::Core;
+  a.typedFirst = true;
+  auto typed = std::make_shared<std::vector<std::vector<ui::Setting>>>();
+  for (const std::string& n : names) {
+    const catalogue::Shape* shape = ui::LookUpCore(n).shape;
+    typed->push_back(shape ? ui::CoreTexts(*shape) : std::vector<ui::Setting>{});
+    for (const ui::Setting& s : typed->back()) {
+      if (std::find(a.fields.begin(), a.fields.end(), s.key) == a.fields.end()) a.fields.push_back(s.key);
+    }
+  }
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(names));
+  a.label = [shared](std::size_t j) { return (*shared)[j]; };
+  a.texts = [typed](std::size_t j, std::vector<ui::Setting>& out) {
+    out.insert(out.end(), (*typed)[j].begin(), (*typed)[j].end());
+  };
+  return a;
+}
+
+Axis MaterialAxis(std::vector<std::string> names) {
+  Axis a;
+  a.name = ui::kMaterialKey;
+  a.count = names.size();
+  a.part = Axis::Part::Material;
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(names));
+  a.label = [shared](std::size_t j) { return (*shared)[j]; };
+  a.texts = [](std::size_t, std::vector<ui::Setting>&) {};
   return a;
 }
 
@@ -72,21 +104,17 @@ Candidate Space::candidate(const std::vector<std::size_t>& at) const {
 }
 
 void Space::fill(const std::vector<std::size_t>& at, std::vector<ui::Setting>& out,
-                 std::vector<std::string>& scratch) const {
-  std::size_t fields = 0;
-  for (const Axis& a : axes) fields += a.fields.size();
-  if (out.size() != settings.size() + fields) {
-    out = settings;
-    for (const Axis& a : axes) {
-      for (const flyback::FieldDesc* f : a.fields) out.push_back({f, std::string()});
-    }
-  }
-  std::size_t place = settings.size();
+                 ui::PartChoice& chosen) const {
+  out.clear();
+  chosen = parts;
   for (std::size_t k = 0; k < axes.size(); ++k) {
-    axes[k].texts(at[k], scratch);
-    for (std::size_t f = 0; f < axes[k].fields.size(); ++f) {
-      out[place++].text = f < scratch.size() ? scratch[f] : std::string();
-    }
+    if (axes[k].typedFirst) axes[k].texts(at[k], out);
+  }
+  out.insert(out.end(), settings.begin(), settings.end());
+  for (std::size_t k = 0; k < axes.size(); ++k) {
+    if (!axes[k].typedFirst) axes[k].texts(at[k], out);
+    if (axes[k].part == Axis::Part::Core) chosen.core = axes[k].label(at[k]);
+    if (axes[k].part == Axis::Part::Material) chosen.material = axes[k].label(at[k]);
   }
 }
 
@@ -94,9 +122,29 @@ std::vector<ui::Setting> Space::settingsOf(Candidate c) const {
   std::vector<std::size_t> at;
   indices(c, at);
   std::vector<ui::Setting> out;
-  std::vector<std::string> scratch;
-  fill(at, out, scratch);
+  ui::PartChoice chosen;
+  fill(at, out, chosen);
   return out;
+}
+
+ui::PartChoice Space::partsOf(Candidate c) const {
+  std::vector<std::size_t> at;
+  indices(c, at);
+  std::vector<ui::Setting> out;
+  ui::PartChoice chosen;
+  fill(at, out, chosen);
+  return chosen;
+}
+
+ui::Design Space::walk(Candidate c) const {
+  std::vector<std::size_t> at;
+  indices(c, at);
+  std::vector<ui::Setting> out;
+  ui::PartChoice chosen;
+  fill(at, out, chosen);
+  ui::Design d = ui::RunDesign(out);
+  d.parts = chosen;
+  return d;
 }
 
 std::vector<std::string> Space::labels(Candidate c) const {

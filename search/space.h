@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flyback/fields.h"
+#include "wizard/part_choice.h"
 #include "wizard/walk.h"
 
 namespace corvane::search {
@@ -28,16 +29,19 @@ double RangeValue(double from, double step, std::size_t i);
 // no page (an input of an analysis after the walk) counts as this page.
 inline constexpr int kAfterPages = static_cast<int>(flyback::kPageCount);
 
-// One varied quantity: the input fields one of its values sets (a key sets
-// its own box; a catalogue core the several boxes it fills), its number of
-// values, the texts of value j for those fields in order, and value j as a
-// listing shows it.
+// One varied quantity: its number of values and, for value j, the texts
+// it gives the walk (a key its own box; a catalogue core the boxes it fills,
+// before the shared texts so that an explicit text wins) and the part it
+// names, and value j as a listing shows it. `fields` are every input field
+// its values may give a text.
 struct Axis {
   std::string name;
   std::vector<const flyback::FieldDesc*> fields;
   std::size_t count = 0;
-  std::function<void(std::size_t j, std::vector<std::string>& texts)> texts;
+  std::function<void(std::size_t j, std::vector<ui::Setting>& out)> texts;  // appends to `out`
   std::function<std::string(std::size_t j)> label;
+  bool typedFirst = false;                                     // its texts go before the shared ones
+  enum class Part { None, Core, Material } part = Part::None;  // the part value j names: label(j)
 
   // The first page any of its fields is on (0 for page 1), kAfterPages for none.
   int page() const;
@@ -48,9 +52,14 @@ struct Axis {
 Axis RangeAxis(const flyback::FieldDesc& key, double from, double step, std::size_t count);
 // An axis of these texts of one key.
 Axis ListAxis(const flyback::FieldDesc& key, std::vector<std::string> texts);
+// An axis of catalogue cores by name (each typing its figures, as choosing
+// it does) or of materials (which type nothing).
+Axis CoreAxis(std::vector<std::string> names);
+Axis MaterialAxis(std::vector<std::string> names);
 
 struct Space {
-  std::vector<ui::Setting> settings;  // the texts every candidate is given, before the axes'
+  std::vector<ui::Setting> settings;  // the texts every candidate is given
+  ui::PartChoice parts;               // the parts every candidate names, unless an axis names its own
   std::vector<Axis> axes;
 
   // The product of the axes' counts (1 without axes, 0 when an axis is
@@ -59,12 +68,14 @@ struct Space {
   // The index into each axis of a candidate.
   void indices(Candidate c, std::vector<std::size_t>& at) const;
   Candidate candidate(const std::vector<std::size_t>& at) const;
-  // A candidate's texts: the shared settings, then each axis's fields.
+  // A candidate's texts, in the order a sweep of the same grid gives them:
+  // the texts of the axes that type first, the shared settings, then the
+  // other axes' texts; and the parts it names.
+  void fill(const std::vector<std::size_t>& at, std::vector<ui::Setting>& out, ui::PartChoice& parts) const;
   std::vector<ui::Setting> settingsOf(Candidate c) const;
-  // The same into `out`, which keeps its strings between calls: the
-  // settings then every axis's fields, in order.
-  void fill(const std::vector<std::size_t>& at, std::vector<ui::Setting>& out,
-            std::vector<std::string>& scratch) const;
+  ui::PartChoice partsOf(Candidate c) const;
+  // The walk of a candidate on a new page flow.
+  ui::Design walk(Candidate c) const;
   // Each axis's value of a candidate as its listing shows it.
   std::vector<std::string> labels(Candidate c) const;
 };

@@ -44,7 +44,9 @@ std::string ReferenceRow(const std::string& value, const Design& design, Columns
     out += ',';
     if (const std::string* text = design.text(*k)) out += CsvCell(*text);
   }
-  return out + ',' + CsvCell(JoinedMessages(design)) + '\n';
+  // A design is feasible when complete and without messages.
+  return out + ',' + CsvCell(JoinedMessages(design)) + ',' +
+         (design.complete() && design.messages.empty() ? "1" : "0") + '\n';
 }
 
 // Pieces a random text is made of: numbers, signs, formula starts, line

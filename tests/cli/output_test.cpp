@@ -570,6 +570,7 @@ TEST_F(OutputFiles, TheCsvHasOneRecordPerLineNamedByKey) {
   std::vector<std::string> header = {"swept"};
   for (const Key* k : AllKeys()) header.push_back(k->key);
   header.push_back("messages");
+  header.push_back("feasible");
   EXPECT_EQ(records[0], header);
   for (std::size_t i = 1; i < records.size(); ++i) {
     ASSERT_EQ(records[i].size(), header.size()) << i;
@@ -582,6 +583,7 @@ TEST_F(OutputFiles, TheCsvHasOneRecordPerLineNamedByKey) {
   EXPECT_EQ(records[1][column("bw")], "7.8");  // the box holds "7.8\r\n"
   EXPECT_EQ(records[1][column("mode")], "CCM");
   EXPECT_EQ(records[1][column("total_loss")], corvane::testing::TypicalTextOf("total_loss"));
+  EXPECT_EQ(records[1][column("feasible")], "1");
 }
 
 TEST_F(OutputFiles, TheCsvNeverHandsASpreadsheetAFormula) {

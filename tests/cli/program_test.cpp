@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -388,6 +390,63 @@ TEST(Program, RunsWithoutADisplay) {
   const Result r = Cli({"design", "--format", "json"});
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(testing::ParseJson(r.out)["frmFB4"]["Label27"].text, "CCM");
+}
+
+// A search shows its progress on standard error when that is a terminal,
+// one line rewritten in place, and ends it with the time it took; the
+// ranking on standard output is unchanged.
+TEST(Program, ShowsASearchsProgressOnATerminalOnly) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const corvane::tests::ScratchDir io("corvane-cli");
+  ASSERT_TRUE(io.ok());
+  const std::vector<std::string> search = {"optimize", "--vary", "n=3:4:0.00001", "--jobs", "1",
+                                           "--top",    "3"};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  std::vector<char*> argv = {const_cast<char*>(CORVANE_CLI)};
+  for (const std::string& a : search) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, CORVANE_CLI, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Read the terminal while the search runs, so that it never waits on a
+  // full one, until the search has ended and nothing more comes.
+  std::string shown;
+  std::atomic<bool> ended{false};
+  std::thread reader([&] {
+    char buf[4096];
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      const int ready = poll(&p, 1, 100);
+      if (ready == 0 && ended) break;
+      if (ready <= 0) continue;
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      shown.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  const int exit = testing::Wait(pid);
+  ended = true;
+  reader.join();
+  close(master);
+  EXPECT_EQ(exit, 0);
+  EXPECT_NE(shown.find(" of 100,001 candidates ("), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" feasible, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r"), std::string::npos);
+  EXPECT_NE(shown.find("corvane-cli: searched 100,001 candidates in "), std::string::npos) << shown;
+  const std::string out = Slurp(io.file("out"));
+  const Result plain = Cli(search);
+  EXPECT_EQ(plain.exit, 0);
+  EXPECT_EQ(out, plain.out);
+  // Not on a terminal: nothing on standard error.
+  EXPECT_EQ(plain.err, "");
 }
 
 }  // namespace

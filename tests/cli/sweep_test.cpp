@@ -277,8 +277,12 @@ TEST(SweepCsv, AStoppedPointHasEmptyCellsForThePagesItDidNotReach) {
 TEST(SweepCsv, JoinsSeveralMessagesOfAPoint) {
   const auto rows = ParseCsv(SweepCsv({"vac", "20", "20", "1", "--set", "k1=1.5"}));
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1].back(),
+  ASSERT_EQ(rows[0].end()[-2], "messages");
+  EXPECT_EQ(rows[1].end()[-2],
             "Pls Type The Correct K1 Value between (0-1) | Retype Vac Value | Retype Vac Value");
+  // A design that showed messages is no feasible candidate.
+  EXPECT_EQ(rows[0].back(), "feasible");
+  EXPECT_EQ(rows[1].back(), "0");
 }
 
 TEST(CsvField, QuotesWhatWouldBreakTheRecord) {

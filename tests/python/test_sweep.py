@@ -51,7 +51,7 @@ def check_against_csv(records, csv_text, varied):
     assert len(rows) == len(records)
     keys = [k["key"] for k in corvane.keys() if k["role"] != "part"]
     swept = ["swept"] if len(varied) == 1 else ["swept_" + key for key in varied]
-    assert header == swept + keys + ["messages"]
+    assert header == swept + keys + ["messages", "feasible"]
     for i, row in enumerate(rows):
         r = records[i]
         given = dict(zip(varied[:-1], row)) | {varied[-1]: row[len(varied) - 1]}
@@ -63,8 +63,9 @@ def check_against_csv(records, csv_text, varied):
             assert cell(text) == cells[key], (i, key)
             expected = strict(without_line_end(text)) if text is not None else None
             assert same(r[key], math.nan if expected is None else expected), (i, key)
-        assert cell(" | ".join(r["messages"])) == row[-1]
+        assert cell(" | ".join(r["messages"])) == row[-2]
         assert r["complete"] == (not r["problems"] and r["total_loss_text"] is not None)
+        assert row[-1] == ("1" if r["complete"] and not r["messages"] else "0")
 
 
 def sweep_both(vary, cli_args, **keys):

@@ -137,7 +137,7 @@ TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
     Front front;
     std::uint64_t feasible = 0;
     for (Candidate c = 0; c < spec.space.count(); ++c) {
-      const ui::Design d = ui::RunDesign(spec.space.settingsOf(c));
+      const ui::Design d = spec.space.walk(c);
       if (!d.complete() || !d.messages.empty()) continue;
       ++feasible;
       const auto value = spec.objective.of(d);

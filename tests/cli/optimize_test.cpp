@@ -1,0 +1,335 @@
+// corvane-cli optimize against the sweep of the same grid, ranked by hand;
+// the same output for every --jobs and for merged shards; its refusals, its
+// saved designs, its plot and its progress line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "catalogue/shapes.h"
+#include "cli/command_line.h"
+#include "cli/formats.h"
+#include "cli/optimize_command.h"
+#include "tests/cli/test_support.h"
+#include "tests/scratch_dir.h"
+
+namespace corvane::cli {
+namespace {
+
+using testing::ParseCsv;
+using testing::ParseJson;
+using testing::ParseXml;
+
+struct Ran {
+  int exit = -1;
+  std::string out, err;
+};
+
+Ran Cli(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  Ran r;
+  r.exit = RunCommandLine(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::size_t Column(const std::vector<std::string>& header, const std::string& name) {
+  const auto at = std::find(header.begin(), header.end(), name);
+  EXPECT_NE(at, header.end()) << name;
+  return static_cast<std::size_t>(at - header.begin());
+}
+
+// Grids that sweep and optimize both take: numbers, texts and cores.
+const std::vector<std::vector<std::string>> kGrids = {
+    {"--vary", "n=3:5:0.25", "--vary", "pri_awg=26:32:1", "--vary", "pri_layers=1:3:1"},
+    {"--vary-list", "core=E 25/13/7,PQ 26/20,ETD 29/16/10,EFD 20/10/7", "--vary", "n=3.5:4.5:0.5",
+     "--vary-list", "sec_awg=22,26,29,33", "--vary", "pri_layers=2:3:1"},
+    {"--vary", "bmax=0.2:0.35:0.05", "--vary-list", "core=PQ 20/16,PQ 26/25,E 30/15/7", "--set",
+     "po_rated=40", "--vary", "pri_parallel=1:2:1"},
+};
+
+// The ranking of the sweep's CSV by hand: the feasible rows by the
+// objective's cell, then by row; and the front of total_loss against the
+// core's Ve.
+TEST(Optimize, RanksTheRowsOfTheSweepOfTheSameGridAsPandasWould) {
+  for (const auto& grid : kGrids) {
+    for (const bool maximise : {false, true}) {
+      const Ran sweep = Cli(Joined({"sweep"}, grid));
+      const Ran found = Cli(Joined({"optimize", "--format", "csv", "--top", "12", "--objective",
+                                    maximise ? "-total_loss" : "total_loss"},
+                                   grid));
+      ASSERT_EQ(found.exit, 0) << found.err;
+      const auto rows = ParseCsv(sweep.out);
+      const auto ranked = ParseCsv(found.out);
+      const auto& header = rows[0];
+      const std::size_t loss = Column(header, "total_loss"), feasible = Column(header, "feasible");
+      const std::size_t core = std::find(header.begin(), header.end(), "core") - header.begin();
+      struct Row {
+        double loss;
+        std::size_t row;
+        double ve;
+      };
+      std::vector<Row> candidates;
+      for (std::size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r][feasible] != "1") continue;
+        double ve = -1;
+        if (core < header.size()) ve = catalogue::FindShape(rows[r][core])->ve * 1e9;
+        candidates.push_back({std::stod(rows[r][loss]), r, ve});
+      }
+      std::stable_sort(candidates.begin(), candidates.end(), [&](const Row& a, const Row& b) {
+        return maximise ? a.loss > b.loss : a.loss < b.loss;
+      });
+      ASSERT_EQ(ranked[0][0], "rank");
+      ASSERT_EQ(ranked.size(), 1 + std::min<std::size_t>(12, candidates.size()));
+      // The header: rank, pareto, candidate, the sweep's own, the search's figures.
+      EXPECT_EQ(std::vector<std::string>(ranked[0].begin() + 3, ranked[0].begin() + 3 + header.size()),
+                header);
+      for (std::size_t i = 1; i < ranked.size(); ++i) {
+        const Row& expected = candidates[i - 1];
+        EXPECT_EQ(ranked[i][0], std::to_string(i));
+        EXPECT_EQ(ranked[i][2], std::to_string(expected.row)) << "rank " << i;
+        // The candidate's row is the sweep's row, cell for cell.
+        EXPECT_EQ(std::vector<std::string>(ranked[i].begin() + 3, ranked[i].begin() + 3 + header.size()),
+                  rows[expected.row])
+            << "rank " << i;
+        if (core < header.size()) {
+          const bool dominated = std::any_of(candidates.begin(), candidates.end(), [&](const Row& o) {
+            return o.loss <= expected.loss && o.ve <= expected.ve &&
+                   (o.loss < expected.loss || o.ve < expected.ve);
+          });
+          EXPECT_EQ(ranked[i][1], dominated ? "0" : "1") << "rank " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(Optimize, GivesTheSameOutputForEveryJobsAndForItsShardsMerged) {
+  tests::ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::mt19937 rng(4);
+  for (const auto& grid : kGrids) {
+    const std::vector<std::string> search = Joined({"optimize", "--top", "7", "--explain"}, grid);
+    for (const char* format : {"json", "csv", "text"}) {
+      const Ran one = Cli(Joined(search, {"--format", format, "--jobs", "1"}));
+      ASSERT_EQ(one.exit, 0) << one.err;
+      for (const char* jobs : {"3", "8"}) {
+        EXPECT_EQ(Cli(Joined(search, {"--format", format, "--jobs", jobs})).out, one.out) << format << jobs;
+      }
+      if (std::string(format) != "json") continue;
+      for (int shards : {2, 3, 7}) {
+        std::vector<std::string> merge = {"optimize", "--merge"};
+        for (int k = 1; k <= shards; ++k) {
+          const std::string file = dir.file("part-" + std::to_string(k) + ".json");
+          const Ran part =
+              Cli(Joined(search, {"--format", "json", "--shard",
+                                  std::to_string(k) + "/" + std::to_string(shards), "--out", file}));
+          ASSERT_LE(part.exit, 1) << part.err;
+          merge.push_back(file);
+        }
+        std::shuffle(merge.begin() + 2, merge.end(), rng);
+        for (const char* as : {"json", "csv", "text"}) {
+          const Ran merged = Cli(Joined(merge, {"--format", as}));
+          ASSERT_EQ(merged.exit, 0) << merged.err;
+          EXPECT_EQ(merged.out, Cli(Joined(search, {"--format", as})).out) << shards << " shards as " << as;
+        }
+      }
+    }
+  }
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  int exit;
+  const char* reason;
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class OptimizeRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(OptimizeRefuses, WithOneLineThatSaysWhy) {
+  const Refusal& r = GetParam();
+  const Ran run = Cli(Joined({"optimize"}, r.args));
+  EXPECT_EQ(run.exit, r.exit) << run.err;
+  EXPECT_NE(run.err.find(r.reason), std::string::npos) << run.err;
+  if (r.exit == 2) {
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, OptimizeRefuses,
+    ::testing::Values(
+        Refusal{"MoreThanMaxPoints",
+                {"--vary", "n=3:5:0.001", "--vary", "pri_awg=20:40:1", "--max-points", "10000"},
+                2,
+                "the space has more than 10,000 candidates (--max-points)"},
+        Refusal{"UnknownObjective", {"--objective", "total_los"}, 2, "--objective: unknown key 'total_los'"},
+        Refusal{"ObjectiveThatIsNoNumber", {"--objective", "mode"}, 2, "is no number"},
+        Refusal{"UnknownCore", {"--vary-list", "core=PQ 26/21,PQ 26/20"}, 2, "unknown core 'PQ 26/21'"},
+        Refusal{"UnknownMaterial", {"--vary-list", "material=N87,N99"}, 2, "unknown material 'N99'"},
+        Refusal{"UnknownFamily", {"--cores", "family:pq,xyz"}, 2, "no usable core of family 'xyz'"},
+        Refusal{"AFamilyWithoutFigures", {"--cores", "family:rm"}, 2, "no usable core of family 'rm'"},
+        Refusal{"AnEmptyText", {"--vary-list", "n=3,,4"}, 2, "an empty text in the list"},
+        Refusal{"AKeyVariedTwice", {"--vary", "n=3:4:1", "--vary-list", "n=3.5"}, 2, "'n' is varied twice"},
+        Refusal{"AKeyAlsoSet", {"--vary", "n=3:4:1", "--set", "n=3"}, 2, "is also varied"},
+        Refusal{"ACoreAlsoGiven", {"--cores", "family:pq", "--core", "PQ 26/20"}, 2, "is also varied"},
+        Refusal{"TopOfZero", {"--top", "0"}, 2, "--top '0': from 1 to 10,000"},
+        Refusal{"MergeWithoutFiles", {"--merge"}, 2, "--merge needs the JSON outputs of the shards"},
+        Refusal{"MergeOfAFileThatIsNone", {"--merge", "/nonexistent/part.json"}, 2, "part.json"},
+        Refusal{"MergeWithASearchOfItsOwn",
+                {"--merge", "x.json", "--vary", "n=3:4:1"},
+                2,
+                "--merge takes the search from its files, not --vary"},
+        Refusal{"NoFeasibleCandidate",
+                {"--vary", "n=8:9:1"},
+                1,
+                "corvane-cli: no feasible candidate among 2 candidates; the reasons that rejected the most:\n"
+                "corvane-cli:   2 x page 2: the turns ratio n is outside its usable range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Optimize, MergesOnlyTheShardsOfOneSearchEachOnce) {
+  tests::ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::vector<std::string> search = {"optimize", "--vary", "n=3:4.5:0.5", "--format", "json"};
+  for (const char* k : {"1", "2", "3"}) {
+    ASSERT_EQ(
+        Cli(Joined(search, {"--shard", std::string(k) + "/3", "--out", dir.file(std::string(k) + ".json")}))
+            .exit,
+        0);
+  }
+  ASSERT_EQ(
+      Cli(Joined(search, {"--set", "vo_rated=24", "--shard", "2/3", "--out", dir.file("other.json")})).exit,
+      0);
+  ASSERT_EQ(Cli(Joined(search, {"--shard", "1/2", "--out", dir.file("half.json")})).exit, 0);
+  std::ofstream(dir.file("broken.json")) << "{\"format\": \"corvane-search\", \"version\": 1";
+  std::ofstream(dir.file("design.json")) << Cli({"design", "--format", "json"}).out;
+  const struct {
+    std::vector<std::string> files;
+    const char* reason;
+  } cases[] = {
+      {{"1.json", "2.json"}, "--merge: shard 3 of 3 is missing"},
+      {{"1.json"}, "--merge: shards 2, 3 of 3 are missing"},
+      {{"1.json", "2.json", "2.json"}, "shard 2/3 is given twice"},
+      {{"1.json", "other.json", "3.json"}, "is of another search than"},
+      {{"1.json", "half.json"}, "is shard 1/2, not one of 3"},
+      {{"1.json", "broken.json"}, "broken.json: not JSON"},
+      {{"design.json"}, "design.json: not an output of corvane-cli optimize --format json"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"optimize", "--merge"};
+    for (const std::string& f : c.files) args.push_back(dir.file(f));
+    const Ran r = Cli(args);
+    EXPECT_EQ(r.exit, 2) << c.reason;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_EQ(Cli({"optimize", "--merge", dir.file("3.json"), dir.file("1.json"), dir.file("2.json")}).exit, 0);
+}
+
+TEST(Optimize, WithoutAFeasibleCandidateStillWritesItsFindings) {
+  const Ran r = Cli({"optimize", "--vary", "n=8:9:1", "--vary", "pri_layers=1:2:1", "--format", "json"});
+  EXPECT_EQ(r.exit, 1);
+  const auto doc = ParseJson(r.out);
+  EXPECT_EQ(doc["searched"].text, "4");
+  EXPECT_EQ(doc["feasible"].text, "0");
+  EXPECT_TRUE(doc["ranking"].items.empty());
+  ASSERT_EQ(doc["rejections"].items.size(), 1u);
+  EXPECT_EQ(doc["rejections"].items[0]["count"].text, "4");
+  EXPECT_EQ(doc["rejections"].items[0]["first"].text, "1");
+}
+
+// --explain names the near misses: rejected candidates whose pages 1 and 2
+// passed, best first, each with its reason and every key.
+TEST(Optimize, ExplainsTheNearMissesWithTheirReasons) {
+  const Ran r = Cli({"optimize", "--vary-list", "sec_awg=26,29,33,34", "--vary", "pri_layers=2:4:1", "--vary",
+                     "n=3.5:4:0.5", "--explain", "--top", "3", "--format", "json"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto doc = ParseJson(r.out);
+  const auto& near = doc["near_misses"].items;
+  ASSERT_EQ(near.size(), 3u);
+  double last = 0;
+  for (const auto& m : near) {
+    EXPECT_EQ(m["feasible"].text, "false");
+    EXPECT_NE(m["reason"].text.find("page 3: no triple-insulated wire of the secondary gauge"),
+              std::string::npos);
+    const std::string gauge = m["varied"]["sec_awg"].text;
+    EXPECT_TRUE(gauge == "33" || gauge == "34") << gauge;
+    EXPECT_EQ(m["values"]["total_loss"]["text"].text, m["objective"].text);
+    const double v = std::stod(m["objective"].text);
+    EXPECT_GE(v, last);
+    last = v;
+  }
+  const Ran text = Cli({"optimize", "--vary-list", "sec_awg=26,29,33,34", "--vary", "pri_layers=2:4:1",
+                        "--vary", "n=3.5:4:0.5", "--explain", "--top", "3"});
+  EXPECT_NE(text.out.find("Near misses"), std::string::npos);
+  EXPECT_NE(text.out.find("no triple-insulated wire"), std::string::npos);
+}
+
+TEST(Optimize, SavesTheRankedDesignsAsFilesThatWalkTheirFigures) {
+  tests::ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string folder = dir.file("best");
+  const Ran r = Cli({"optimize", "--vary-list", "core=PQ 26/20,ETD 29/16/10", "--vary", "n=3.5:4.5:0.5",
+                     "--material", "N87", "--top", "4", "--format", "json", "--save-top", folder});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto doc = ParseJson(r.out);
+  const auto& ranking = doc["ranking"].items;
+  ASSERT_EQ(ranking.size(), 4u);
+  for (std::size_t i = 0; i < ranking.size(); ++i) {
+    const std::string file = folder + "/rank-" + std::to_string(i + 1) + ".corvane";
+    const Ran walked = Cli({"design", "--design", file, "--format", "json"});
+    ASSERT_EQ(walked.exit, 0) << walked.err;
+    const auto design = ParseJson(walked.out);
+    for (const auto& [key, value] : ranking[i]["values"].members) {
+      EXPECT_EQ(design["values"][key]["text"].text, value["text"].text) << file << ' ' << key;
+    }
+    EXPECT_EQ(design["parts"]["core"]["name"].text, ranking[i]["varied"]["core"].text);
+    EXPECT_EQ(design["parts"]["material"]["name"].text, "N87");
+  }
+  // A folder that is a file is refused before the search.
+  std::ofstream(dir.file("file")) << "x";
+  const Ran refused = Cli({"optimize", "--vary", "n=3:4:1", "--save-top", dir.file("file")});
+  EXPECT_EQ(refused.exit, 2);
+  EXPECT_NE(refused.err.find("--save-top needs a folder"), std::string::npos) << refused.err;
+}
+
+TEST(Optimize, PlotsTheFrontWithTheRankedDesigns) {
+  const Ran r = Cli({"optimize", "--cores", "family:pq", "--vary", "n=3.5:4.5:0.5", "--top", "5", "--plot",
+                     "-", "--out", "/dev/null"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto elements = ParseXml(r.out);
+  ASSERT_FALSE(elements.empty());
+  EXPECT_EQ(elements[0].name, "svg");
+  std::size_t circles = 0, labels = 0;
+  for (const auto& e : elements) {
+    circles += e.name == "circle";
+    labels += e.name == "text" && e.text.find("Pareto front") != std::string::npos;
+  }
+  EXPECT_GT(circles, 2u);
+  EXPECT_EQ(labels, 1u);
+  // Without a catalogue core there is no front, and the plot says so.
+  const Ran none = Cli({"optimize", "--vary", "n=3.5:4.5:0.5", "--plot", "-", "--out", "/dev/null"});
+  EXPECT_NE(none.out.find("Nothing to draw"), std::string::npos);
+  ParseXml(none.out);
+}
+
+TEST(Optimize, ProgressLineCountsRatesAndTimeLeft) {
+  EXPECT_EQ(ProgressLine({1'234'000, 10'000'000, 45'678, 1.0}),
+            "1,234,000 of 10,000,000 candidates (12 %), 45,678 feasible, 1.23 M/s, 8 s left");
+  EXPECT_EQ(ProgressLine({500, 1000, 0, 2.0}), "500 of 1,000 candidates (50 %), 0 feasible, 250/s, 2 s left");
+  EXPECT_EQ(ProgressLine({0, 0, 0, 0}), "0 of 0 candidates, 0 feasible");
+  EXPECT_EQ(ProgressLine({1000, 1000, 7, 0.5}), "1,000 of 1,000 candidates (100 %), 7 feasible, 2.0 k/s");
+}
+
+}  // namespace
+}  // namespace corvane::cli
