@@ -52,6 +52,10 @@ class FileDialogs {
   // The design's properties (name, notes) as the designer edits them in the
   // design-properties dialog, modal over the page; false when cancelled.
   virtual bool editProperties(QWidget* over, DesignFile& properties);
+  // The catalogue parts as the designer chooses them in the catalogue
+  // dialog (Ctrl+K), modal over the page, starting from `parts`; false when
+  // cancelled.
+  virtual bool chooseParts(QWidget* over, PartChoice& parts);
 };
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
@@ -73,7 +77,7 @@ class QtFileDialogs : public FileDialogs {
   static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open, Export, Properties };
+enum class DesignAction { Save, SaveAs, Open, Export, Properties, Catalogue };
 
 // The five shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E
 // and Ctrl+I). They act on the program's design session; without one they
@@ -84,6 +88,12 @@ inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
 inline constexpr const char* kExportShortcutName = "exportDesign";
 inline constexpr const char* kPropertiesShortcutName = "designProperties";
+
+// Ctrl+K on pages 2 and 3: the catalogue dialog, whose choice types the
+// core's figures into the pages' boxes (ChooseParts) and names the design's
+// core and material.
+void AddCatalogueShortcut(QWidget* window);
+inline constexpr const char* kCatalogueShortcutName = "chooseParts";
 
 class DesignSession {
  public:
@@ -192,6 +202,7 @@ class DesignSession {
   // texts when the design was opened or last saved.
   DesignFile properties_;
   std::vector<std::string> savedProperties_;
+  PartChoice savedParts_;
   // The opened file's texts for the pages not created yet.
   std::vector<Setting> pending_;
 };
