@@ -46,10 +46,15 @@ std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Se
   return texts;
 }
 
-// The texts of the design's properties, in the order of kDesignProperties.
+// The texts of the design's properties, in the order of kDesignProperties,
+// then the transformer specification's inputs the designer set.
 std::vector<std::string> PropertyTexts(const DesignFile& properties) {
   std::vector<std::string> texts;
   for (const DesignProperty& p : kDesignProperties) texts.push_back(properties.*p.text);
+  for (const KeyText& kt : properties.inputs) {
+    texts.push_back(kt.key);
+    texts.push_back(kt.text);
+  }
   return texts;
 }
 
@@ -208,6 +213,7 @@ bool DesignSession::hasUnsavedChanges() {
 
 void DesignSession::setProperties(const DesignFile& properties) {
   for (const DesignProperty& p : kDesignProperties) properties_.*p.text = properties.*p.text;
+  SetVendorTexts(properties_, VendorTextsOf(properties));
 }
 
 bool DesignSession::settleUnsaved(QWidget* over) {
@@ -312,8 +318,7 @@ DesignFile DesignSession::designFile() {
   const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
   Design walked = RunDesign(inputs);
   walked.parts = current_->flow->parts();
-  DesignFile file = DesignFileOf(walked, inputs);
-  for (const DesignProperty& p : kDesignProperties) file.*p.text = properties_.*p.text;
+  DesignFile file = DesignFileOf(walked, inputs, properties_.name, properties_.notes, vendorTexts());
   return file;
 }
 

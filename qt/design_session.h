@@ -49,8 +49,9 @@ class FileDialogs {
   // The file to export the design to, starting from `suggested`, or an
   // empty text when the designer cancelled.
   virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
-  // The design's properties (name, notes) as the designer edits them in the
-  // design-properties dialog, modal over the page; false when cancelled.
+  // The design's properties (name, notes, the transformer specification's
+  // inputs) as the designer edits them in the design-properties dialog,
+  // modal over the page; false when cancelled.
   virtual bool editProperties(QWidget* over, DesignFile& properties);
   // The catalogue parts as the designer chooses them in the catalogue
   // dialog (Ctrl+K), modal over the page, starting from `parts`; false when
@@ -153,6 +154,9 @@ class DesignSession {
   const std::string& name() const { return properties_.name; }
   const std::string& notes() const { return properties_.notes; }
   const DesignFile& properties() const { return properties_; }
+  // The transformer specification's inputs the designer set (a property of
+  // the dialog too), the others at their defaults.
+  flyback::vendor::Texts vendorTexts() const { return VendorTextsOf(properties_); }
   void setProperties(const DesignFile& properties);
 
   PageFlow& flow() { return *current_->flow; }
@@ -198,8 +202,9 @@ class DesignSession {
   // The inputs the designer had set, by key, when the design was opened or
   // last saved; a text that is its box's default is left out.
   std::vector<std::pair<std::string_view, std::string>> saved_;
-  // The design's properties (kDesignProperties' members only), and their
-  // texts when the design was opened or last saved.
+  // The design's properties (kDesignProperties' members, and in `inputs`
+  // the transformer specification's inputs only), and their texts when the
+  // design was opened or last saved.
   DesignFile properties_;
   std::vector<std::string> savedProperties_;
   PartChoice savedParts_;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 
+#include "sheet/pdf/vendor_pdf.h"
 #include "sheet/sheet_layout.h"
 
 namespace corvane::ui {
@@ -607,6 +608,12 @@ bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device) {
     double end = 0;
     if (!PhysicalPages(s, sheet.physical, newPage, end) ||
         !MethodsPages(s, sheet.physical, newPage, end + 4)) {
+      p.end();
+      return false;
+    }
+  }
+  if (sheet.vendor) {
+    if (!device.newPage() || !PaintVendorSheet(p, device, *sheet.vendor)) {
       p.end();
       return false;
     }
