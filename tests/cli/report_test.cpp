@@ -288,7 +288,9 @@ TEST_F(ReportTest, TheSheetIsLegibleAndEachFigureSaysWhatItShows) {
       EXPECT_NE(head.find(" aria-label=\""), std::string::npos) << head;
       EXPECT_EQ(page.compare(page.find('>', at) + 1, 8, "\n<title>"), 0) << head;
     }
-    EXPECT_EQ(figures, 4u);  // schematic, cross-section, bars and curve, drawn or saying why not
+    // The schematic, cross-section, bars and curve, drawn or saying why not,
+    // and the specification's diagram.
+    EXPECT_GE(figures, 4u);
   }
   // The losses' description names the mode's change, the bars their values.
   const std::string typical = dir.file("typical.html");
