@@ -11,7 +11,9 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include <sched.h>
 #include <unistd.h>
@@ -416,6 +418,92 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   EXPECT_EQ(svg.find("inf"), std::string::npos);
 }
 
+// The plot says what it shows without the windows' names, to a screen
+// reader too; each series has a line of its own (dashes or width) and a
+// marker of its own but the total's, on points no other series marks; a
+// dotted line marks where the conduction mode changes, halfway between the
+// last CCM and the first DCM point, the modes named either side.
+TEST(SweepPlot, NamesNoWindowTellsEverySeriesApartAndMarksTheModeChange) {
+  std::vector<std::pair<double, Design>> points;
+  for (double vac = 130; vac <= 150; vac += 1)
+    points.push_back({vac, RunDesign({{FindKey("vac"), ShortText(vac)}})});
+  const std::string svg = Plot(*FindKey("vac"), points);
+  for (const char* window : {"frmFB", "FrmFB"}) EXPECT_EQ(svg.find(window), std::string::npos) << window;
+  const auto elements = ParseXml(svg);
+  ASSERT_EQ(elements[0].name, "svg");
+  EXPECT_EQ(elements[0].attributes.at("role"), "img");
+  const std::string described = elements[0].attributes.at("aria-label");
+  EXPECT_EQ(
+      described.rfind(
+          "The loss budget of page 4 against vac: Vac, AC input voltage (V) from 130 to 150, 21 points:", 0),
+      0u)
+      << described;
+  EXPECT_NE(described.find("; CCM below 139.5, DCM above"), std::string::npos) << described;
+  ASSERT_EQ(elements[1].name, "title");
+  EXPECT_EQ(elements[1].text, "Loss budget against vac");
+  EXPECT_EQ(ById(elements, "title")->text, "Loss budget against vac");
+
+  std::set<std::pair<std::string, std::string>> lines;
+  for (const char* id : {"Pmosfet", "Psense", "Ppri_wire", "Psec", "Total"}) {
+    std::size_t i = 0;
+    while (i < elements.size() && !(elements[i].attributes.count("id") &&
+                                    elements[i].attributes.at("id") == std::string("series-") + id))
+      ++i;
+    ASSERT_LT(i + 1, elements.size()) << id;
+    const XmlElement& path = elements[i + 1];
+    ASSERT_EQ(path.name, "path") << id;
+    const std::string dash =
+        path.attributes.count("stroke-dasharray") ? path.attributes.at("stroke-dasharray") : "";
+    lines.insert({dash, path.attributes.at("stroke-width")});
+  }
+  EXPECT_EQ(lines.size(), 5u) << "two series are drawn alike";
+  std::set<std::string> kinds;
+  std::set<std::string> places;
+  std::size_t markers = 0;
+  for (const char* id : {"Pmosfet", "Psense", "Ppri_wire", "Psec"}) {
+    std::size_t i = 0;
+    while (i < elements.size() && !(elements[i].attributes.count("id") &&
+                                    elements[i].attributes.at("id") == std::string("markers-") + id))
+      ++i;
+    ASSERT_LT(i, elements.size()) << id;
+    std::size_t own = 0;
+    for (std::size_t k = i + 1; k < elements.size() && elements[k].depth > elements[i].depth; ++k, ++own) {
+      kinds.insert(elements[k].name +
+                   (elements[k].attributes.count("points")
+                        ? std::to_string(std::count(elements[k].attributes.at("points").begin(),
+                                                    elements[k].attributes.at("points").end(), ','))
+                        : ""));
+      const auto& a = elements[k].attributes;
+      places.insert(a.count("cx")  ? a.at("cx")
+                    : a.count("x") ? a.at("x")
+                                   : a.at("points").substr(0, a.at("points").find(',')));
+    }
+    EXPECT_GE(own, 3u) << id;
+    markers += own;
+  }
+  EXPECT_EQ(kinds.size(), 4u) << "two series share a marker";
+  EXPECT_EQ(places.size(), markers) << "two markers stand at one point";
+  EXPECT_EQ(ById(elements, "markers-Total"), nullptr);
+
+  const XmlElement* changes = ById(elements, "mode-changes");
+  ASSERT_NE(changes, nullptr);
+  std::vector<std::string> texts;
+  double x = -1;
+  for (const XmlElement& e : elements) {
+    if (e.name == "line" && e.attributes.count("class") && e.attributes.at("class") == "mode-change")
+      x = std::stod(e.attributes.at("x1"));
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (&elements[i] != changes) continue;
+    for (std::size_t k = i + 1; k < elements.size() && elements[k].depth > elements[i].depth; ++k) {
+      if (elements[k].name == "text") texts.push_back(elements[k].text);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"CCM", "DCM"}));
+  // 139.5 between 130 and 150 on a plot 630 wide from 80.
+  EXPECT_NEAR(x, 80 + (139.5 - 130) / 20 * 630, 0.01);
+}
+
 TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {
   const Design good = RunDesign({});
   const Design stopped = RunDesign({{FindKey("bw"), "3.9"}});
@@ -720,6 +808,98 @@ TEST(RunPoints, AWorkerThatFailsHoldingAChunkEndsTheRunWithItsReason) {
   }
   // The workers take chunks from the start: nearly every run fails.
   EXPECT_GT(failed, 0);
+}
+
+// Chunks cover the points in order, each once, and are delivered in order,
+// one at a time: on the calling thread, or on whichever thread finds the
+// next one ready. No slot is used again before its chunk was delivered.
+TEST(VisitChunks, DeliversEveryChunkOnceInOrderThroughABoundedWindow) {
+  using search::Chunk;
+  using search::Delivery;
+  for (const Delivery by : {Delivery::OnCallingThread, Delivery::OnAnyThread}) {
+    for (unsigned threads : {1u, 2u, 5u, 16u}) {
+      for (std::size_t window : {1u, 3u, 64u, 4096u}) {
+        const std::string what = std::string(by == Delivery::OnAnyThread ? "any thread" : "calling thread") +
+                                 ", " + std::to_string(threads) + " threads, window " +
+                                 std::to_string(window);
+        const std::size_t begin = 7, end = 7 + 3001;
+        std::vector<std::atomic<std::size_t>> slotHolds(window);
+        std::vector<std::size_t> order;
+        std::atomic<int> delivering{0};
+        std::atomic<bool> ok{true};
+        EndsWithinAMinute(
+            [&] {
+              // The run's own calling thread.
+              const auto caller = std::this_thread::get_id();
+              search::VisitChunks(
+                  begin, end, threads, window,
+                  [&]() -> search::ChunkVisit {
+                    return [&](const Chunk& c) {
+                      if (!(c.first < c.last && c.slot + (c.last - c.first) <= window)) ok = false;
+                      for (std::size_t i = c.first; i < c.last; ++i) slotHolds[c.slot + (i - c.first)] = i;
+                    };
+                  },
+                  [&](const Chunk& c) {
+                    if (delivering++ != 0) ok = false;
+                    if (by == Delivery::OnCallingThread && std::this_thread::get_id() != caller) ok = false;
+                    for (std::size_t i = c.first; i < c.last; ++i) {
+                      if (slotHolds[c.slot + (i - c.first)] != i) ok = false;
+                      order.push_back(i);
+                    }
+                    --delivering;
+                  },
+                  by);
+            },
+            what);
+        ASSERT_EQ(order.size(), end - begin) << what;
+        for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], begin + k) << what;
+        EXPECT_TRUE(ok) << what;
+      }
+    }
+  }
+}
+
+// With delivery on any thread, a failure of a visit or of a delivery on any
+// thread ends the run with its reason once every thread has stopped.
+TEST(VisitChunks, AFailureOnAnyThreadEndsARunDeliveredByAnyThread) {
+  using search::Chunk;
+  for (unsigned threads : {2u, 8u, 16u}) {
+    for (const bool inDelivery : {false, true}) {
+      for (std::size_t failing : {0u, 37u, 1999u}) {
+        for (int run = 0; run < 5; ++run) {
+          const std::string what = std::to_string(threads) + " threads, point " + std::to_string(failing) +
+                                   (inDelivery ? " failing in its delivery" : " failing in its visit");
+          std::size_t delivered = 0;
+          EndsWithinAMinute(
+              [&] {
+                try {
+                  search::VisitChunks(
+                      0, 2000, threads, 64,
+                      [&]() -> search::ChunkVisit {
+                        return [&](const Chunk& c) {
+                          if (!inDelivery && failing >= c.first && failing < c.last) {
+                            throw std::runtime_error("point failed");
+                          }
+                        };
+                      },
+                      [&](const Chunk& c) {
+                        if (inDelivery && failing >= c.first && failing < c.last) {
+                          throw std::runtime_error("point failed");
+                        }
+                        delivered += c.last - c.first;
+                      },
+                      search::Delivery::OnAnyThread);
+                  ADD_FAILURE() << what << ": the run ended without its failure";
+                } catch (const std::runtime_error& e) {
+                  EXPECT_STREQ(e.what(), "point failed") << what;
+                }
+              },
+              what);
+          EXPECT_LE(delivered, failing) << what;
+        }
+      }
+    }
+  }
 }
 
 TEST(RunPoints, HandsOnAFailureOfTheDeliveryAfterStoppingEveryThread) {
