@@ -14,6 +14,7 @@
 #include "catalogue/shapes.h"
 #include "cli/command_line.h"
 #include "tests/cli/test_support.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/scratch_dir.h"
 
 namespace corvane::cli {
@@ -265,6 +266,7 @@ TEST_F(CatalogueFiles, PartsAreInputsOfTheFile) {
       Cli({"design", "--format", "json", "--core", "ETD 29/16/10", "--material", "N87", "--save", file});
   ASSERT_EQ(r.exit, 0) << r.err;
   const json saved = json::parse(Slurp(file));
+  EXPECT_EQ(ui::testing::DesignSchemaFaults({file}), "");
   EXPECT_EQ(saved["version"], 2);
   EXPECT_EQ(saved["inputs"]["core"], "ETD 29/16/10");
   EXPECT_EQ(saved["inputs"]["material"], "N87");

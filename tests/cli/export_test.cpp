@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "flyback/fields.h"
 #include "interchange/design_export.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/sheet/sheet_checks.h"
 #include "wizard/parts.h"
 
@@ -126,6 +127,7 @@ TEST(ExportCommand, WritesTheDocumentOfTheDesignOnItsParts) {
                 out, err),
             0)
       << err.str();
+  EXPECT_EQ(ui::testing::DesignSchemaFaults({design}), "");
   const Outcome fromFile = Export({"--design", design, "--out", "-"});
   ASSERT_EQ(fromFile.code, 0) << fromFile.err;
   EXPECT_EQ(fromFile.out, bytes);

@@ -13,6 +13,7 @@
 #include "cli/formats.h"
 #include "cli/optimize_command.h"
 #include "tests/cli/test_support.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/scratch_dir.h"
 
 namespace corvane::cli {
@@ -285,6 +286,7 @@ TEST(Optimize, SavesTheRankedDesignsAsFilesThatWalkTheirFigures) {
   const auto doc = ParseJson(r.out);
   const auto& ranking = doc["ranking"].items;
   ASSERT_EQ(ranking.size(), 4u);
+  EXPECT_EQ(ui::testing::DesignSchemaFaults({folder}), "");
   for (std::size_t i = 0; i < ranking.size(); ++i) {
     const std::string file = folder + "/rank-" + std::to_string(i + 1) + ".corvane";
     const Ran walked = Cli({"design", "--design", file, "--format", "json"});

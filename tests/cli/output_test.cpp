@@ -24,6 +24,7 @@
 #include "cli/keys.h"
 #include "core/utf8.h"
 #include "tests/cli/process_support.h"
+#include "tests/designfile/design_schema.h"
 #include "tests/sheet/sheet_checks.h"
 #include "tests/support/typical_texts.h"
 
@@ -439,6 +440,7 @@ TEST_F(OutputFiles, ADescriptorPathIsWrittenThroughNeverReplaced) {
   EXPECT_EQ(saved.exit, 0) << saved.err;
   EXPECT_EQ(ReadFile(log).substr(0, 13), "the old line\n");
   EXPECT_NE(ReadFile(log).find("\"format\": \"corvane-design\""), std::string::npos);
+  EXPECT_EQ(ui::testing::DesignSchemaFaultsOfBytes({ReadFile(log).substr(13)}), "");
 }
 
 // Such a path is standard output for the checks of what may go there: the

@@ -13,6 +13,23 @@ import corvane
 CLI = os.environ.get("CORVANE_CLI", "corvane-cli")
 
 
+SCHEMA = pathlib.Path(__file__).resolve().parents[2] / "docs" / "design-file.schema.json"
+
+
+def schema_faults(*paths):
+    """Where design files stray from the published JSON Schema of the format, one line each."""
+    import json
+
+    from jsonschema import Draft202012Validator
+
+    validator = Draft202012Validator(json.loads(SCHEMA.read_text(encoding="utf-8")))
+    faults = []
+    for path in paths:
+        doc = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
+        faults += ["%s: %s" % (path, e.message) for e in validator.iter_errors(doc)]
+    return faults
+
+
 def run_cli(*args):
     """The command line's exit status, standard output and standard error."""
     done = subprocess.run([CLI, *args], capture_output=True)

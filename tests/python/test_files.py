@@ -8,7 +8,7 @@ import subprocess
 import pytest
 
 import corvane
-from conftest import CLI, run_cli
+from conftest import CLI, run_cli, schema_faults
 
 
 def test_a_saved_design_is_the_command_lines_file_and_walks_the_same(tmp_path):
@@ -34,6 +34,7 @@ def test_a_saved_design_is_the_command_lines_file_and_walks_the_same(tmp_path):
     # A design's own inputs carry on, and so do the file's name and notes.
     again.save(b)
     assert json.loads(b.read_text())["name"] == "65 W adapter"
+    assert schema_faults(a, b) == []
     assert corvane.design(design=again).to_json() == again.to_json()
 
 

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import random_inputs, run_cli, set_args
+from conftest import random_inputs, run_cli, schema_faults, set_args
 
 NUMBER = re.compile(r"[ \t\r\n]*[+-]?(?=\.?[0-9])[0-9]*\.?[0-9]*(?:[eE][+-]?[0-9]+)?[ \t\r\n]*", re.ASCII)
 
@@ -133,6 +133,7 @@ def test_a_list_gives_the_designs_of_its_values():
 def test_a_design_files_inputs_apply_to_every_point(tmp_path):
     path = tmp_path / "a.corvane"
     corvane.design(vac=230, k2=1.7, bw="9.75\r\n").save(path)
+    assert schema_faults(path) == []
     records, out = sweep_both({"vac": (88, 120, 8)}, ["vac", "88", "120", "8", "--design", str(path)],
                               design=path)
     check_against_csv(records, out, ["vac"])

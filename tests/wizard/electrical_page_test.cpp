@@ -162,6 +162,20 @@ TEST_F(ElectricalPageTest, GuardKeepsResultsWhileInputsChange) {
   EXPECT_EQ(flow.visible(), WindowId::Transformer);
 }
 
+// The windows keep their behaviour at a low line without a valley voltage:
+// the page writes nothing and shows no message (only the batch walk, which
+// has a calculation log, calls it a problem).
+TEST_F(ElectricalPageTest, LowLineWithoutAValleyKeepsTheResultsSilently) {
+  page.type(C(E::VacMin), "70");
+  EXPECT_EQ(flow.state().VacMin, 70.0f);
+  for (E f : {E::VsMax, E::VsMinRated, E::VsMinSurge, E::IoRated, E::IoSurge}) {
+    EXPECT_EQ(text(page, C(f)), TypicalTextOf(f)) << C(f);
+  }
+  EXPECT_TRUE(messages.texts.empty());
+  page.click("Command2");
+  EXPECT_EQ(flow.visible(), WindowId::Transformer);
+}
+
 TEST_F(ElectricalPageTest, SwitchingFrequencySetsThePeriod) {
   page.type(C(E::Fsw), "50");
   EXPECT_EQ(flow.state().Ts, 20.0f);
