@@ -63,6 +63,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
   std::vector<int> pages;
   for (const Axis& a : space.axes) pages.push_back(a.page());
   const bool fronted = spec.frontLoss && spec.frontSize;
+  const bool analysed = spec.objective.needsAnalysis();
 
   const unsigned threads = std::max(1u, control.threads);
   std::vector<Slot> slots(std::min<std::uint64_t>(WindowFor(threads), end - begin));
@@ -91,16 +92,29 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     t.walkedOne = true;
     t.last = t.at;
     t.decidedBy = -1;
-    const std::optional<double> objective = Finite(spec.objective.of(d));
+    // The analysis of a design the pages passed, and of one they refused
+    // after page 2 when the objective is the analysis's (a near miss).
+    const bool pagesPass = PagesPass(d);
+    std::optional<flyback::analysis::Analysis> analysis;
+    if (pagesPass || (analysed && d.reached[flyback::kPageCount - 1])) {
+      analysis.emplace(AnalysisOf(d, spec.analysis));
+    }
+    const flyback::analysis::Analysis* a = analysis ? &*analysis : nullptr;
+    const std::optional<double> objective = Finite(spec.objective.of(d, a));
     if (objective) {
       slot.scored.candidate = slot.candidate;
       slot.scored.key = spec.maximise ? -*objective : *objective;
     }
-    if (Feasible(d)) {
+    if (pagesPass && a->failedChecks() > 0) {
+      slot.reason = CheckReason(*a);
+      slot.near = objective.has_value();
+      return;
+    }
+    if (pagesPass) {
       slot.feasible = true;
       slot.ranked = objective.has_value();
       if (fronted) {
-        const auto loss = Finite(spec.frontLoss->of(d)), size = Finite(spec.frontSize->of(d));
+        const auto loss = Finite(spec.frontLoss->of(d, a)), size = Finite(spec.frontSize->of(d, a));
         if (loss && size) {
           slot.onFront = true;
           slot.scored.loss = *loss;

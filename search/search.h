@@ -21,6 +21,7 @@
 #include "search/figures.h"
 #include "search/ranking.h"
 #include "search/space.h"
+#include "wizard/design_analysis.h"
 
 namespace corvane::search {
 
@@ -31,6 +32,9 @@ struct SearchSpec {
   // The front's two figures, both the lower the better.
   std::optional<Figure> frontLoss;
   std::optional<Figure> frontSize;
+  // The settings of the physical analysis (its core and material are the
+  // candidate's own).
+  ui::AnalysisChoice analysis;
   std::size_t top = 20;
   std::size_t nearMisses = 0;
   // Skip the walks whose outcome a walk before them decided: see Search.
@@ -69,10 +73,12 @@ struct SearchOutcome {
 };
 
 // Walks the candidates of `spec`'s block in the walk order on
-// `control.threads` threads. A feasible candidate with a value of the
-// objective is ranked by it; with both front figures it is offered to the
-// front. A rejected candidate is counted under the reason of its first
-// fault (FirstFault); one whose pages 1 and 2 passed and that has a value
+// `control.threads` threads, and analyses those the pages passed (and,
+// for an objective of the analysis, those that reached page 4). A feasible
+// candidate (Feasible) with a value of the objective is ranked by it; with
+// both front figures it is offered to the front. A rejected candidate is
+// counted under the reason of its first fault (FirstFault), or of its
+// first failed check; one whose pages 1 and 2 passed and that has a value
 // of the objective is a near miss.
 //
 // With `prune`, a thread does not walk a candidate whose outcome the last

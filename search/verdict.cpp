@@ -3,12 +3,48 @@
 #include <array>
 
 #include "flyback/messages.h"
+#include "wizard/parts.h"
 
 namespace corvane::search {
 
 namespace msg = flyback::messages;
 
-bool Feasible(const ui::Design& design) { return design.complete() && design.messages.empty(); }
+bool PagesPass(const ui::Design& design) { return design.complete() && design.messages.empty(); }
+
+bool Feasible(const ui::Design& design, const flyback::analysis::Analysis& analysis) {
+  return PagesPass(design) && analysis.failedChecks() == 0;
+}
+
+bool Feasible(const ui::Design& design) { return PagesPass(design) && Feasible(design, AnalysisOf(design)); }
+
+flyback::analysis::Analysis AnalysisOf(const ui::Design& design, const ui::AnalysisChoice& settings) {
+  // The parts of consecutive designs are mostly the same: the last ones
+  // looked up are kept per thread.
+  thread_local std::string coreName, materialName;
+  thread_local const catalogue::Shape* core = nullptr;
+  thread_local const catalogue::Material* material = nullptr;
+  if (design.parts.core != coreName) {
+    coreName = design.parts.core;
+    core = coreName.empty() ? nullptr : ui::LookUpCore(coreName).shape;
+  }
+  if (design.parts.material != materialName) {
+    materialName = design.parts.material;
+    material = materialName.empty() ? nullptr : ui::LookUpMaterial(materialName).material;
+  }
+  ui::AnalysisChoice choice = settings;
+  choice.core = core;
+  choice.material = material;
+  return ui::AnalyseDesign(design, choice);
+}
+
+std::string CheckReason(const flyback::analysis::Analysis& a) {
+  namespace fa = flyback::analysis;
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    if (a.check(c.id).verdict != fa::Verdict::Failed) continue;
+    return std::string("analysis: ") + c.title + " over its limit, " + c.limit + " (check " + c.key + ")";
+  }
+  return {};
+}
 
 namespace {
 
@@ -125,7 +161,7 @@ Fault FirstFault(const ui::Design& d, const ui::Walker& walker) {
     messages = m;
     problems = q;
   }
-  if (Feasible(d)) return {};
+  if (PagesPass(d)) return {};
   // Nothing counted at a page: a fault after the last mark.
   if (messages < d.messages.size()) return {kPages - 1, MessageReason(kPages - 1, d.messages[messages])};
   if (problems < d.problems.size()) return {kPages - 1, ProblemReason(kPages - 1, d.problems[problems])};

@@ -4,17 +4,36 @@
 #include <string>
 #include <string_view>
 
+#include "flyback/analysis.h"
+#include "wizard/design_analysis.h"
 #include "wizard/walk.h"
 
 namespace corvane::search {
 
 // A candidate is feasible when its walk reached page 4 with every
 // calculation complete (no Next gate refused, the fit test on page 3 among
-// them) and no window showed a message: every message of a walk is a page
-// refusing or replacing a text the candidate gave it (a turns ratio outside
+// them), no window showed a message (every message of a walk is a page
+// refusing or replacing a text the candidate gave it: a turns ratio outside
 // page 2's usable range, a winding that does not fit, a secondary gauge
-// without triple-insulated wire), so the design is not the candidate.
+// without triple-insulated wire, so the design is not the candidate), and
+// no check of the physical analysis failed (saturation, temperature,
+// current density, drain and rectifier voltage, duties, gap, fit; a check
+// the analysis cannot evaluate, such as the saturation without a catalogue
+// core and material, does not fail).
+//
+// The pages' part alone:
+bool PagesPass(const ui::Design& design);
+// The whole rule, with the analysis of the design (AnalysisOf):
+bool Feasible(const ui::Design& design, const flyback::analysis::Analysis& analysis);
+// The same, analysing the design itself with the analysis's default settings.
 bool Feasible(const ui::Design& design);
+
+// The analysis of a walked design with the catalogue parts it names and
+// `choice`'s settings (its own core and material are not used).
+flyback::analysis::Analysis AnalysisOf(const ui::Design& design, const ui::AnalysisChoice& choice = {});
+
+// The reason counted for the first failed check of an analysis, or empty.
+std::string CheckReason(const flyback::analysis::Analysis& analysis);
 
 // The first fault of a walk: the page (0 for page 1) and the reason, in a
 // form that does not depend on the candidate's own numbers, so that the
