@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "flyback/analysis.h"
+#include "flyback/field.h"
 #include "wizard/design_analysis.h"
 #include "wizard/walk.h"
 
@@ -42,13 +43,24 @@ std::string CheckReason(const flyback::analysis::Analysis& analysis);
 struct Fault {
   int page = -1;
   std::string reason;
+  std::string gateMessage;  // the message of the gate that refused, if one did with a message
 };
 
 // The first fault of the earliest page that has one, as the walker that
-// walked the design counts the messages and problems at each Next: within
-// a page its first message, else its first problem. Where the walk stopped
-// at a gate, the gate's own problem when the page showed no message.
+// walked the design counts the messages and problems at each Next: where
+// the walk stopped at the page's gate, the message its Next showed (page
+// 3's fit test's), else the gate's own problem; otherwise the page's first
+// message, else its first problem.
 Fault FirstFault(const ui::Design& design, const ui::Walker& walker);
+
+// Whether page 3's test of the primary winding's width against the bobbin
+// (the first of its fit tests) can depend on a text for this input: every
+// input of pages 1 and 2, and of page 3 the primary's gauge, layers,
+// parallel wires and turns and the bobbin's width, depth and mean turn
+// length, which are all page 3's primary winding reads (with the record's
+// primary turns). The secondary's inputs and the bobbin's name never reach
+// it: their handlers run the primary again on the same texts, or not at all.
+bool ReachesPrimaryWidth(const flyback::FieldDesc& field);
 
 // The reason counted for a message a window showed on `page` (0-based), or
 // for a problem the walk left there.

@@ -33,7 +33,7 @@ const std::vector<Pool>& Pools() {
       {"vac_critical", {"100", "140", "180", "300"}},
       {"pri_awg", {"24", "26", "28", "30", "32", "34"}},
       {"sec_awg", {"20", "22", "24", "26", "29", "30", "33"}},
-      {"pri_layers", {"1", "2", "3", "4"}},
+      {"pri_layers", {"1", "1", "2", "3", "4"}},
       {"sec_layers", {"1", "2", "3"}},
       {"pri_parallel", {"1", "2", "3"}},
       {"sec_parallel", {"1", "2", "4"}},
@@ -213,14 +213,23 @@ TEST(Search, PrunedThreadedAndBlockedSearchesFindWhatTheExhaustiveOneFinds) {
     for (auto& [key, values] : axes) space.axes.push_back(ListAxis(Key(key), values));
     return space;
   };
+  // And a primary too wide for the bobbin before secondaries whose gauge
+  // the page replaces, whose winding does not fit either, or that cannot be
+  // calculated.
   const std::vector<Space> fixedSpaces = {
       fixed({{"vac", {"88", "230"}}, {"sec_awg", {"29", "33"}}, {"n", {"3", "9"}}}),
       fixed({{"h", {"0.5", "3.6"}}, {"vac", {"88", "115", "230"}}, {"pri_awg", {"28", "30"}}}),
       fixed({{"sec_awg", {"33", "30"}}, {"vac", {"88", "100", "115", "230"}}}),
+      fixed({{"pri_layers", {"1", "3"}},
+             {"sec_awg", {"20", "29", "33"}},
+             {"sec_layers", {"1", "3", "6"}},
+             {"sec_parallel", {"1", "5"}},
+             {"ns", {"10", "0"}}}),
   };
   for (int round = 0; round < 150; ++round) {
-    SearchSpec spec =
-        SpecOf(round < 3 ? fixedSpaces[round] : RandomSpace(rng), round < 3 ? 20 : 1 + rng() % 6);
+    const std::size_t r = static_cast<std::size_t>(round);
+    const bool isFixed = r < fixedSpaces.size();
+    SearchSpec spec = SpecOf(isFixed ? fixedSpaces[r] : RandomSpace(rng), isFixed ? 20 : 1 + rng() % 6);
     spec.prune = false;
     const SearchOutcome exhaustive = Search(spec, Threads(1));
     const Seen expected = SeenOf(exhaustive);
