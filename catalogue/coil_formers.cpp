@@ -131,6 +131,7 @@ FormerResult ReadFormer(const raw::Bobbin& bobbin, std::span<const raw::Dimensio
     f.h = s.h;
     f.mtl = MeanTurn(s);
     f.window_area = s.bw * s.h;
+    f.pins = bobbin.pins;
     return {f, {}};
   } catch (const Unreadable& u) {
     return {std::nullopt, u.reason};

@@ -44,6 +44,7 @@ struct Bobbin {
   std::uint32_t line;  // in bobbins.ndjson, from 1
   std::uint32_t first_dimension;
   std::uint32_t dimension_count;
+  std::uint32_t pins;  // the number of pins; 0 when the data gives none
 };
 
 // Saturation flux density in T at a temperature in degrees C.

@@ -53,6 +53,7 @@ struct CoilFormer {
   double h = 0;
   double mtl = 0;
   double window_area = 0;
+  unsigned pins = 0;  // the data's number of pins; 0 when it gives none (and for a derived former)
 };
 
 // How a coil former is derived from a core's window where the data has none

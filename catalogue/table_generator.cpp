@@ -327,11 +327,38 @@ void ReadShapes(const std::string& file, std::vector<Correction>& corrections, O
   }
 }
 
+// A coil former's number of pins: "numberOfPins", or the "pinout"'s
+// "numberPins" (the two agree where both are given); 0 when the data gives
+// neither.
+std::uint32_t ReadPins(const json& fd, const std::string& file, std::size_t line, const std::string& row) {
+  auto count = [&](const json& object, const char* key) -> std::uint32_t {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return 0;
+    if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 1000) {
+      Refuse(file, line, row, std::string("\"") + key + "\" is not a whole number of pins from 1 to 1000");
+    }
+    return static_cast<std::uint32_t>(it->get<long long>());
+  };
+  const std::uint32_t named = count(fd, "numberOfPins");
+  std::uint32_t pinout = 0;
+  if (const auto it = fd.find("pinout"); it != fd.end() && !it->is_null()) {
+    if (!it->is_object()) Refuse(file, line, row, "\"pinout\" is not an object");
+    pinout = count(*it, "numberPins");
+  }
+  if (named != 0 && pinout != 0 && named != pinout) {
+    Refuse(file, line, row,
+           "\"numberOfPins\" " + std::to_string(named) + " and the pinout's " + std::to_string(pinout) +
+               " differ");
+  }
+  return named != 0 ? named : pinout;
+}
+
 void ReadBobbins(const std::string& file, std::vector<Correction>& corrections, Output& out) {
   struct Kept {
     std::size_t line;
     std::string name, family, subtype, shape, maker, reference;
     std::vector<Dimension> dims;
+    std::uint32_t pins = 0;
   };
   std::vector<Kept> kept;
   std::map<std::string, int> nameUse;
@@ -353,6 +380,7 @@ void ReadBobbins(const std::string& file, std::vector<Correction>& corrections, 
            {},
            {},
            ReadDimensions(*fd, file, row.line, name)};
+    k.pins = ReadPins(*fd, file, row.line, name);
     if (const auto mi = row.value.find("manufacturerInfo"); mi != row.value.end() && !mi->is_null()) {
       if (!mi->is_object()) Refuse(file, row.line, name, "\"manufacturerInfo\" is not an object");
       k.maker = OptionalText(*mi, "name", file, row.line, name);
@@ -377,7 +405,8 @@ void ReadBobbins(const std::string& file, std::vector<Correction>& corrections, 
     const std::size_t first = out.bobbin_dim_count;
     WriteDimensions(out.bobbin_dims, out.bobbin_dim_count, k.dims);
     out.bobbins << "    {" << Literal(shown) << ", " << Literal(k.family) << ", " << Literal(k.shape) << ", "
-                << Literal(k.maker) << ", " << k.line << ", " << first << ", " << k.dims.size() << "},\n";
+                << Literal(k.maker) << ", " << k.line << ", " << first << ", " << k.dims.size() << ", "
+                << k.pins << "},\n";
     ++out.bobbin_count;
   }
 }

@@ -331,6 +331,7 @@ void Check(Options& o) {
                              material = Once(o.raw.materials, "--material");
   const bool coreOption = core.has_value(), materialOption = material.has_value();
   std::vector<Setting> commandLine;
+  flyback::vendor::Texts vendor;
   for (const std::string& s : o.raw.settings) {
     const std::size_t eq = s.find('=');
     const std::string name = eq == std::string::npos ? s : s.substr(0, eq);
@@ -339,6 +340,21 @@ void Check(Options& o) {
         throw UsageError("--" + name + " and --set " + name + "=... are both given");
       }
       (name == ui::kCoreKey ? core : material) = s.substr(eq + 1);
+      continue;
+    }
+    // The specification's inputs apart from the walk's; each is checked here.
+    if (const flyback::vendor::InputDesc* v = flyback::vendor::FindInput(name);
+        eq != std::string::npos && v) {
+      if (!o.takesVendor) {
+        throw UsageError(std::string(v->key) +
+                         " is an input of the transformer specification: report and design --save take it");
+      }
+      const std::string text = s.substr(eq + 1);
+      if (const std::string problem = flyback::vendor::Problem(*v, text); !problem.empty()) {
+        throw UsageError(problem);
+      }
+      vendor.set(v->id, text);
+      o.vendorGiven = true;
       continue;
     }
     commandLine.push_back(ParseSetting(s));
@@ -383,6 +399,10 @@ void Check(Options& o) {
     settings = ui::WithParts(o.parts, ui::SettingsOf(reading.design));
     o.designName = std::move(reading.design.name);
     o.designNotes = std::move(reading.design.notes);
+    o.vendor = ui::VendorTextsOf(reading.design);
+  }
+  for (const flyback::vendor::InputDesc& v : flyback::vendor::kInputs) {
+    if (vendor.isSet(v.id)) o.vendor.set(v.id, std::string(vendor.text(v.id)));
   }
   if (core) {
     o.parts.core = *core;
@@ -411,6 +431,11 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   if (!o.save && !(o.raw.names.empty() && o.raw.notes.empty())) {
     throw UsageError("--name and --notes go into the design file: give --save FILE.corvane too");
   }
+  if (!o.save && o.vendorGiven) {
+    throw UsageError(
+        "the transformer specification's inputs go into the design file: give --save FILE.corvane "
+        "too, or write the sheet with report");
+  }
   cli::Design d = RunDesign(o.settings);
   d.parts = o.parts;
   // Under --strict, page 3's turns that are not page 2's are a problem too.
@@ -426,7 +451,7 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
   if (o.save) {
     const FileResult saved =
-        ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes));
+        ui::SaveDesignFile(*o.save, ui::DesignFileOf(d, o.settings, o.designName, o.designNotes, o.vendor));
     if (!saved) throw FileRefused(saved.reason());
   }
   const bool strictFails = StrictFails(o, d.messages, err);
@@ -445,7 +470,7 @@ int KeysCommand(const Options& o, std::ostream& out) {
 
 int ReportOf(const Options& o, std::ostream& out, std::ostream& err) {
   return ReportCommand(o.settings, o.parts, o.out, o.positional, o.strict, out, err, o.design.value_or(""),
-                       o.designName, o.designNotes);
+                       o.designName, o.designNotes, o.vendor);
 }
 
 // One row per command: its options (declare) and what it does (run). An
@@ -472,6 +497,7 @@ const Command kCommands[] = {
        AddFormat(app, o);
        AddSave(app, o);
        AddProperties(app, o);
+       o.takesVendor = true;
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },
@@ -527,6 +553,7 @@ const Command kCommands[] = {
        AddParts(app, o);
        AddOut(app, o, "FILE.html|FILE.pdf", "the build sheet's file; its extension chooses the format");
        AddProperties(app, o);
+       o.takesVendor = true;
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },

@@ -12,6 +12,7 @@
 #include "cli/formats.h"
 #include "cli/keys.h"
 #include "cli/sweep_plan.h"
+#include "flyback/vendor_inputs.h"
 #include "wizard/parts.h"
 
 namespace corvane::cli {
@@ -54,6 +55,12 @@ struct Options {
   std::optional<std::string> design;    // the design file the inputs come from
   std::string designName, designNotes;  // the file's, then --name and --notes
   std::optional<std::string> save;
+  // The transformer specification's inputs: the design file's, then the
+  // --set ones. Only the commands that write a sheet or a design file take
+  // them (`takesVendor`); `vendorGiven` when a --set gave one.
+  flyback::vendor::Texts vendor;
+  bool takesVendor = false;
+  bool vendorGiven = false;
 
   // The texts as CLI11 collects them, each option as often as it is given.
   struct Raw {

@@ -205,10 +205,11 @@ void UsePdfModuleAt(std::vector<std::string> paths) {
 }
 
 void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
-                const std::string& designFile, const std::string& designName,
-                const std::string& designNotes) {
+                const std::string& designFile, const std::string& designName, const std::string& designNotes,
+                const flyback::vendor::Texts& vendor) {
   const SheetFormat format = FormatOf(path);
-  const ui::BuildSheet sheet = ui::SheetOfDesign(design, settings, designFile, designName, designNotes);
+  const ui::BuildSheet sheet =
+      ui::SheetOfDesign(design, settings, designFile, designName, designNotes, {}, vendor);
   const std::string bytes = format == SheetFormat::Html ? ui::BuildSheetHtml(sheet) : PdfOf(sheet);
   if (bytes.empty()) throw std::runtime_error("the PDF could not be drawn");
   WriteFileAtomically(path, bytes);
@@ -217,7 +218,8 @@ void WriteSheet(const std::string& path, const Design& design, const std::vector
 int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile,
-                  const std::string& designName, const std::string& designNotes) {
+                  const std::string& designName, const std::string& designNotes,
+                  const flyback::vendor::Texts& vendor) {
   if (!positional.empty()) throw UsageError("unexpected argument " + Shown(positional.front()));
   if (!outPath || outPath->empty()) throw UsageError("report needs --out FILE.html or --out FILE.pdf");
   // Before the walk: another extension is a usage error, a file that cannot
@@ -226,7 +228,7 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
   if (const FileResult r = CheckWritable(*outPath); !r) throw FileRefused(r.reason());
   Design d = RunDesign(settings);
   d.parts = parts;
-  WriteSheet(*outPath, d, settings, designFile, designName, designNotes);
+  WriteSheet(*outPath, d, settings, designFile, designName, designNotes, vendor);
   out.flush();
   for (const std::string& p : d.problems) err << "corvane-cli: " << Visible(p) << '\n';
   bool strictFails = strict && !d.messages.empty();

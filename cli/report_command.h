@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "flyback/vendor_inputs.h"
 
 namespace corvane::cli {
 
@@ -18,11 +19,13 @@ namespace corvane::cli {
 // be written or a PDF module that cannot be loaded FileRefused.
 // `designFile` is the design file the settings came from, `designName` and
 // `designNotes` the design's name and notes, for the sheet's title block;
-// empty for none. `parts` are the catalogue parts the design names.
+// empty for none. `parts` are the catalogue parts the design names,
+// `vendor` the transformer specification's inputs.
 int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& parts,
                   const std::optional<std::string>& outPath, const std::vector<std::string>& positional,
                   bool strict, std::ostream& out, std::ostream& err, const std::string& designFile = {},
-                  const std::string& designName = {}, const std::string& designNotes = {});
+                  const std::string& designName = {}, const std::string& designNotes = {},
+                  const flyback::vendor::Texts& vendor = {});
 
 // The build sheet of a walk with `settings` (the design it gave), written to
 // `path`, HTML or PDF by its extension; a UsageError for another extension,
@@ -30,7 +33,7 @@ int ReportCommand(const std::vector<Setting>& settings, const ui::PartChoice& pa
 // cannot be loaded, nothing written then.
 void WriteSheet(const std::string& path, const Design& design, const std::vector<Setting>& settings,
                 const std::string& designFile = {}, const std::string& designName = {},
-                const std::string& designNotes = {});
+                const std::string& designNotes = {}, const flyback::vendor::Texts& vendor = {});
 
 // The PDF writer is the module modules/corvane-sheet-pdf.so beside the
 // program, or the one CORVANE_SHEET_PDF names (for the tests). A program

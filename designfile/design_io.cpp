@@ -29,13 +29,14 @@ std::span<const InputDefault> DesignInputs() {
     }
     all.push_back({kCoreKey, ""});
     all.push_back({kMaterialKey, ""});
+    for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) all.push_back({v.key, v.defaultText});
     return all;
   }();
   return inputs;
 }
 
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name,
-                        std::string notes) {
+                        std::string notes, const fb::vendor::Texts& vendor) {
   DesignFile file;
   file.name = std::move(name);
   file.notes = std::move(notes);
@@ -52,6 +53,7 @@ DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settin
   if (!design.parts.material.empty())
     file.inputs.push_back({std::string(kMaterialKey), design.parts.material});
   file.messages = design.messages;
+  SetVendorTexts(file, vendor);
   return file;
 }
 
@@ -65,6 +67,21 @@ PartChoice PartsOfFile(const DesignFile& file) {
     }
   }
   return parts;
+}
+
+fb::vendor::Texts VendorTextsOf(const DesignFile& file) {
+  fb::vendor::Texts texts;
+  for (const KeyText& kt : file.inputs) {
+    if (const fb::vendor::InputDesc* v = fb::vendor::FindInput(kt.key)) texts.set(v->id, kt.text);
+  }
+  return texts;
+}
+
+void SetVendorTexts(DesignFile& file, const fb::vendor::Texts& texts) {
+  std::erase_if(file.inputs, [](const KeyText& kt) { return fb::vendor::FindInput(kt.key) != nullptr; });
+  for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) {
+    if (texts.isSet(v.id)) file.inputs.push_back({v.key, std::string(texts.text(v.id))});
+  }
 }
 
 std::vector<Setting> SettingsOf(const DesignFile& file) {

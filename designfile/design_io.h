@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designfile/design_file.h"
+#include "flyback/vendor_inputs.h"
 #include "wizard/message_boxes.h"
 #include "wizard/page_flow.h"
 #include "wizard/walk.h"
@@ -18,12 +19,20 @@ namespace corvane::ui {
 
 // Every input box of the four pages under its command-line key, with the
 // text the box starts with, page by page in the order the windows show them,
-// then the parts (core and material, wizard/parts.h), which start empty.
+// then the parts (core and material, wizard/parts.h), which start empty,
+// then the inputs of the transformer specification (flyback/vendor_inputs.h).
 std::span<const InputDefault> DesignInputs();
 
 // The parts a design file names, by their catalogue names (the file's
 // reading has checked them).
 PartChoice PartsOfFile(const DesignFile& file);
+
+// The transformer specification's inputs a design file sets; the others
+// keep their defaults.
+flyback::vendor::Texts VendorTextsOf(const DesignFile& file);
+// The file with the inputs `texts` set in place of the specification's
+// inputs it held, after the other inputs, in the order of the table.
+void SetVendorTexts(DesignFile& file, const flyback::vendor::Texts& texts);
 
 // The design file of a walk with `settings`: the inputs the walk was
 // given, each the last text given for it, in the order of DesignInputs();
@@ -33,9 +42,10 @@ PartChoice PartsOfFile(const DesignFile& file);
 // "4" becomes "4.00"), so that opening the file walks the same walk again,
 // to the same messages; an input not given is not in the file and keeps the
 // text its page gives it (page 3's turns come from page 2). The parts the
-// design names (`design.parts`) are inputs of the file too.
+// design names (`design.parts`) are inputs of the file too, and the
+// transformer specification's inputs the designer set (`vendor`) follow.
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name = {},
-                        std::string notes = {});
+                        std::string notes = {}, const flyback::vendor::Texts& vendor = {});
 
 // The texts a design file gives a walk, in the order of DesignInputs(): one
 // for every input the file sets, also a text that is its box's default.

@@ -431,7 +431,7 @@ Made by corvane.design(). Its figures are the boxes' texts exactly as
             {
               py::gil_scoped_release free;
               saved = corvane::ui::SaveDesignFile(
-                  file, corvane::ui::DesignFileOf(d.design, d.settings, named, noted));
+                  file, corvane::ui::DesignFileOf(d.design, d.settings, named, noted, d.origin.vendor));
             }
             if (!saved) throw cp::DesignFileRefused(saved.reason());
           },
@@ -451,8 +451,8 @@ the inputs came from.
           [](const cp::DesignObject& d, py::handle path) {
             const std::string file = cp::PathOf(path);
             py::gil_scoped_release free;
-            corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name,
-                                     d.origin.notes);
+            corvane::cli::WriteSheet(file, d.design, d.settings, d.origin.path, d.origin.name, d.origin.notes,
+                                     d.origin.vendor);
           },
           py::arg("path"),
           R"(Writes the build sheet, HTML or PDF by the path's extension, as ``corvane-cli report``.

@@ -112,7 +112,8 @@ DesignFileObject Opened(const std::string& path) {
   if (!reading.ok()) throw DesignFileRefused(reading.reason);
   DesignFileObject file;
   file.settings = ui::WithParts(ui::PartsOfFile(reading.design), ui::SettingsOf(reading.design));
-  file.origin = {path, std::move(reading.design.name), std::move(reading.design.notes)};
+  file.origin = {path, std::move(reading.design.name), std::move(reading.design.notes),
+                 ui::VendorTextsOf(reading.design)};
   return file;
 }
 

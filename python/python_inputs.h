@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "flyback/vendor_inputs.h"
 #include "python/sweep_columns.h"
 
 namespace corvane::python {
@@ -18,6 +19,7 @@ namespace py = pybind11;
 struct Origin {
   std::string path;  // empty for none
   std::string name, notes;
+  flyback::vendor::Texts vendor;  // the transformer specification's inputs the file sets
 };
 
 // The inputs of one call: a design's settings (from a file or an earlier

@@ -14,8 +14,10 @@
 #include "core/atomic_file.h"
 #include "interchange/design_export.h"
 #include "qt/analysis_window.h"
+#include "qt/catalogue_dialog.h"
 #include "qt/design_properties.h"
 #include "qt/session_recovery.h"
+#include "wizard/parts.h"
 
 namespace corvane::ui {
 
@@ -44,10 +46,15 @@ std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Se
   return texts;
 }
 
-// The texts of the design's properties, in the order of kDesignProperties.
+// The texts of the design's properties, in the order of kDesignProperties,
+// then the transformer specification's inputs the designer set.
 std::vector<std::string> PropertyTexts(const DesignFile& properties) {
   std::vector<std::string> texts;
   for (const DesignProperty& p : kDesignProperties) texts.push_back(properties.*p.text);
+  for (const KeyText& kt : properties.inputs) {
+    texts.push_back(kt.key);
+    texts.push_back(kt.text);
+  }
   return texts;
 }
 
@@ -140,6 +147,13 @@ bool FileDialogs::editProperties(QWidget* over, DesignFile& properties) {
   return true;
 }
 
+bool FileDialogs::chooseParts(QWidget* over, PartChoice& parts) {
+  CatalogueDialog dialog(over, parts);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  parts = dialog.chosen();
+  return true;
+}
+
 std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggested) {
   QFileDialog dialog(over, QStringLiteral("Export the design"), QString::fromStdString(suggested),
                      QString::fromUtf8(kExportFilter));
@@ -156,6 +170,10 @@ void AddDesignShortcuts(QWidget* window) {
               DesignAction::SaveAs);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_O), kOpenShortcutName, DesignAction::Open);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_E), kExportShortcutName, DesignAction::Export);
+}
+
+void AddCatalogueShortcut(QWidget* window) {
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_K), kCatalogueShortcutName, DesignAction::Catalogue);
 }
 
 const DesignSession* CurrentDesignSession() { return Current(); }
@@ -185,15 +203,17 @@ void DesignSession::setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(o
 void DesignSession::markSaved() {
   saved_ = Texts(DesignerInputs(*current_->flow, pending_));
   savedProperties_ = PropertyTexts(properties_);
+  savedParts_ = current_->flow->parts();
 }
 
 bool DesignSession::hasUnsavedChanges() {
   return Texts(DesignerInputs(*current_->flow, pending_)) != saved_ ||
-         PropertyTexts(properties_) != savedProperties_;
+         PropertyTexts(properties_) != savedProperties_ || current_->flow->parts() != savedParts_;
 }
 
 void DesignSession::setProperties(const DesignFile& properties) {
   for (const DesignProperty& p : kDesignProperties) properties_.*p.text = properties.*p.text;
+  SetVendorTexts(properties_, VendorTextsOf(properties));
 }
 
 bool DesignSession::settleUnsaved(QWidget* over) {
@@ -260,11 +280,14 @@ bool DesignSession::openAs(const std::string& path, bool recovered) {
     messages_.show(reading.reason);
     return false;
   }
-  std::vector<Setting> settings = SettingsOf(reading.design);
+  // The texts the file's parts type come first, as on the command line.
+  const PartChoice parts = PartsOfFile(reading.design);
+  std::vector<Setting> settings = WithParts(parts, SettingsOf(reading.design));
   // The new wizard walks on its own, with no window shown, then takes the
   // place of the old one on its last page.
   std::unique_ptr<Wizard> next = newWizard();
   ReplayDesign(*next->flow, messages_, settings);
+  next->flow->parts() = parts;
   next->flow->setHost(next->shell.get());
   retire(std::move(current_));
   current_ = std::move(next);
@@ -293,8 +316,9 @@ DesignFile DesignSession::designFile() {
   // that opening the file again gives: the batch calculator's file of the
   // same inputs.
   const std::vector<Setting> inputs = DesignerInputs(*current_->flow, pending_);
-  DesignFile file = DesignFileOf(RunDesign(inputs), inputs);
-  for (const DesignProperty& p : kDesignProperties) file.*p.text = properties_.*p.text;
+  Design walked = RunDesign(inputs);
+  walked.parts = current_->flow->parts();
+  DesignFile file = DesignFileOf(walked, inputs, properties_.name, properties_.notes, vendorTexts());
   return file;
 }
 
@@ -362,6 +386,11 @@ void DesignSession::act(DesignAction action, QWidget* window) {
     case DesignAction::SaveAs:
       save(window, true);
       return;
+    case DesignAction::Catalogue: {
+      PartChoice parts = current_->flow->parts();
+      if (dialogs_.chooseParts(window, parts)) ChooseParts(*current_->flow, parts);
+      return;
+    }
     case DesignAction::Properties: {
       DesignFile edited = properties_;
       if (dialogs_.editProperties(window, edited)) setProperties(edited);

@@ -49,9 +49,14 @@ class FileDialogs {
   // The file to export the design to, starting from `suggested`, or an
   // empty text when the designer cancelled.
   virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
-  // The design's properties (name, notes) as the designer edits them in the
-  // design-properties dialog, modal over the page; false when cancelled.
+  // The design's properties (name, notes, the transformer specification's
+  // inputs) as the designer edits them in the design-properties dialog,
+  // modal over the page; false when cancelled.
   virtual bool editProperties(QWidget* over, DesignFile& properties);
+  // The catalogue parts as the designer chooses them in the catalogue
+  // dialog (Ctrl+K), modal over the page, starting from `parts`; false when
+  // cancelled.
+  virtual bool chooseParts(QWidget* over, PartChoice& parts);
 };
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
@@ -73,7 +78,7 @@ class QtFileDialogs : public FileDialogs {
   static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open, Export, Properties };
+enum class DesignAction { Save, SaveAs, Open, Export, Properties, Catalogue };
 
 // The five shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E
 // and Ctrl+I). They act on the program's design session; without one they
@@ -84,6 +89,12 @@ inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
 inline constexpr const char* kExportShortcutName = "exportDesign";
 inline constexpr const char* kPropertiesShortcutName = "designProperties";
+
+// Ctrl+K on pages 2 and 3: the catalogue dialog, whose choice types the
+// core's figures into the pages' boxes (ChooseParts) and names the design's
+// core and material.
+void AddCatalogueShortcut(QWidget* window);
+inline constexpr const char* kCatalogueShortcutName = "chooseParts";
 
 class DesignSession {
  public:
@@ -143,6 +154,9 @@ class DesignSession {
   const std::string& name() const { return properties_.name; }
   const std::string& notes() const { return properties_.notes; }
   const DesignFile& properties() const { return properties_; }
+  // The transformer specification's inputs the designer set (a property of
+  // the dialog too), the others at their defaults.
+  flyback::vendor::Texts vendorTexts() const { return VendorTextsOf(properties_); }
   void setProperties(const DesignFile& properties);
 
   PageFlow& flow() { return *current_->flow; }
@@ -188,10 +202,12 @@ class DesignSession {
   // The inputs the designer had set, by key, when the design was opened or
   // last saved; a text that is its box's default is left out.
   std::vector<std::pair<std::string_view, std::string>> saved_;
-  // The design's properties (kDesignProperties' members only), and their
-  // texts when the design was opened or last saved.
+  // The design's properties (kDesignProperties' members, and in `inputs`
+  // the transformer specification's inputs only), and their texts when the
+  // design was opened or last saved.
   DesignFile properties_;
   std::vector<std::string> savedProperties_;
+  PartChoice savedParts_;
   // The opened file's texts for the pages not created yet.
   std::vector<Setting> pending_;
 };

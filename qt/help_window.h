@@ -30,6 +30,11 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
     {"Ctrl+I", "every wizard page",
      "Shows the design's properties (its name and notes) to change them; the design file keeps them and "
      "the build sheet prints them."},
+    {"Ctrl+K", "pages 2 and 3",
+     "Opens the catalogue of core shapes and materials: choosing a core types its Ae into page 2 and its "
+     "coil "
+     "former's name, bw, H and MTL into page 3 (at once, or when page 3 first shows); the design names the "
+     "core and material, its file keeps them and the build sheet prints them."},
     {"Ctrl+P", "every wizard page",
      "Prints the build sheet of the wizard as it stands (Print to File for a PDF)."},
     {"Ctrl+E", "every wizard page",

@@ -36,6 +36,8 @@ PageWindow::PageWindow(PageFlow& flow, WindowModel& model, const char* caption, 
   // Ctrl+S, Ctrl+Shift+S and Ctrl+O: the design saved to and opened from its
   // file; Ctrl+E: exported for other magnetics tools.
   AddDesignShortcuts(this);
+  // Ctrl+K: the catalogue, on the pages whose boxes a core's figures go into.
+  if (model.id() == WindowId::Transformer || model.id() == WindowId::Winding) AddCatalogueShortcut(this);
   AddHelpShortcut(this);
 }
 

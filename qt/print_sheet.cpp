@@ -21,7 +21,8 @@ bool PrintSheet(PageFlow& flow, QPrinter& printer) {
   const AnalysisChoice* analysis = AnalysisChoiceFor(flow);
   const BuildSheet sheet = SheetOfWizardDesign(
       flow, session ? session->path() : std::string(), session ? session->name() : std::string(),
-      session ? session->notes() : std::string(), analysis ? *analysis : AnalysisChoice());
+      session ? session->notes() : std::string(), analysis ? *analysis : AnalysisChoice(),
+      session ? session->vendorTexts() : flyback::vendor::Texts());
   // The sheet keeps its margins on any paper; it is scaled to fit the page.
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),

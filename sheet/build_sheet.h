@@ -1,5 +1,7 @@
 // The build sheet of a transformer design: everything a winding shop and a
-// reviewer need on one or two A4 pages, as plain data. The HTML and the PDF
+// reviewer need on four A4 pages, as plain data: the design on two, the
+// transformer specification a winding vendor builds from on two more (see
+// vendor_sheet.h). The HTML and the PDF
 // renderers draw the same sheet; one adapter fills it from a walk of the
 // wizard's four pages.
 //
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "flyback/bobbin_section.h"
+#include "sheet/vendor_sheet.h"
 
 namespace corvane::ui {
 
@@ -174,6 +177,10 @@ struct BuildSheet {
   // Complete, but a physical check failed: the status warns instead of
   // calling the design complete.
   bool checksFailed() const { return complete && physical.failed > 0; }
+
+  // The transformer specification, the sheet's pages 3 and 4; none on a
+  // summary.
+  std::optional<VendorSheet> vendor;
 };
 
 }  // namespace corvane::ui

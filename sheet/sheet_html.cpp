@@ -5,6 +5,7 @@
 
 #include "core/markup_text.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/vendor_html.h"
 
 namespace corvane::ui {
 
@@ -239,7 +240,7 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
   h += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
        "'unsafe-inline'\">\n";
   h += "<title>" + MarkupEscaped(SheetTitle(sheet)) + "</title>\n<style>" + kStyle +
-       "</style>\n</head>\n<body>\n";
+       (sheet.vendor ? VendorSheetStyle() : "") + "</style>\n</head>\n<body>\n";
 
   // First page: title block, key figures, schematic and notes, pages 1 and 2.
   h += "<section class=\"sheet\">\n<h1>" + MarkupEscaped(SheetTitle(sheet)) + "</h1>\n";
@@ -324,6 +325,7 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
                  kCurveHeightMm);
   h += "</div>\n</div>\n</section>\n";
   Physical(h, sheet.physical);
+  if (sheet.vendor) h += VendorSheetHtml(*sheet.vendor);
   h += "</body>\n</html>\n";
   return h;
 }

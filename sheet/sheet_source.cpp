@@ -22,6 +22,7 @@
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
 #include "sheet/loss_series.h"
+#include "sheet/vendor_source.h"
 #include "wizard/parts.h"
 #include "wizard/stale_figures.h"
 
@@ -348,6 +349,37 @@ void AddParts(BuildSheet& sheet, const Design& d) {
   }
 }
 
+// The transformer specification, with the analysis of the design and the
+// parts it is analysed with.
+void AddVendor(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice,
+               const flyback::vendor::Texts& texts) {
+  namespace fa = flyback::analysis;
+  VendorContext c;
+  c.core = choice.core;
+  c.material = choice.material;
+  const fa::Analysis a = AnalyseDesign(d, choice);
+  if (d.reached[0]) {
+    c.analysis = &a;
+  } else {
+    c.noAnalysis = "the walk did not reach page 1, which the physical analysis starts from";
+  }
+  c.windingOrder = choice.text(fa::Setting::WindingOrder);
+  c.currentDensityLimit = choice.text(fa::Setting::CurrentDensityLimit);
+  sheet.vendor = VendorSheetOf(d, texts, c, sheet);
+  // After the design's two pages and the analysis's two, when it has them.
+  sheet.vendor->firstPage = 3 + (sheet.physical.present ? 2 : 0);
+  sheet.vendor->pageCount = sheet.vendor->firstPage + 1;
+}
+
+// The analysis takes the design's own parts unless it is given others.
+AnalysisChoice ChoiceOf(const Design& d, const AnalysisChoice& analysis) {
+  AnalysisChoice choice = analysis;
+  if (!choice.core && !d.parts.core.empty()) choice.core = LookUpCore(d.parts.core).shape;
+  if (!choice.material && !d.parts.material.empty())
+    choice.material = LookUpMaterial(d.parts.material).material;
+  return choice;
+}
+
 void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice) {
   namespace fa = flyback::analysis;
   PhysicalSection& ph = sheet.physical;
@@ -410,12 +442,7 @@ BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, st
   AddParts(sheet, d);
   AddLossBars(sheet, d);
   AddKeyFigures(sheet, d);
-  // The analysis takes the design's own parts unless it is given others.
-  AnalysisChoice choice = analysis;
-  if (!choice.core && !d.parts.core.empty()) choice.core = LookUpCore(d.parts.core).shape;
-  if (!choice.material && !d.parts.material.empty())
-    choice.material = LookUpMaterial(d.parts.material).material;
-  AddPhysical(sheet, d, choice);
+  AddPhysical(sheet, d, ChoiceOf(d, analysis));
   return sheet;
 }
 
@@ -427,7 +454,7 @@ namespace {
 BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
                       const std::vector<Setting>& given, const std::vector<std::string>& stale,
                       std::string_view designFile, std::string_view designName, std::string_view designNotes,
-                      const AnalysisChoice& analysis) {
+                      const AnalysisChoice& analysis, const flyback::vendor::Texts& vendor) {
   BuildSheet sheet = SheetSummaryOfDesign(d, designFile, designName, designNotes, analysis);
   // After page 3's turns, which may be why later figures are out of date.
   const auto turns = static_cast<std::ptrdiff_t>(sheet.outOfDate.size());
@@ -441,6 +468,7 @@ BuildSheet WholeSheet(const Design& d, const std::vector<Setting>& settings,
   AddWinding(sheet, d);
   AddBobbin(sheet, d);
   AddLossCurve(sheet, d, settings);
+  AddVendor(sheet, d, ChoiceOf(d, analysis), vendor);
   return sheet;
 }
 
@@ -463,8 +491,8 @@ std::vector<Setting> TypedIntoWizard(PageFlow& flow) {
 
 BuildSheet SheetOfDesign(const Design& d, const std::vector<Setting>& settings, std::string_view designFile,
                          std::string_view designName, std::string_view designNotes,
-                         const AnalysisChoice& analysis) {
-  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, analysis);
+                         const AnalysisChoice& analysis, const flyback::vendor::Texts& vendor) {
+  return WholeSheet(d, settings, settings, {}, designFile, designName, designNotes, analysis, vendor);
 }
 
 Design DesignOfWizard(PageFlow& flow) {
@@ -498,7 +526,8 @@ std::vector<Setting> SettingsOfWizard(PageFlow& flow) {
 BuildSheet SheetOfWizard(PageFlow& flow) { return SheetOfWizardDesign(flow, {}, {}); }
 
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes, const AnalysisChoice& analysis) {
+                               std::string_view designNotes, const AnalysisChoice& analysis,
+                               const flyback::vendor::Texts& vendor) {
   Design shown = DesignOfWizard(flow);
   const std::vector<Setting> inputs = SettingsOfWizard(flow);
   // The walk of the very texts the boxes hold: the figures they give, and
@@ -506,7 +535,7 @@ BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std:
   const Design walked = RunDesign(inputs);
   if (shown.reached == walked.reached) shown.problems = walked.problems;
   return WholeSheet(shown, inputs, TypedIntoWizard(flow), FiguresNotOfTheirTexts(shown, walked), designFile,
-                    designName, designNotes, analysis);
+                    designName, designNotes, analysis, vendor);
 }
 
 }  // namespace corvane::ui

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flyback/vendor_inputs.h"
 #include "sheet/build_sheet.h"
 #include "wizard/design_analysis.h"
 #include "wizard/page_flow.h"
@@ -21,10 +22,13 @@ namespace corvane::ui {
 // title block shows its final name); `designName` is the design's name,
 // which titles the sheet when it is not empty, and `designNotes` its notes,
 // shown under the title (their first lines, when long). The physical
-// analysis takes `analysis`'s settings, core and material.
+// analysis takes `analysis`'s settings, core and material. The sheet ends
+// with the transformer specification of the design, with `vendor` its
+// inputs.
 BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
                          std::string_view designFile = {}, std::string_view designName = {},
-                         std::string_view designNotes = {}, const AnalysisChoice& analysis = {});
+                         std::string_view designNotes = {}, const AnalysisChoice& analysis = {},
+                         const flyback::vendor::Texts& vendor = {});
 
 // The parts of that sheet that need no further walk: the title block, the
 // warnings, the key figures, the loss bars and the physical analysis (no
@@ -45,7 +49,8 @@ Design DesignOfWizard(PageFlow& flow);
 std::vector<Setting> SettingsOfWizard(PageFlow& flow);
 BuildSheet SheetOfWizard(PageFlow& flow);
 BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std::string_view designName,
-                               std::string_view designNotes = {}, const AnalysisChoice& analysis = {});
+                               std::string_view designNotes = {}, const AnalysisChoice& analysis = {},
+                               const flyback::vendor::Texts& vendor = {});
 
 // The most of a design's notes the sheet shows: lines, and characters.
 inline constexpr std::size_t kNotesLines = 6;

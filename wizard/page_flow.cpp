@@ -24,6 +24,7 @@ void PageFlow::start() {
 
 void PageFlow::reset() {
   shown_ = {};
+  for (auto& texts : typedAtShowing_) texts.clear();
   state_ = DesignState{};
   visible_ = WindowId::Main;
   aboutOpen_ = false;
@@ -52,8 +53,17 @@ WindowModel& PageFlow::created(WindowId id) {
     }
     shown_[i] = true;
     slot->load();
+    if (!typedAtShowing_[i].empty()) {
+      const auto texts = std::move(typedAtShowing_[i]);
+      typedAtShowing_[i].clear();
+      slot->typeInTabOrder(texts);
+    }
   }
   return *slot;
+}
+
+void PageFlow::typeAtFirstShowing(WindowId id, std::vector<std::pair<std::string, std::string>> boxTexts) {
+  typedAtShowing_[static_cast<std::size_t>(id)] = std::move(boxTexts);
 }
 
 std::unique_ptr<WindowModel> PageFlow::create(WindowId id) {

@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/design_state.h"
 #include "wizard/calc_runs.h"
@@ -106,6 +108,10 @@ class PageFlow {
   WindowModel* window(WindowId id);
   // The window's model, created (with its load step) when it is not yet.
   WindowModel& created(WindowId id);
+  // Texts the designer chose for a window not shown yet (a catalogue
+  // core's): typed into its boxes, in tab order, at its next showing right
+  // after its load step. A later call for the same window replaces them.
+  void typeAtFirstShowing(WindowId id, std::vector<std::pair<std::string, std::string>> boxTexts);
 
   // Hide `from`, then show `to`.
   void move(WindowId from, WindowId to);
@@ -128,6 +134,7 @@ class PageFlow {
   PartChoice parts_;
   std::array<std::unique_ptr<WindowModel>, 6> windows_;
   std::array<bool, 6> shown_{};  // created or reset, and loaded, since the start
+  std::array<std::vector<std::pair<std::string, std::string>>, 6> typedAtShowing_;
   std::unique_ptr<KeptRuns> kept_;
   WindowId visible_ = WindowId::Main;
   bool aboutOpen_ = false;

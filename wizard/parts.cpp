@@ -1,5 +1,6 @@
 #include "wizard/parts.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/numeric_text.h"
@@ -83,6 +84,25 @@ Design RunDesign(const PartChoice& parts, const std::vector<Setting>& settings) 
   Design d = RunDesign(WithParts(parts, settings));
   d.parts = parts;
   return d;
+}
+
+void ChooseParts(PageFlow& flow, const PartChoice& parts) {
+  flow.parts() = parts;
+  const cat::Shape* core = parts.core.empty() ? nullptr : LookUpCore(parts.core).shape;
+  if (!core) return;
+  std::array<std::vector<std::pair<std::string, std::string>>, fb::kPageCount> byPage;
+  for (const Setting& t : CoreTexts(*core)) {
+    byPage[static_cast<std::size_t>(t.key->page)].emplace_back(t.key->control, t.text);
+  }
+  for (fb::Page p : fb::kPages) {
+    auto& texts = byPage[static_cast<std::size_t>(p)];
+    if (texts.empty()) continue;
+    if (WindowModel* w = flow.window(WindowOf(p))) {
+      w->typeInTabOrder(texts);
+    } else {
+      flow.typeAtFirstShowing(WindowOf(p), std::move(texts));
+    }
+  }
 }
 
 }  // namespace corvane::ui

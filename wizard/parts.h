@@ -52,4 +52,11 @@ std::vector<Setting> WithParts(const PartChoice& parts, const std::vector<Settin
 // RunDesign of WithParts(parts, settings), the design noting the parts.
 Design RunDesign(const PartChoice& parts, const std::vector<Setting>& settings);
 
+// The designer chooses parts in the windows (the catalogue dialog): the flow
+// notes them, and a core's texts are typed as the designer would type them,
+// into page 2's box at once and into page 3's at once if it has been shown,
+// else at its first showing after its own load step. Choosing no core
+// types nothing.
+void ChooseParts(PageFlow& flow, const PartChoice& parts);
+
 }  // namespace corvane::ui

@@ -95,6 +95,16 @@ bool WindowModel::type(std::string_view name, std::string text) {
   return true;
 }
 
+void WindowModel::typeInTabOrder(const std::vector<std::pair<std::string, std::string>>& boxTexts) {
+  std::vector<const std::pair<std::string, std::string>*> ordered;
+  for (const auto& t : boxTexts) ordered.push_back(&t);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const auto* a, const auto* b) { return place(a->first) < place(b->first); });
+  const std::string before = focused();
+  for (const auto* t : ordered) type(t->first, t->second);
+  focus(before);
+}
+
 std::size_t WindowModel::place(std::string_view control) const {
   for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
     if (SameText(tabOrder_[i], control)) return i;

@@ -156,6 +156,10 @@ class WindowModel {
   // the focus-loss handler of the box that had it. A click on a button first
   // moves the focus to it, then runs its click handler.
   bool type(std::string_view box, std::string text);
+  // Types each text into its box as the designer would: the boxes in tab
+  // order, each focused and typed over (leaving the one before), then the
+  // focus back on the control that had it, which leaves the last box.
+  void typeInTabOrder(const std::vector<std::pair<std::string, std::string>>& boxTexts);
   void focus(std::string_view control);
   void tab();
   void backTab();

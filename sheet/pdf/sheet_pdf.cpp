@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sheet/pdf/vendor_pdf.h"
 #include "sheet/sheet_layout.h"
 
 namespace corvane::ui {
@@ -503,6 +504,12 @@ bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device) {
         return false;
       }
       page(s, sheet.physical);
+    }
+  }
+  if (sheet.vendor) {
+    if (!device.newPage() || !PaintVendorSheet(p, device, *sheet.vendor)) {
+      p.end();
+      return false;
     }
   }
   return p.end();

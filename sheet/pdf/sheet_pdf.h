@@ -1,5 +1,6 @@
 // The build sheet painted with QPainter: the same content as the HTML sheet
-// on two A4 pages, as vector graphics with real text. Any paged device
+// on two A4 pages (four with the transformer specification), as vector
+// graphics with real text. Any paged device
 // takes it: a QPdfWriter for the command line's PDF, the QPrinter of the
 // windows' print dialog.
 #pragma once
@@ -15,7 +16,7 @@ class QPainter;
 
 namespace corvane::ui {
 
-// Paints both pages on the device, which must not have a painter yet.
+// Paints every page on the device, which must not have a painter yet.
 // False when the device cannot be painted on.
 bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device);
 

@@ -231,6 +231,36 @@ TEST(CoilFormers, EtdFormersAgainstTheBook) {
 }
 
 // Every former given for a shape fits its window and winds around its leg.
+// The data's pin counts: "numberOfPins", or the pinout's "numberPins";
+// none for a former the data gives none, or one derived from the window.
+TEST(CoilFormers, PinsAsTheDataGivesThem) {
+  const struct {
+    const char* shape;
+    const char* former;
+    unsigned pins;
+  } cases[] = {
+      {"PQ 26/20", "Bobbin PQ 26/20", 12},                                      // its pinout
+      {"EFD 20/10/7", "Bobbin EFD 20 6-pin 2.5mm (Norwe 94322-087)", 6},        // numberOfPins
+      {"ETD 29/16/10", "Bobbin ETD 29 vertical 12-pin (Norwe 90641-186)", 12},  // numberOfPins
+      {"ETD 29/16/10", "Bobbin ETD 29 (basic)", 0},                             // none given
+  };
+  for (const auto& c : cases) {
+    const Shape* s = FindShape(c.shape);
+    ASSERT_TRUE(s) << c.shape;
+    const CoilFormer* found = nullptr;
+    for (const CoilFormer& f : s->bobbins) {
+      if (f.name == c.former) found = &f;
+    }
+    ASSERT_TRUE(found) << c.former;
+    EXPECT_EQ(found->pins, c.pins) << c.former;
+  }
+  for (const Shape& s : Shapes()) {
+    if (s.bobbin && s.bobbin->derived) {
+      EXPECT_EQ(s.bobbin->pins, 0u) << s.name;
+    }
+  }
+}
+
 TEST(CoilFormers, EveryFormerFitsItsCore) {
   std::size_t formers = 0, derived = 0;
   for (const Shape& s : Shapes()) {

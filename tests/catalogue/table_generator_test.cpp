@@ -95,6 +95,18 @@ TEST(TableGenerator, StopsAtAMalformedRowNamingIt) {
                    "\n{\"name\": \"B 2\", \"functionalDescription\": {\"family\": \"e\", \"dimensions\": "
                    "{\"c\": {\"nominal\": 0.001}}}}\n"},
        "bobbins.ndjson:2: row \"B 2\": no text \"shape\""},
+      {"pins not a whole number",
+       {.bobbins = std::string(kBobbin) +
+                   "\n{\"name\": \"B 2\", \"functionalDescription\": {\"family\": \"e\", \"shape\": \"E 1\", "
+                   "\"numberOfPins\": 6.5, \"dimensions\": {\"c\": {\"nominal\": 0.001}}}}\n"},
+       "bobbins.ndjson:2: row \"B 2\": \"numberOfPins\" is not a whole number of pins from 1 to 1000"},
+      {"two pin counts that differ",
+       {.bobbins =
+            std::string(kBobbin) +
+            "\n{\"name\": \"B 2\", \"functionalDescription\": {\"family\": \"e\", \"shape\": \"E 1\", "
+            "\"numberOfPins\": 6, \"pinout\": {\"numberPins\": 8}, \"dimensions\": {\"c\": {\"nominal\": "
+            "0.001}}}}\n"},
+       "bobbins.ndjson:2: row \"B 2\": \"numberOfPins\" 6 and the pinout's 8 differ"},
       {"no saturation at 100 degrees C",
        {.materials = std::string(kMaterial) +
                      "\n{\"name\": \"M2\", \"curieTemperature\": 200, \"saturation\": [{\"temperature\": 25, "

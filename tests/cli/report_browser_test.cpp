@@ -1,6 +1,7 @@
 // The HTML build sheet in a real browser: headless Chromium prints the
-// typical run's sheet to PDF on four A4 pages (two of the classic figures,
-// two of the physical analysis) with every value, without an
+// typical run's sheet to PDF on six A4 pages (two of the classic figures,
+// two of the physical analysis, two of the transformer specification) with
+// every value, without an
 // error and without asking for anything outside the file. Its network log
 // shows every request the page makes; a page that does ask for an outside
 // picture shows that the log would tell.
@@ -101,13 +102,13 @@ class ReportBrowserTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnFourA4Pages) {
+TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnSixA4Pages) {
   const std::string html = dir.file("typical.html");
   ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --out " + Quote(html)).status, 0);
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 4);
+  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 6);
   EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
   const std::string text = ui::testing::PdfText(p.pdf);
   ASSERT_FALSE(text.empty());
@@ -126,7 +127,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnFourA4Pages) {
   EXPECT_EQ(outside, "");
 }
 
-// The sheet of a design that names catalogue parts keeps to four pages, its
+// The sheet of a design that names catalogue parts keeps to six pages, its
 // materials list with them.
 TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
   const std::string html = dir.file("etd.html");
@@ -137,7 +138,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 4);
+  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 6);
   const std::string text = ui::testing::PdfText(p.pdf);
   EXPECT_NE(text.find("Materials"), std::string::npos);
   EXPECT_NE(text.find("Bsat(100 \u00b0C) 390 mT"), std::string::npos);

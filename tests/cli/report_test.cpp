@@ -105,8 +105,9 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   const Outcome r = Report({"--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-  // Two pages of the classic figures, two of the physical analysis.
-  EXPECT_EQ(ui::testing::PdfPages(path), 4);
+  // Two pages of the classic figures, two of the physical analysis, two of
+  // the transformer specification.
+  EXPECT_EQ(ui::testing::PdfPages(path), 6);
   const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
   EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
@@ -133,7 +134,7 @@ TEST_F(ReportTest, TheSheetNamesTheCatalogueParts) {
   const std::string page = ReadFile(html);
   const std::string text = ui::testing::PdfText(pdf);
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(ui::testing::PdfPages(pdf), 4);
+  EXPECT_EQ(ui::testing::PdfPages(pdf), 6);
   for (const std::string& part :
        {std::string("Core shape ETD 29/16/10 \u00b7 Core material N87 (TDK) \u00b7 Coil former Bobbin ETD 29 "
                     "(basic)"),

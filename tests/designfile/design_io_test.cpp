@@ -29,10 +29,12 @@ const char* const kTexts[] = {
     "EE19", "1,5", "3.0.1", "0x10",  ".",    "2e-3",  "150",  "0.1",  "45",      "3",       "0.85",   "200"};
 
 std::vector<Setting> RandomSettings(std::mt19937& random) {
-  const std::span<const InputDefault> inputs = DesignInputs();
+  // The inputs before the transformer specification's.
+  const std::span<const InputDefault> inputs =
+      DesignInputs().first(DesignInputs().size() - fb::vendor::kInputCount);
   std::vector<Setting> settings;
   const int count = std::uniform_int_distribution<int>(0, 7)(random);
-  // The boxes' inputs; the parts, which come last, are no box's.
+  // The boxes' inputs; the parts, which come after them, are no box's.
   const std::size_t boxes = inputs.size() - 2;
   for (int i = 0; i < count; ++i) {
     const InputDefault& in = inputs[std::uniform_int_distribution<std::size_t>(0, boxes - 1)(random)];
@@ -79,11 +81,58 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefaultThenTheParts) {
       ++count;
     }
   }
-  ASSERT_EQ(count + 2, DesignInputs().size());
+  ASSERT_LE(count + 2, DesignInputs().size());
   EXPECT_EQ(DesignInputs()[count].key, "core");
   EXPECT_EQ(DesignInputs()[count].text, "");
   EXPECT_EQ(DesignInputs()[count + 1].key, "material");
   EXPECT_EQ(DesignInputs()[count + 1].text, "");
+  count += 2;
+  // Then the transformer specification's inputs, in their table's order.
+  for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) {
+    ASSERT_LT(count, DesignInputs().size());
+    EXPECT_EQ(DesignInputs()[count].key, v.key);
+    EXPECT_EQ(DesignInputs()[count].text, v.defaultText);
+    ++count;
+  }
+  EXPECT_EQ(count, DesignInputs().size());
+}
+
+// The specification's inputs a file sets are read back as set, to the byte,
+// after the pages' inputs in the table's order, whatever order they were
+// set in; SetVendorTexts replaces those the file held.
+TEST(DesignIo, VendorInputsRoundTrip) {
+  namespace fv = fb::vendor;
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 40; ++round) {
+    fv::Texts texts;
+    for (int i = 0; i < 6; ++i) {
+      const auto& v = fv::kInputs[std::uniform_int_distribution<std::size_t>(0, fv::kInputCount - 1)(random)];
+      texts.set(v.id, kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)]);
+    }
+    const std::vector<Setting> settings = RandomSettings(random);
+    const DesignFile file = DesignFileOf(RunDesign(settings), settings, "n", "", texts);
+    // The pages' inputs first, then the specification's, in table order.
+    std::size_t firstVendor = file.inputs.size();
+    for (std::size_t i = 0; i < file.inputs.size(); ++i) {
+      if (fv::FindInput(file.inputs[i].key) && firstVendor == file.inputs.size()) firstVendor = i;
+      if (i > firstVendor) {
+        ASSERT_TRUE(fv::FindInput(file.inputs[i].key)) << file.inputs[i].key;
+        EXPECT_LT(fv::FindInput(file.inputs[i - 1].key)->id, fv::FindInput(file.inputs[i].key)->id);
+      }
+    }
+    const DesignFileText bytes = FormatDesignFile(file);
+    ASSERT_TRUE(bytes.ok()) << bytes.reason;
+    const DesignFileReading reading = ParseDesignFile(bytes.bytes, DesignInputs(), "v.corvane");
+    ASSERT_TRUE(reading.ok()) << reading.reason;
+    EXPECT_EQ(VendorTextsOf(reading.design), texts);
+    // The walk's inputs do not see them.
+    EXPECT_EQ(SettingsOf(reading.design).size(), firstVendor);
+    DesignFile replaced = reading.design;
+    fv::Texts other;
+    other.set(fv::Input::Author, "B");
+    SetVendorTexts(replaced, other);
+    EXPECT_EQ(VendorTextsOf(replaced), other);
+  }
 }
 
 // Saved, read back from its bytes and opened: the same walk, to the messages

@@ -59,8 +59,9 @@ class PrintSheetTest : public QObject {
     QCOMPARE(
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
-    // Two pages of the classic figures, two of the physical analysis.
-    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 4);
+    // Two pages of the classic figures, two of the physical analysis, two of
+    // the transformer specification.
+    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 6);
     for (const char* part :
          {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated",
           "physical checks FAILED", "Physical analysis", "How each figure is computed"}) {

@@ -1,0 +1,316 @@
+// Ctrl+K through the real windows: the catalogue dialog by itself (filter,
+// family, Ae range, sorting, keyboard and screen-reader names), and its
+// choice typed into pages 2 and 3 as the designer would type it, saved with
+// the design, printed on its sheet and shown again when reopened.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "catalogue/shapes.h"
+#include "designfile/design_io.h"
+#include "flyback/fields.h"
+#include "qt/catalogue_dialog.h"
+#include "qt/design_session.h"
+#include "qt/print_sheet.h"
+#include "tests/sheet/sheet_checks.h"
+#include "wizard/electrical_page.h"
+#include "wizard/parts.h"
+#include "wizard/transformer_page.h"
+
+namespace corvane::ui {
+namespace {
+
+namespace fb = flyback;
+
+// No file dialog opens: saves go to the path given; the catalogue dialog is
+// the real one.
+class Dialogs : public FileDialogs {
+ public:
+  std::string openPath(QWidget*, const std::string&, const std::vector<std::string>&) override { return {}; }
+  std::string savePath(QWidget*, const std::string&) override { return save; }
+  UnsavedAnswer askUnsaved(QWidget*, const std::string&) override { return UnsavedAnswer::Discard; }
+  std::string exportPath(QWidget*, const std::string&) override { return {}; }
+  std::string save;
+};
+
+int Rows(QTableView* table) { return table->model()->rowCount(); }
+
+QString Cell(QTableView* table, int row, int column) {
+  return table->model()->index(row, column).data().toString();
+}
+
+// Runs `answer` on the catalogue dialog once it is up (it is modal), from a
+// timer; whether it came.
+bool WithDialog(const std::function<void()>& open, const std::function<void(CatalogueDialog&)>& answer) {
+  bool seen = false;
+  int ticks = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = modal && modal->objectName() == CatalogueDialog::kObjectName
+                       ? static_cast<CatalogueDialog*>(modal)
+                       : nullptr;
+    if (!dialog) {
+      if (++ticks > 500) poll.stop();
+      return;
+    }
+    poll.stop();
+    seen = true;
+    answer(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  poll.start(10);
+  open();
+  poll.stop();
+  QTest::qWait(20);
+  return seen;
+}
+
+}  // namespace
+
+class CatalogueDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<RecordedMessages> messages_;
+  std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<DesignSession> session_;
+
+  DesignSession& session() {
+    if (!session_)
+      session_ = std::make_unique<DesignSession>(
+          *messages_, [](WindowId) {}, *dialogs_);
+    return *session_;
+  }
+  QWidget* activePage() {
+    QWidget* w = session().shell().view(session().flow().visible());
+    if (!w) return nullptr;
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+  }
+  // The text a page's box shows, as a widget, by key.
+  QString shown(const char* key) {
+    const fb::FieldDesc* f = fb::FindByKey(key);
+    QWidget* page = session().shell().view(WindowOf(f->page));
+    auto* edit = page ? page->findChild<QLineEdit*>(f->control) : nullptr;
+    return edit ? edit->text() : QStringLiteral("(no box)");
+  }
+  // Ctrl+K on the page shown, answered in the dialog by filtering for
+  // `name`, choosing its row with the keyboard and the material `material`.
+  bool choose(const QString& name, const QString& material) {
+    QWidget* page = activePage();
+    if (!page) return false;
+    return WithDialog([&] { QTest::keyClick(page, Qt::Key_K, Qt::ControlModifier); },
+                      [&](CatalogueDialog& d) {
+                        auto* filter = d.findChild<QLineEdit*>(CatalogueDialog::kFilterName);
+                        auto* table = d.findChild<QTableView*>(CatalogueDialog::kTableName);
+                        auto* materials = d.findChild<QListWidget*>(CatalogueDialog::kMaterialsName);
+                        filter->setFocus();
+                        filter->selectAll();
+                        QTest::keyClicks(filter, name);
+                        for (int r = 0; r < materials->count(); ++r) {
+                          if (materials->item(r)->text().startsWith(material + " "))
+                            materials->setCurrentRow(r);
+                        }
+                        table->setFocus();
+                        for (int r = 0; r < Rows(table); ++r) {
+                          if (Cell(table, r, CatalogueDialog::Name) == name) {
+                            table->selectRow(r);
+                            table->setCurrentIndex(table->model()->index(r, 0));
+                          }
+                        }
+                        QTest::keyClick(table, Qt::Key_Return);
+                      });
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", (dir_->path() + "/state").toUtf8());
+    messages_ = std::make_unique<RecordedMessages>();
+    dialogs_ = std::make_unique<Dialogs>();
+  }
+  void cleanup() {
+    session_.reset();
+    QTest::qWait(10);
+  }
+
+  // The dialog by itself: every shape with figures and every material, a
+  // label with an access key and an accessible name for each control, the
+  // filters and the sorting, Return choosing a row.
+  void dialogFiltersSortsAndChoosesByKeyboard() {
+    CatalogueDialog d(nullptr, {});
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* filter = d.findChild<QLineEdit*>(CatalogueDialog::kFilterName);
+    auto* family = d.findChild<QComboBox*>(CatalogueDialog::kFamilyName);
+    auto* minAe = d.findChild<QLineEdit*>(CatalogueDialog::kMinAeName);
+    auto* maxAe = d.findChild<QLineEdit*>(CatalogueDialog::kMaxAeName);
+    auto* table = d.findChild<QTableView*>(CatalogueDialog::kTableName);
+    auto* materials = d.findChild<QListWidget*>(CatalogueDialog::kMaterialsName);
+    QVERIFY(filter && family && minAe && maxAe && table && materials);
+    int usable = 0;
+    for (const catalogue::Shape& s : catalogue::Shapes()) usable += s.usable ? 1 : 0;
+    QCOMPARE(Rows(table), usable);
+    QCOMPARE(materials->count(), static_cast<int>(catalogue::Materials().size()) + 1);
+    QVERIFY(materials->item(4)->text().contains("Bsat"));
+    QVERIFY(materials->item(4)->text().contains("at 100 °C"));
+    for (QWidget* w : std::initializer_list<QWidget*>{filter, family, minAe, maxAe, table, materials}) {
+      QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+      bool labelled = false;
+      for (QLabel* l : d.findChildren<QLabel*>()) labelled |= l->buddy() == w && l->text().contains('&');
+      QVERIFY2(labelled, qPrintable(w->objectName()));
+    }
+
+    // Filter box: case and spaces do not matter, aliases count.
+    QTest::keyClicks(filter, "etd29");
+    QCOMPARE(Rows(table), 1);
+    QCOMPARE(Cell(table, 0, CatalogueDialog::Name), QString("ETD 29/16/10"));
+    filter->clear();
+    family->setCurrentIndex(family->findData(QString("pq")));
+    QVERIFY(Rows(table) > 20);
+    for (int r = 0; r < Rows(table); ++r) QCOMPARE(Cell(table, r, CatalogueDialog::Family), QString("pq"));
+    QTest::keyClicks(minAe, "150");
+    QTest::keyClicks(maxAe, "400");
+    QVERIFY(Rows(table) > 0);
+    for (int r = 0; r < Rows(table); ++r) {
+      const double ae = Cell(table, r, CatalogueDialog::Ae).toDouble();
+      QVERIFY2(ae >= 150 && ae <= 400, qPrintable(Cell(table, r, CatalogueDialog::Name)));
+    }
+    family->setCurrentIndex(0);
+    minAe->clear();
+    maxAe->clear();
+
+    // A click on Ae's head sorts by the figure, not by its text.
+    QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(table->horizontalHeader()->sectionViewportPosition(CatalogueDialog::Ae) + 5, 5));
+    const Qt::SortOrder order = table->horizontalHeader()->sortIndicatorOrder();
+    for (int r = 1; r < Rows(table); ++r) {
+      const double a = Cell(table, r - 1, CatalogueDialog::Ae).toDouble();
+      const double b = Cell(table, r, CatalogueDialog::Ae).toDouble();
+      QVERIFY(order == Qt::AscendingOrder ? a <= b : a >= b);
+    }
+
+    // The keyboard: Tab from the filter through the filters to the table,
+    // Down picks a row, Return chooses it; Choose is off without a row.
+    auto* choose = d.findChild<QPushButton*>("catalogueChoose");
+    QVERIFY(choose && !choose->isEnabled());
+    filter->setFocus();
+    for (QWidget* next : std::initializer_list<QWidget*>{family, minAe, maxAe, table}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(table, Qt::Key_Down);
+    QVERIFY(choose->isEnabled());
+    const QString picked = Cell(table, table->currentIndex().row(), CatalogueDialog::Name);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(d.chosen().core), picked);
+    QCOMPARE(d.chosen().material, std::string());
+  }
+
+  // Opened on the design's parts: their row and material selected.
+  void dialogShowsTheChoiceAsItStands() {
+    CatalogueDialog d(nullptr, {"ETD 29/16/10", "N87"});
+    const PartChoice c = d.chosen();
+    QCOMPARE(c.core, std::string("ETD 29/16/10"));
+    QCOMPARE(c.material, std::string("N87"));
+  }
+
+  // Ctrl+K on pages 2 and 3 only. On page 2, choosing ETD 29/16/10 types
+  // its Ae into page 2's box at once; page 3 takes the coil former's texts
+  // at its first showing; the pages show what the batch walk of the core
+  // gives. A second choice on page 3 types at once into both pages. The
+  // parts are saved, printed and shown again when the file is reopened.
+  void choosingTypesTheFiguresSavesAndPrintsThem() {
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    for (WindowId id : kWizardPages) {
+      session().flow().move(session().flow().visible(), id);
+      const bool has = session().shell().view(id)->findChild<QShortcut*>(kCatalogueShortcutName) != nullptr;
+      QCOMPARE(has, id == WindowId::Transformer || id == WindowId::Winding);
+    }
+    // A fresh design, walked to page 2 with the Next buttons.
+    session_.reset();
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    session().flow().created(WindowId::Electrical).click(ElectricalPage::kNextButton);
+    QCOMPARE(session().flow().visible(), WindowId::Transformer);
+    QVERIFY(!session().flow().window(WindowId::Winding));
+
+    QVERIFY(choose("ETD 29/16/10", "N87"));
+    QCOMPARE(shown("ae"), QString("76.5"));
+    QVERIFY(session().flow().window(WindowId::Transformer)->box(fb::FindByKey("ae")->control).typed());
+    QCOMPARE(session().flow().parts(), (PartChoice{"ETD 29/16/10", "N87"}));
+    QVERIFY(session().hasUnsavedChanges());
+    const Design batch = RunDesign(PartChoice{"ETD 29/16/10", "N87"}, {});
+    QCOMPARE(shown("npri"), QString::fromStdString(*batch.text(*fb::FindByKey("npri"))));
+
+    session().flow().created(WindowId::Transformer).click(TransformerPage::kNextButton);
+    QCOMPARE(session().flow().visible(), WindowId::Winding);
+    for (const char* key : {"bobbin", "bw", "h", "mtl", "r_pri", "r_sec"}) {
+      QCOMPARE(shown(key), QString::fromStdString(*batch.text(*fb::FindByKey(key))));
+    }
+    QCOMPARE(shown("bobbin"), QString("ETD 29/16/10"));
+
+    // On page 3, page 3's texts at once, and page 2's box too.
+    QVERIFY(choose("E 25/13/7", "3C95"));
+    const catalogue::Shape& e25 = *catalogue::FindShape("E 25/13/7");
+    for (const Setting& t : CoreTexts(e25)) QCOMPARE(shown(t.key->key), QString::fromStdString(t.text));
+    QCOMPARE(session().flow().parts(), (PartChoice{"E 25/13/7", "3C95"}));
+
+    // Saved: the file names the parts; printed: the sheet does.
+    const std::string path = (dir_->path() + "/e25.corvane").toStdString();
+    dialogs_->save = path;
+    QWidget* page = activePage();
+    QVERIFY(page);
+    QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(20);
+    QVERIFY(!session().hasUnsavedChanges());
+    const DesignFileReading saved = OpenDesignFile(path, DesignInputs());
+    QVERIFY2(saved.ok(), saved.reason.c_str());
+    QCOMPARE(PartsOfFile(saved.design), (PartChoice{"E 25/13/7", "3C95"}));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(dir_->path() + "/sheet.pdf");
+    QVERIFY(PrintSheet(session().flow(), printer));
+    const std::string text = testing::PdfText((dir_->path() + "/sheet.pdf").toStdString());
+    QVERIFY2(text.find("Core shape E 25/13/7") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("Core material 3C95 (Ferroxcube)") != std::string::npos, text.c_str());
+
+    // Reopened: the same parts, and the dialog shows them.
+    session_.reset();
+    session().start(path);
+    QCOMPARE(session().flow().parts(), (PartChoice{"E 25/13/7", "3C95"}));
+    QVERIFY(!session().hasUnsavedChanges());
+    session().flow().move(session().flow().visible(), WindowId::Transformer);
+    PartChoice shownInDialog;
+    QWidget* again = activePage();
+    QVERIFY(again);
+    QVERIFY(WithDialog([&] { QTest::keyClick(again, Qt::Key_K, Qt::ControlModifier); },
+                       [&](CatalogueDialog& d) { shownInDialog = d.chosen(); }));
+    QCOMPARE(shownInDialog, (PartChoice{"E 25/13/7", "3C95"}));
+    QCOMPARE(session().flow().parts(), (PartChoice{"E 25/13/7", "3C95"}));  // cancelled: kept
+    QVERIFY(messages_->texts.empty());
+  }
+};
+
+}  // namespace corvane::ui
+
+QTEST_MAIN(corvane::ui::CatalogueDialogTest)
+#include "catalogue_dialog_test.moc"
