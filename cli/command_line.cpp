@@ -69,10 +69,11 @@ const char* Usage() {
          "        and writes the rows as CSV (to FILE.csv, else to standard output),\n"
          "        one line per point and one column per key, and page 4's loss\n"
          "        budget as an SVG plot. A FILE of - is standard output.\n"
-         "optimize  walks every candidate of a space of --vary grids as a design and\n"
-         "        ranks the feasible ones (every gate passed, no message shown) by\n"
-         "        --objective, with the Pareto front of total_loss against core_volume;\n"
-         "        --shard K/N searches a block, --merge combines the blocks' JSON.\n"
+         "optimize  walks every candidate of a space of grids as a design and ranks\n"
+         "        the feasible ones (every gate passed, no message shown, no check of\n"
+         "        the physical analysis failed) by --objective, with the Pareto front\n"
+         "        of the loss against core_volume; --shard K/N searches a block,\n"
+         "        --merge combines the blocks' JSON.\n"
          "report  walks the pages as design does and writes the transformer's build\n"
          "        sheet (every box, winding instructions, cross-section, losses) as\n"
          "        a self-contained HTML file or an A4 PDF, by FILE's extension.\n"
@@ -226,8 +227,8 @@ void AddSearchOptions(CLI::App& app, Options& o) {
   AddOut(app, o, "FILE", "writes the ranking to FILE (- for standard output, the default)");
   AddValues(
       app, "--plot", o.raw.plots, "FILE.svg",
-      "draws the Pareto front of total_loss against core_volume with the ranked designs (- for standard "
-      "output)");
+      "draws the Pareto front of the loss (p_total_phys or total_loss) against core_volume with the ranked "
+      "designs (- for standard output)");
   // The axes in the order given: the order of the candidates' numbers.
   auto axis = [&o](const char* option) {
     return [&o, option](const std::string& value) { o.searchAxes.emplace_back(option, value); };
@@ -251,8 +252,10 @@ void AddSearchOptions(CLI::App& app, Options& o) {
   }
   AddValues(
       app, "--objective", o.raw.objectives, "[-]KEY",
-      "the figure that ranks the feasible candidates, the lowest first (-KEY: the highest); total_loss by "
-      "default");
+      "the figure that ranks the feasible candidates, the lowest first (-KEY: the highest): a box's key, an "
+      "analysis figure's or copper_mass, core_volume, cost_proxy; by default p_total_phys when every "
+      "candidate "
+      "names a catalogue core and material, else total_loss");
   AddValues(app, "--top", o.raw.tops, "K", "keeps the K best candidates (20 by default)");
   AddValues(app, "--save-top", o.raw.saveTops, "DIR", "writes each ranked design as DIR/rank-NN.corvane");
   app.add_flag("--explain", o.explain, "lists every reason of the rejections and the near misses");
@@ -556,11 +559,13 @@ const Command kCommands[] = {
      },
      [](const Options& o, std::ostream& out, std::ostream& err) { return SweepCommand(o, out, err); }},
     {"optimize",
-     "Walks every candidate of a space as a design (the grid of --vary, numbered as sweep numbers its rows) "
-     "and ranks the feasible ones, those that pass every gate and fit test with no message shown, by "
-     "--objective; marks the Pareto front of total_loss against core_volume and counts the reasons of the "
-     "rejections.",
-     "  corvane-cli optimize --vary n=3:5:0.25 --vary pri_awg=26:32:1 --vary sec_awg=22:30:1\n"
+     "Walks every candidate of a space as a design (the grid of --vary, --vary-list and --cores, numbered as "
+     "sweep numbers its rows), analyses it, and ranks the feasible ones, those that pass every gate and fit "
+     "test with no message shown and no failed check of the physical analysis, by --objective; marks the "
+     "Pareto front of the loss against core_volume and counts the reasons of the rejections.",
+     "  corvane-cli optimize --cores family:pq,etd --material N87 --vary n=3:4.5:0.25 --vary "
+     "bmax=0.2:0.3:0.05 "
+     "--vary pri_parallel=1:3:1 --vary sec_parallel=1:4:1\n"
      "  corvane-cli optimize --design adapter.corvane --vary bmax=0.2:0.35:0.05 --objective copper_mass "
      "--format csv\n"
      "  corvane-cli optimize --vary n=3:5:0.01 --vary pri_layers=1:4:1 --shard 2/4 --format json --out "

@@ -9,21 +9,21 @@ namespace corvane::cli {
 ui::FrontChart FrontChartOf(const SearchReport& r) {
   const search::SearchSpec& spec = r.plan->spec;
   ui::FrontChart chart;
-  chart.title = "Pareto front: " + std::string(kFrontLoss) + " against " + kFrontSize;
+  chart.title = "Pareto front: " + spec.frontLoss->key + " against " + kFrontSize;
   chart.xLabel = std::string(kFrontSize) + " (cm3)";
-  chart.yLabel = std::string(kFrontLoss) + " (" + spec.frontLoss->unit + ")";
+  chart.yLabel = spec.frontLoss->key + " (" + spec.frontLoss->unit + ")";
   chart.note = Grouped(r.findings.candidates) + " candidates, " + Grouped(r.findings.feasible) +
                " feasible, " + std::to_string(r.front.size()) + " on the front; ranked by " +
                spec.objective.key;
-  auto at = [&](const Design& d) {
-    const auto loss = spec.frontLoss->of(d), size = spec.frontSize->of(d);
+  auto at = [&](const ReportEntry& e) {
+    const auto loss = ValueOf(*spec.frontLoss, e), size = ValueOf(*spec.frontSize, e);
     return loss && size ? std::optional<ui::Point>(ui::Point{*size / 1000, *loss}) : std::nullopt;
   };
   for (const ReportEntry& e : r.front) {
-    if (const auto p = at(e.design)) chart.front.push_back(*p);
+    if (const auto p = at(e)) chart.front.push_back(*p);
   }
   for (const ReportEntry& e : r.ranking) {
-    if (const auto p = at(e.design)) chart.marked.push_back({*p, std::to_string(e.rank), e.pareto});
+    if (const auto p = at(e)) chart.marked.push_back({*p, std::to_string(e.rank), e.pareto});
   }
   return chart;
 }

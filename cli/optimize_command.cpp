@@ -309,8 +309,6 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
   PlannedSearch plan;
   plan.request = request;
   search::SearchSpec& spec = plan.spec;
-  spec.objective = ObjectiveOf(request.objective, spec.maximise);
-  spec.frontLoss = search::FindFigure(kFrontLoss);
   spec.frontSize = search::FindFigure(kFrontSize);
   spec.top = request.top;
   spec.nearMisses = request.explain ? request.top : 0;
@@ -350,6 +348,15 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
     spec.space.axes.push_back(std::move(axis));
   }
   plan.candidates = count;
+  // The physical loss needs a core and a material of the catalogue.
+  bool core = !request.parts.core.empty(), material = !request.parts.material.empty();
+  for (const search::Axis& a : spec.space.axes) {
+    core = core || a.part == search::Axis::Part::Core;
+    material = material || a.part == search::Axis::Part::Material;
+  }
+  const char* loss = core && material ? kPhysicalLoss : kPageLoss;
+  spec.frontLoss = search::FindFigure(loss);
+  spec.objective = ObjectiveOf(request.objective.empty() ? loss : request.objective, spec.maximise);
   return plan;
 }
 

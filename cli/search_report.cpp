@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -35,16 +36,6 @@ std::string Figure4(double v) {
   return std::string(buf, end);
 }
 
-// The objective of a design as the listing shows it: the box's text, or the
-// search's own figure.
-std::string ObjectiveText(const search::Figure& f, const ReportEntry& e) {
-  if (f.field) {
-    const std::string* text = e.design.text(*f.field);
-    return text ? std::string(WithoutLineEnd(*text)) : "-";
-  }
-  return e.objective ? Figure4(*e.objective) : "-";
-}
-
 std::string Optional(std::optional<double> v) { return v ? JsonNumber(*v) : "null"; }
 
 std::string RequestJson(const SearchRequest& r) {
@@ -72,18 +63,37 @@ ReportEntry EntryOf(const PlannedSearch& plan, search::Candidate c) {
   e.candidate = c;
   e.design = plan.spec.space.walk(c);
   e.labels = plan.spec.space.labels(c);
-  e.objective = plan.spec.objective.of(e.design);
+  if (e.design.reached[flyback::kPageCount - 1])
+    e.analysis = search::AnalysisOf(e.design, plan.spec.analysis);
+  e.objective = ValueOf(plan.spec.objective, e);
   return e;
 }
 
-bool OnFront(const SearchReport& r, const Design& d) {
+bool OnFront(const SearchReport& r, const ReportEntry& e) {
   const search::SearchSpec& spec = r.plan->spec;
-  if (!spec.frontLoss || !spec.frontSize || !search::Feasible(d)) return false;
-  const auto loss = spec.frontLoss->of(d), size = spec.frontSize->of(d);
+  if (!spec.frontLoss || !spec.frontSize || !Feasible(e)) return false;
+  const auto loss = ValueOf(*spec.frontLoss, e), size = ValueOf(*spec.frontSize, e);
   return loss && size && r.findings.front.holds(*loss, *size);
 }
 
+// A figure as the listing shows it: a box's text, else four digits.
+std::string Shown4(const search::Figure& f, const ReportEntry& e) {
+  if (f.field) {
+    const std::string* text = e.design.text(*f.field);
+    return text ? std::string(WithoutLineEnd(*text)) : "-";
+  }
+  const auto v = ValueOf(f, e);
+  return v ? Figure4(*v) : "-";
+}
+
 }  // namespace
+
+std::optional<double> ValueOf(const search::Figure& figure, const ReportEntry& e) {
+  const std::optional<double> v = figure.of(e.design, e.analysis ? &*e.analysis : nullptr);
+  return v && std::isfinite(*v) ? v : std::nullopt;
+}
+
+bool Feasible(const ReportEntry& e) { return e.analysis && search::Feasible(e.design, *e.analysis); }
 
 std::string Grouped(std::uint64_t n) {
   std::string digits = std::to_string(n), out;
@@ -105,7 +115,7 @@ SearchReport ReportOf(const PlannedSearch& plan, const search::Findings& finding
   for (const search::Scored& s : findings.best.ranked()) {
     ReportEntry e = EntryOf(plan, s.candidate);
     e.rank = ++rank;
-    e.pareto = OnFront(r, e.design);
+    e.pareto = OnFront(r, e);
     r.ranking.push_back(std::move(e));
   }
   for (const search::FrontPoint& p : findings.front.points()) {
@@ -156,24 +166,20 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> head = {"rank", "front", "candidate", objective};
   for (const search::Axis& a : plan.spec.space.axes) head.push_back(a.name);
+  const search::Figure& loss = *plan.spec.frontLoss;
   for (const search::Figure& own : OwnFigures()) {
     if (own.key != objective) head.push_back(own.key);
   }
-  if (objective != kFrontLoss) head.push_back(kFrontLoss);
+  if (objective != loss.key) head.push_back(loss.key);
   rows.push_back(head);
   for (const ReportEntry& e : r.ranking) {
     std::vector<std::string> row = {std::to_string(e.rank), e.pareto ? "*" : "", Grouped(e.candidate + 1),
-                                    ObjectiveText(plan.spec.objective, e)};
+                                    Shown4(plan.spec.objective, e)};
     for (const std::string& label : e.labels) row.push_back(Visible(label));
     for (const search::Figure& own : OwnFigures()) {
-      if (own.key == objective) continue;
-      const auto v = own.of(e.design);
-      row.push_back(v ? Figure4(*v) : "-");
+      if (own.key != objective) row.push_back(Shown4(own, e));
     }
-    if (objective != kFrontLoss) {
-      const std::string* loss = e.design.text(*flyback::FindByKey(kFrontLoss));
-      row.push_back(loss ? std::string(WithoutLineEnd(*loss)) : "-");
-    }
+    if (objective != loss.key) row.push_back(Shown4(loss, e));
     rows.push_back(row);
   }
   if (r.ranking.empty()) {
@@ -193,15 +199,14 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
       out << line << '\n';
     }
   }
-  out << "\nThe front of " << kFrontLoss << " against " << kFrontSize << ": ";
+  out << "\nThe front of " << loss.key << " against " << kFrontSize << ": ";
   if (r.front.empty()) {
     out << "none (no feasible candidate names a catalogue core)\n";
   } else {
     out << r.front.size() << (r.front.size() == 1 ? " design" : " designs") << " (* in the ranking)\n";
     for (const ReportEntry& e : r.front) {
-      const auto loss = plan.spec.frontLoss->of(e.design), size = plan.spec.frontSize->of(e.design);
-      out << "  candidate " << Grouped(e.candidate + 1) << ": " << kFrontLoss << ' ' << Optional(loss) << ", "
-          << kFrontSize << ' ' << (size ? Figure4(*size) : "-");
+      out << "  candidate " << Grouped(e.candidate + 1) << ": " << loss.key << ' ' << Shown4(loss, e) << ", "
+          << kFrontSize << ' ' << Shown4(*plan.spec.frontSize, e);
       if (e.rank) out << ", rank " << e.rank;
       out << '\n';
     }
@@ -220,7 +225,7 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
     if (r.near.empty()) out << "  none\n";
     for (const ReportEntry& e : r.near) {
       out << "  candidate " << Grouped(e.candidate + 1) << ": " << objective << ' '
-          << ObjectiveText(plan.spec.objective, e) << ";";
+          << Shown4(plan.spec.objective, e) << ";";
       for (std::size_t k = 0; k < e.labels.size(); ++k) {
         out << ' ' << plan.spec.space.axes[k].name << '=' << Visible(e.labels[k]);
       }
@@ -235,16 +240,19 @@ void WriteSearchCsv(std::ostream& out, const SearchReport& r) {
   for (const search::Axis& a : space.axes) head += ',' + CsvCell(std::string(kSweptColumn) + "_" + a.name);
   head += CsvKeyHeader();
   for (const search::Figure& own : OwnFigures()) head += ',' + own.key;
+  head += ",objective";
   out << head << '\n';
   for (const ReportEntry& e : r.ranking) {
     std::string row = std::to_string(e.rank) + (e.pareto ? ",1," : ",0,") + std::to_string(e.candidate + 1);
     for (const std::string& label : e.labels) row += ',' + CsvCell(label);
     row += CsvKeyCells(e.design);
     for (const search::Figure& own : OwnFigures()) {
-      const auto v = own.of(e.design);
+      const auto v = ValueOf(own, e);
       row += ',';
       if (v) row += JsonNumber(*v);
     }
+    row += ',';
+    if (e.objective) row += JsonNumber(*e.objective);
     out << row << '\n';
   }
 }
@@ -261,12 +269,27 @@ void WriteEntry(std::ostream& out, const SearchReport& r, const ReportEntry& e, 
   for (std::size_t k = 0; k < e.labels.size(); ++k) {
     out << (k ? ", " : "") << JsonString(plan.spec.space.axes[k].name) << ": " << JsonString(e.labels[k]);
   }
-  out << "},\n     \"feasible\": " << (search::Feasible(e.design) ? "true" : "false") << ", \"figures\": {";
+  out << "},\n     \"feasible\": " << (Feasible(e) ? "true" : "false") << ", \"figures\": {";
   for (std::size_t k = 0; k < OwnFigures().size(); ++k) {
     out << (k ? ", " : "") << JsonString(OwnFigures()[k].key) << ": "
-        << Optional(OwnFigures()[k].of(e.design));
+        << Optional(ValueOf(OwnFigures()[k], e));
   }
-  out << "},\n     \"messages\": [";
+  // Every number of the physical analysis, and the checks that failed.
+  out << "},\n     \"analysis\": {";
+  bool first = true;
+  for (const flyback::analysis::QuantityDesc& q : flyback::analysis::kQuantities) {
+    if (q.kind != flyback::analysis::Kind::Number && q.kind != flyback::analysis::Kind::Count) continue;
+    const bool known = e.analysis && e.analysis->available(q.id) && std::isfinite(e.analysis->value(q.id));
+    out << (first ? "" : ", ") << JsonString(q.key) << ": "
+        << (known ? JsonNumber(e.analysis->value(q.id)) : "null");
+    first = false;
+  }
+  out << "},\n     \"checks\": [";
+  if (e.analysis) {
+    const std::vector<std::string> failed = e.analysis->failedCheckTexts();
+    for (std::size_t k = 0; k < failed.size(); ++k) out << (k ? ", " : "") << JsonString(failed[k]);
+  }
+  out << "],\n     \"messages\": [";
   for (std::size_t k = 0; k < e.design.messages.size(); ++k)
     out << (k ? ", " : "") << JsonString(e.design.messages[k]);
   out << "], \"problems\": [";
@@ -303,13 +326,13 @@ void WriteSearchJson(std::ostream& out, const SearchReport& r) {
     WriteEntry(out, r, r.ranking[i], false);
   }
   out << (r.ranking.empty() ? "],\n" : "\n  ],\n");
-  out << "  \"front\": {\"loss\": " << JsonString(kFrontLoss) << ", \"size\": " << JsonString(kFrontSize)
-      << ", \"points\": [";
+  out << "  \"front\": {\"loss\": " << JsonString(plan.spec.frontLoss->key)
+      << ", \"size\": " << JsonString(kFrontSize) << ", \"points\": [";
   for (std::size_t i = 0; i < r.front.size(); ++i) {
     const ReportEntry& e = r.front[i];
     out << (i ? ",\n    " : "\n    ") << "{\"candidate\": " << e.candidate + 1
-        << ", \"loss\": " << Optional(plan.spec.frontLoss->of(e.design))
-        << ", \"size\": " << Optional(plan.spec.frontSize->of(e.design)) << ", \"rank\": " << e.rank
+        << ", \"loss\": " << Optional(ValueOf(*plan.spec.frontLoss, e))
+        << ", \"size\": " << Optional(ValueOf(*plan.spec.frontSize, e)) << ", \"rank\": " << e.rank
         << ", \"varied\": {";
     for (std::size_t k = 0; k < e.labels.size(); ++k) {
       out << (k ? ", " : "") << JsonString(plan.spec.space.axes[k].name) << ": " << JsonString(e.labels[k]);

@@ -15,12 +15,16 @@
 #include "cli/keys.h"
 #include "cli/sweep_plan.h"
 #include "search/search.h"
+#include "search/verdict.h"
 
 namespace corvane::cli {
 
-// The objective by default, and the front's two figures.
-inline constexpr const char* kDefaultObjective = "total_loss";
-inline constexpr const char* kFrontLoss = "total_loss";
+// The objective and the front's loss: the physical analysis's total loss
+// when every candidate names a catalogue core and a material (the analysis
+// needs both for the core loss), else page 4's total loss; the front's
+// size is the core's volume.
+inline constexpr const char* kPhysicalLoss = "p_total_phys";
+inline constexpr const char* kPageLoss = "total_loss";
 inline constexpr const char* kFrontSize = "core_volume";
 inline constexpr std::size_t kDefaultTop = 20;
 inline constexpr std::size_t kMostTop = 10'000;
@@ -35,7 +39,7 @@ struct SearchRequest {
   // Each option that adds an axis ("--vary", "--vary-list" or "--cores",
   // and its value), in order.
   std::vector<std::pair<std::string, std::string>> axes;
-  std::string objective = kDefaultObjective;  // a key, or -KEY to maximise
+  std::string objective;  // a key, or -KEY to maximise; empty for the default
   std::size_t top = kDefaultTop;
   bool explain = false;
 };
@@ -59,7 +63,8 @@ struct ReportEntry {
   std::optional<double> objective;
   std::string reason;  // why a near miss was rejected
   Design design;
-  std::vector<std::string> labels;  // each axis's value
+  std::optional<flyback::analysis::Analysis> analysis;  // of a design that reached page 4
+  std::vector<std::string> labels;                      // each axis's value
 };
 
 struct SearchReport {
@@ -73,13 +78,18 @@ struct SearchReport {
 };
 
 // The findings of `plan`'s block `shard` with their candidates walked again
-// (the plain walk, which gives the search's figures to the character).
+// (the plain walk, which gives the search's figures to the character) and
+// analysed.
 SearchReport ReportOf(const PlannedSearch& plan, const search::Findings& findings, std::uint64_t unranked,
                       const Shard& shard);
 
 void WriteSearchText(std::ostream& out, const SearchReport& report);
 void WriteSearchCsv(std::ostream& out, const SearchReport& report);
 void WriteSearchJson(std::ostream& out, const SearchReport& report);
+
+// A figure of an entry, from its design and its analysis.
+std::optional<double> ValueOf(const search::Figure& figure, const ReportEntry& entry);
+bool Feasible(const ReportEntry& entry);
 
 // The reasons that rejected the most candidates, one line each, at most
 // `lines` of them.

@@ -88,7 +88,12 @@ std::optional<double> CoreVolume(const ui::Design& d) {
 
 }  // namespace
 
-std::optional<double> Figure::of(const ui::Design& d) const {
+std::optional<double> Figure::of(const ui::Design& d, const flyback::analysis::Analysis* a) const {
+  if (quantity) {
+    if (!a || !a->available(*quantity)) return std::nullopt;
+    const double v = a->value(*quantity);
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+  }
   switch (own) {
     case Own::CopperMass:
       return CopperMass(d);
@@ -108,11 +113,29 @@ std::optional<double> Figure::of(const ui::Design& d) const {
 
 std::optional<Figure> FindFigure(std::string_view key) {
   for (const OwnFigure& o : kOwnFigures) {
-    if (key == o.key) return Figure{o.key, o.unit, o.id};
+    if (key == o.key) {
+      Figure fig;
+      fig.key = o.key;
+      fig.unit = o.unit;
+      fig.own = o.id;
+      return fig;
+    }
+  }
+  if (const auto* q = flyback::analysis::FindQuantity(key)) {
+    namespace fa = flyback::analysis;
+    if (q->kind != fa::Kind::Number && q->kind != fa::Kind::Count) return std::nullopt;
+    Figure fig;
+    fig.key = q->key;
+    fig.unit = q->unit;
+    fig.quantity = q->id;
+    return fig;
   }
   const flyback::FieldDesc* f = flyback::FindByKey(key);
   if (!f) return std::nullopt;
-  Figure fig{f->key, f->unit, Own::None, f};
+  Figure fig;
+  fig.key = f->key;
+  fig.unit = f->unit;
+  fig.field = f;
   if (!Place(*f, fig)) return std::nullopt;
   return fig;
 }

@@ -1,5 +1,7 @@
 // The figures of a walked candidate a search ranks it by: any box of the
-// four pages by its key, and the figures the search computes from a walk.
+// four pages by its key, any number of the physical analysis by its key
+// (p_total_phys, temp_rise, ...), and the figures the search computes from
+// a walk.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flyback/analysis.h"
 #include "flyback/fields.h"
 #include "wizard/walk.h"
 
@@ -41,16 +44,21 @@ struct Figure {
   const flyback::FieldDesc* field = nullptr;  // a box's, when not Own
   std::size_t page = 0;                       // the box's place in a Design
   std::size_t box = 0;
-  bool modeLabel = false;
+  // A number of the physical analysis, when the figure is one.
+  std::optional<flyback::analysis::Quantity> quantity;
 
-  // The figure of a walked design, or nothing where it has none (a page not
-  // reached, a text that is no number, no catalogue core).
-  std::optional<double> of(const ui::Design& design) const;
+  // The figure of a walked design and its analysis, or nothing where it has
+  // none (a page not reached, a text that is no number, no catalogue core,
+  // an analysis figure without the analysis or that it cannot give).
+  std::optional<double> of(const ui::Design& design,
+                           const flyback::analysis::Analysis* analysis = nullptr) const;
+  bool needsAnalysis() const { return quantity.has_value(); }
 };
 
-// The figure of a key: a box of the pages (inputs and results) or one of
-// the search's own; nothing for any other name and for page 4's conduction
-// mode, which is no number.
+// The figure of a key: a box of the pages (inputs and results), a number of
+// the analysis, or one of the search's own; nothing for any other name and
+// for what is no number (page 4's conduction mode, the analysis's mode and
+// the texts of its checks).
 std::optional<Figure> FindFigure(std::string_view key);
 
 // The number a box's text reads as: the strict conversion of the text

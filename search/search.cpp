@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flyback/messages.h"
 #include "search/point_runner.h"
 #include "search/verdict.h"
 
@@ -34,10 +35,11 @@ struct Thread {
   ui::PartChoice parts;
   std::vector<std::size_t> at;
   std::vector<std::size_t> last;
-  bool walkedOne = false;
-  // The last page (0-based) whose texts decided the last walked
-  // candidate's rejection, or -1.
-  int decidedBy = -1;
+  // Whether the rejection of the last candidate walked decides those that
+  // give the same texts to what decided it, the axes that give those texts,
+  // and the reason.
+  bool decided = false;
+  std::vector<char> decisive;
   std::string reason;
 };
 
@@ -60,9 +62,17 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
   Findings& f = out.findings;
   if (begin >= end) return out;
 
+  // Each axis's first page, and whether it reaches page 3's test of the
+  // primary winding's width.
   std::vector<int> pages;
-  for (const Axis& a : space.axes) pages.push_back(a.page());
+  std::vector<char> primaryAxes;
+  for (const Axis& a : space.axes) {
+    pages.push_back(a.page());
+    primaryAxes.push_back(std::any_of(a.fields.begin(), a.fields.end(),
+                                      [](const flyback::FieldDesc* f) { return ReachesPrimaryWidth(*f); }));
+  }
   const bool fronted = spec.frontLoss && spec.frontSize;
+  const bool analysed = spec.objective.needsAnalysis();
 
   const unsigned threads = std::max(1u, control.threads);
   std::vector<Slot> slots(std::min<std::uint64_t>(WindowFor(threads), end - begin));
@@ -74,12 +84,10 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     order.indices(position, t.at);
     slot.candidate = space.candidate(t.at);
     slot.walked = slot.feasible = slot.ranked = slot.onFront = slot.near = false;
-    if (spec.prune && t.walkedOne && t.decidedBy >= 0) {
-      int firstChanged = kAfterPages + 1;
-      for (std::size_t k = 0; k < t.at.size(); ++k) {
-        if (t.at[k] != t.last[k]) firstChanged = std::min(firstChanged, pages[k]);
-      }
-      if (t.decidedBy < firstChanged) {
+    if (spec.prune && t.decided) {
+      bool same = true;
+      for (std::size_t k = 0; k < t.at.size() && same; ++k) same = !t.decisive[k] || t.at[k] == t.last[k];
+      if (same) {
         slot.reason = t.reason;
         return;
       }
@@ -88,19 +96,32 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     const ui::Design& d = t.walker.run(t.parts, t.settings);
     walked.fetch_add(1, std::memory_order_relaxed);
     slot.walked = true;
-    t.walkedOne = true;
     t.last = t.at;
-    t.decidedBy = -1;
-    const std::optional<double> objective = Finite(spec.objective.of(d));
+    t.decided = false;
+    t.decisive.resize(t.at.size());
+    // The analysis of a design the pages passed, and of one they refused
+    // after page 2 when the objective is the analysis's (a near miss).
+    const bool pagesPass = PagesPass(d);
+    std::optional<flyback::analysis::Analysis> analysis;
+    if (pagesPass || (analysed && d.reached[flyback::kPageCount - 1])) {
+      analysis.emplace(AnalysisOf(d, spec.analysis));
+    }
+    const flyback::analysis::Analysis* a = analysis ? &*analysis : nullptr;
+    const std::optional<double> objective = Finite(spec.objective.of(d, a));
     if (objective) {
       slot.scored.candidate = slot.candidate;
       slot.scored.key = spec.maximise ? -*objective : *objective;
     }
-    if (Feasible(d)) {
+    if (pagesPass && a->failedChecks() > 0) {
+      slot.reason = CheckReason(*a);
+      slot.near = objective.has_value();
+      return;
+    }
+    if (pagesPass) {
       slot.feasible = true;
       slot.ranked = objective.has_value();
       if (fronted) {
-        const auto loss = Finite(spec.frontLoss->of(d)), size = Finite(spec.frontSize->of(d));
+        const auto loss = Finite(spec.frontLoss->of(d, a)), size = Finite(spec.frontSize->of(d, a));
         if (loss && size) {
           slot.onFront = true;
           slot.scored.loss = *loss;
@@ -111,22 +132,24 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
       return;
     }
     Fault fault = FirstFault(d, t.walker);
+    // What decides the rejection of the candidates after it that give the
+    // same texts to what decided it: a fault of page 1 or 2 (those pages'
+    // texts), a gate of page 3 that refused (the texts of pages 1 to 3), or
+    // page 3's primary winding wider than the bobbin (the texts of pages 1
+    // and 2 and those of page 3 its width depends on).
+    const bool marked = fault.page >= 0 && t.walker.atNext(static_cast<std::size_t>(fault.page)).has_value();
+    const bool stoppedHere = marked && fault.page + 1 < kAfterPages && !d.reached[fault.page + 1];
+    if (marked && (fault.page <= 1 || (fault.page == 2 && stoppedHere))) {
+      const bool primaryWidth = fault.page == 2 && fault.gateMessage == flyback::messages::kPrimaryTooWide;
+      for (std::size_t k = 0; k < pages.size(); ++k) {
+        t.decisive[k] =
+            pages[k] < fault.page || (pages[k] == fault.page && (!primaryWidth || primaryAxes[k]));
+      }
+      t.decided = true;
+      t.reason = fault.reason;
+    }
     slot.reason = std::move(fault.reason);
     slot.near = objective && fault.page >= 2;
-    // What decides the rejection of the candidates after it that give the
-    // same texts to the pages up to the fault's.
-    const std::size_t lastReached = [&] {
-      std::size_t r = 0;
-      for (std::size_t p = 0; p < d.reached.size(); ++p) {
-        if (d.reached[p]) r = p;
-      }
-      return r;
-    }();
-    const bool marked = fault.page >= 0 && t.walker.atNext(static_cast<std::size_t>(fault.page)).has_value();
-    if (marked && (fault.page <= 1 || (d.stopped && static_cast<std::size_t>(fault.page) == lastReached))) {
-      t.decidedBy = fault.page;
-      t.reason = slot.reason;
-    }
   };
 
   auto lastProgress = started;

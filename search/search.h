@@ -21,6 +21,7 @@
 #include "search/figures.h"
 #include "search/ranking.h"
 #include "search/space.h"
+#include "wizard/design_analysis.h"
 
 namespace corvane::search {
 
@@ -31,6 +32,9 @@ struct SearchSpec {
   // The front's two figures, both the lower the better.
   std::optional<Figure> frontLoss;
   std::optional<Figure> frontSize;
+  // The settings of the physical analysis (its core and material are the
+  // candidate's own).
+  ui::AnalysisChoice analysis;
   std::size_t top = 20;
   std::size_t nearMisses = 0;
   // Skip the walks whose outcome a walk before them decided: see Search.
@@ -69,21 +73,29 @@ struct SearchOutcome {
 };
 
 // Walks the candidates of `spec`'s block in the walk order on
-// `control.threads` threads. A feasible candidate with a value of the
-// objective is ranked by it; with both front figures it is offered to the
-// front. A rejected candidate is counted under the reason of its first
-// fault (FirstFault); one whose pages 1 and 2 passed and that has a value
+// `control.threads` threads, and analyses those the pages passed (and,
+// for an objective of the analysis, those that reached page 4). A feasible
+// candidate (Feasible) with a value of the objective is ranked by it; with
+// both front figures it is offered to the front. A rejected candidate is
+// counted under the reason of its first fault (FirstFault), or of its
+// first failed check; one whose pages 1 and 2 passed and that has a value
 // of the objective is a near miss.
 //
 // With `prune`, a thread does not walk a candidate whose outcome the last
-// candidate it walked decided: that one's first fault was on page 1 or 2,
-// or its walk stopped at the gate of page 1, 2 or 3, and this one gives
-// those pages the same texts. A page's messages, problems and gate depend
-// only on the texts given to it and to the pages before it, so the skipped
-// candidate has the same first fault; it is counted under the same reason,
-// and it could be neither ranked nor a near miss. The findings are the same
-// as without pruning (a differential test holds them so); only `walked`
-// differs.
+// candidate it walked decided, when that one was rejected
+//   - by a fault of page 1 or 2 (a message, a problem, a gate), and this one
+//     gives pages 1 and 2 the same texts: a page's messages, problems and
+//     gate depend only on the texts given to it and to the pages before it;
+//   - by page 3's gate, and this one gives pages 1 to 3 the same texts;
+//   - by page 3's gate finding the primary winding wider than the bobbin
+//     (the first of its fit tests), and this one gives pages 1 and 2 and the
+//     inputs of page 3 that width depends on the same texts
+//     (ReachesPrimaryWidth): the same test refuses it.
+// The skipped candidate has the same first fault (FirstFault: a gate that
+// refused decides its page); it is counted under the same reason, and it
+// could be neither ranked nor a near miss (a near miss passed pages 1 and 2
+// and reached page 4). The findings are the same as without pruning (a
+// differential test holds them so); only `walked` differs.
 SearchOutcome Search(const SearchSpec& spec, const SearchControl& control);
 
 }  // namespace corvane::search

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/numeric_text.h"
+#include "search/verdict.h"
 #include "wizard/parts.h"
 
 namespace corvane::search {
@@ -157,8 +158,17 @@ std::vector<std::string> Space::labels(Candidate c) const {
 
 WalkOrder::WalkOrder(const Space& space) : space_(&space) {
   for (std::size_t k = 0; k < space.axes.size(); ++k) order_.push_back(k);
+  // By first page, and within page 3 the axes that reach the primary
+  // winding's width before the others, so that a primary too wide for the
+  // bobbin decides the secondaries after it.
+  auto rank = [&](std::size_t k) {
+    const Axis& a = space.axes[k];
+    const bool primary = std::any_of(a.fields.begin(), a.fields.end(),
+                                     [](const flyback::FieldDesc* f) { return ReachesPrimaryWidth(*f); });
+    return 2 * a.page() + (primary ? 0 : 1);
+  };
   std::stable_sort(order_.begin(), order_.end(),
-                   [&](std::size_t a, std::size_t b) { return space.axes[a].page() < space.axes[b].page(); });
+                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
 }
 
 void WalkOrder::indices(std::uint64_t p, std::vector<std::size_t>& at) const {

@@ -83,8 +83,9 @@ struct Space {
 // The order the search walks a space in: the axes stably ordered by the
 // first page they reach, earlier pages outermost, so that consecutive
 // candidates share their first pages and a walker goes back to them
-// instead of walking them again. Position p of the walk is a point of that
-// product, the walk's last axis fastest.
+// instead of walking them again; within page 3 the axes that reach the
+// primary winding's width (ReachesPrimaryWidth) first. Position p of the
+// walk is a point of that product, the walk's last axis fastest.
 class WalkOrder {
  public:
   explicit WalkOrder(const Space& space);

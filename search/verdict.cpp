@@ -3,12 +3,49 @@
 #include <array>
 
 #include "flyback/messages.h"
+#include "flyback/winding_fields.h"
+#include "wizard/parts.h"
 
 namespace corvane::search {
 
 namespace msg = flyback::messages;
 
-bool Feasible(const ui::Design& design) { return design.complete() && design.messages.empty(); }
+bool PagesPass(const ui::Design& design) { return design.complete() && design.messages.empty(); }
+
+bool Feasible(const ui::Design& design, const flyback::analysis::Analysis& analysis) {
+  return PagesPass(design) && analysis.failedChecks() == 0;
+}
+
+bool Feasible(const ui::Design& design) { return PagesPass(design) && Feasible(design, AnalysisOf(design)); }
+
+flyback::analysis::Analysis AnalysisOf(const ui::Design& design, const ui::AnalysisChoice& settings) {
+  // The parts of consecutive designs are mostly the same: the last ones
+  // looked up are kept per thread.
+  thread_local std::string coreName, materialName;
+  thread_local const catalogue::Shape* core = nullptr;
+  thread_local const catalogue::Material* material = nullptr;
+  if (design.parts.core != coreName) {
+    coreName = design.parts.core;
+    core = coreName.empty() ? nullptr : ui::LookUpCore(coreName).shape;
+  }
+  if (design.parts.material != materialName) {
+    materialName = design.parts.material;
+    material = materialName.empty() ? nullptr : ui::LookUpMaterial(materialName).material;
+  }
+  ui::AnalysisChoice choice = settings;
+  choice.core = core;
+  choice.material = material;
+  return ui::AnalyseDesign(design, choice);
+}
+
+std::string CheckReason(const flyback::analysis::Analysis& a) {
+  namespace fa = flyback::analysis;
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    if (a.check(c.id).verdict != fa::Verdict::Failed) continue;
+    return std::string("analysis: ") + c.title + " over its limit, " + c.limit + " (check " + c.key + ")";
+  }
+  return {};
+}
 
 namespace {
 
@@ -100,6 +137,23 @@ std::string MessageReason(int page, std::string_view message) {
   return PageOf(page) + "\"" + WithoutNumbers(message) + "\"";
 }
 
+bool ReachesPrimaryWidth(const flyback::FieldDesc& field) {
+  namespace fw = flyback::winding;
+  if (field.page != flyback::Page::Winding) return field.page < flyback::Page::Winding;
+  switch (static_cast<fw::Field>(field.id)) {
+    case fw::Field::PriGauge:
+    case fw::Field::PriLayers:
+    case fw::Field::PriParallel:
+    case fw::Field::PriTurns:
+    case fw::Field::BobbinWidth:
+    case fw::Field::BobbinDepth:
+    case fw::Field::MeanTurnLength:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string ProblemReason(int page, std::string_view problem) {
   return PageOf(page) + WithoutQuotedTexts(problem);
 }
@@ -114,22 +168,23 @@ Fault FirstFault(const ui::Design& d, const ui::Walker& walker) {
     // page, a walk that broke off before the Next).
     const std::size_t m = mark ? mark->messages : d.messages.size();
     const std::size_t q = mark ? mark->problems : d.problems.size();
-    if (m > messages && messages < d.messages.size()) return {p, MessageReason(p, d.messages[messages])};
-    if (q > problems && problems < d.problems.size()) return {p, ProblemReason(p, d.problems[problems])};
-    // A gate that refused: the message its Next showed (the fit test's),
-    // else its own problem.
+    // A gate that refused decides: the message its Next showed (the fit
+    // test's), else its own problem; then the page's first message, else
+    // its first problem.
     const bool stoppedHere = mark && !d.reached[static_cast<std::size_t>(p) + 1];
-    if (stoppedHere && m < d.messages.size()) return {p, MessageReason(p, d.messages[m])};
-    if (stoppedHere && q < d.problems.size()) return {p, ProblemReason(p, d.problems[q])};
+    if (stoppedHere && m < d.messages.size()) return {p, MessageReason(p, d.messages[m]), d.messages[m]};
+    if (stoppedHere && q < d.problems.size()) return {p, ProblemReason(p, d.problems[q]), {}};
+    if (m > messages && messages < d.messages.size()) return {p, MessageReason(p, d.messages[messages]), {}};
+    if (q > problems && problems < d.problems.size()) return {p, ProblemReason(p, d.problems[problems]), {}};
     if (!mark) break;
     messages = m;
     problems = q;
   }
-  if (Feasible(d)) return {};
+  if (PagesPass(d)) return {};
   // Nothing counted at a page: a fault after the last mark.
-  if (messages < d.messages.size()) return {kPages - 1, MessageReason(kPages - 1, d.messages[messages])};
-  if (problems < d.problems.size()) return {kPages - 1, ProblemReason(kPages - 1, d.problems[problems])};
-  return {kPages - 1, PageOf(kPages - 1) + "the walk did not reach page 4"};
+  if (messages < d.messages.size()) return {kPages - 1, MessageReason(kPages - 1, d.messages[messages]), {}};
+  if (problems < d.problems.size()) return {kPages - 1, ProblemReason(kPages - 1, d.problems[problems]), {}};
+  return {kPages - 1, PageOf(kPages - 1) + "the walk did not reach page 4", {}};
 }
 
 }  // namespace corvane::search

@@ -10,6 +10,7 @@
 
 #include "cli/formats.h"
 #include "cli/keys.h"
+#include "search/verdict.h"
 
 namespace corvane::cli {
 namespace {
@@ -44,9 +45,11 @@ std::string ReferenceRow(const std::string& value, const Design& design, Columns
     out += ',';
     if (const std::string* text = design.text(*k)) out += CsvCell(*text);
   }
-  // A design is feasible when complete and without messages.
-  return out + ',' + CsvCell(JoinedMessages(design)) + ',' +
-         (design.complete() && design.messages.empty() ? "1" : "0") + '\n';
+  // A design is feasible when complete, without messages, and no check of
+  // its physical analysis fails.
+  const bool feasible =
+      design.complete() && design.messages.empty() && search::AnalysisOf(design).failedChecks() == 0;
+  return out + ',' + CsvCell(JoinedMessages(design)) + ',' + (feasible ? "1" : "0") + '\n';
 }
 
 // Pieces a random text is made of: numbers, signs, formula starts, line

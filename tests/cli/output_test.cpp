@@ -585,7 +585,8 @@ TEST_F(OutputFiles, TheCsvHasOneRecordPerLineNamedByKey) {
   EXPECT_EQ(records[1][column("bw")], "7.8");  // the box holds "7.8\r\n"
   EXPECT_EQ(records[1][column("mode")], "CCM");
   EXPECT_EQ(records[1][column("total_loss")], corvane::testing::TypicalTextOf("total_loss"));
-  EXPECT_EQ(records[1][column("feasible")], "1");
+  // The typical design runs its windings above 6 A/mm2.
+  EXPECT_EQ(records[1][column("feasible")], "0");
 }
 
 TEST_F(OutputFiles, TheCsvNeverHandsASpreadsheetAFormula) {

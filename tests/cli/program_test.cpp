@@ -436,17 +436,21 @@ TEST(Program, ShowsASearchsProgressOnATerminalOnly) {
   ended = true;
   reader.join();
   close(master);
-  EXPECT_EQ(exit, 0);
+  // The typical design's windings fail the analysis's current density: no
+  // candidate is feasible, which standard error says after the progress.
+  EXPECT_EQ(exit, 1);
   EXPECT_NE(shown.find(" of 100,001 candidates ("), std::string::npos) << shown;
   EXPECT_NE(shown.find(" feasible, "), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r"), std::string::npos);
   EXPECT_NE(shown.find("corvane-cli: searched 100,001 candidates in "), std::string::npos) << shown;
   const std::string out = Slurp(io.file("out"));
   const Result plain = Cli(search);
-  EXPECT_EQ(plain.exit, 0);
+  EXPECT_EQ(plain.exit, 1);
   EXPECT_EQ(out, plain.out);
-  // Not on a terminal: nothing on standard error.
-  EXPECT_EQ(plain.err, "");
+  // Not on a terminal: no progress on standard error, only the verdict.
+  EXPECT_EQ(plain.err.find("candidates ("), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("searched"), std::string::npos) << plain.err;
+  EXPECT_NE(shown.find(plain.err.substr(0, plain.err.find('\n'))), std::string::npos);
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ def check_against_csv(records, csv_text, varied):
             assert same(r[key], math.nan if expected is None else expected), (i, key)
         assert cell(" | ".join(r["messages"])) == row[-2]
         assert r["complete"] == (not r["problems"] and r["total_loss_text"] is not None)
-        assert row[-1] == ("1" if r["complete"] and not r["messages"] else "0")
+        # Feasible: complete, no message, and no failed check of the analysis.
+        assert row[-1] in ("0", "1")
+        assert row[-1] == "0" or (r["complete"] and not r["messages"])
 
 
 def sweep_both(vary, cli_args, **keys):

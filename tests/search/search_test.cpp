@@ -33,7 +33,7 @@ const std::vector<Pool>& Pools() {
       {"vac_critical", {"100", "140", "180", "300"}},
       {"pri_awg", {"24", "26", "28", "30", "32", "34"}},
       {"sec_awg", {"20", "22", "24", "26", "29", "30", "33"}},
-      {"pri_layers", {"1", "2", "3", "4"}},
+      {"pri_layers", {"1", "1", "2", "3", "4"}},
       {"sec_layers", {"1", "2", "3"}},
       {"pri_parallel", {"1", "2", "3"}},
       {"sec_parallel", {"1", "2", "4"}},
@@ -65,9 +65,35 @@ Space RandomSpace(std::mt19937& rng) {
     count *= values.size();
     space.axes.push_back(ListAxis(Key(pool.key), values));
   }
-  // Now and then a shared text too.
+  // Now and then catalogue cores and materials, a shared text.
+  if (rng() % 3 == 0 && count <= 100) {
+    std::vector<std::string> cores = {"PQ 26/25", "PQ 32/30", "ETD 34/17/11", "E 25/13/7"};
+    std::shuffle(cores.begin(), cores.end(), rng);
+    cores.resize(1 + rng() % 2);
+    space.axes.insert(space.axes.begin() + static_cast<std::ptrdiff_t>(rng() % (space.axes.size() + 1)),
+                      CoreAxis(cores));
+    if (rng() % 2) {
+      space.axes.push_back(MaterialAxis(rng() % 2 ? std::vector<std::string>{"N87", "3C95"}
+                                                  : std::vector<std::string>{"N97"}));
+    } else {
+      space.parts.material = "N87";
+    }
+  }
   if (rng() % 3 == 0) space.settings.push_back({&Key("rds_on"), rng() % 2 ? "0.8" : "2"});
+  // A flux density the surge load does not saturate, unless varied.
+  if (std::none_of(space.axes.begin(), space.axes.end(), [](const Axis& a) { return a.name == "bmax"; })) {
+    space.settings.push_back({&Key("bmax"), "0.27"});
+  }
   return space;
+}
+
+bool NamesParts(const Space& space) {
+  bool core = false, material = !space.parts.material.empty();
+  for (const Axis& a : space.axes) {
+    core = core || a.part == Axis::Part::Core;
+    material = material || a.part == Axis::Part::Material;
+  }
+  return core && material;
 }
 
 SearchControl Threads(unsigned n, const std::atomic<bool>* cancel = nullptr) {
@@ -77,13 +103,20 @@ SearchControl Threads(unsigned n, const std::atomic<bool>* cancel = nullptr) {
   return c;
 }
 
-SearchSpec SpecOf(Space space, std::size_t top, const char* objective = "total_loss", bool maximise = false) {
+// The analysis's limits are those of its settings; a current density of
+// 6 A/mm2 rejects nearly every design of these spaces (the typical design
+// runs its secondary at 51 A/mm2), so most rounds allow more.
+SearchSpec SpecOf(Space space, std::size_t top, const char* objective = "total_loss", bool maximise = false,
+                  const char* densityLimit = "80") {
   SearchSpec spec;
+  spec.analysis.set("j_limit", densityLimit);
+  const bool parts = NamesParts(space);
+  if (parts && std::string(objective) == "total_loss") objective = "p_total_phys";
   spec.space = std::move(space);
   spec.objective = *FindFigure(objective);
   spec.maximise = maximise;
-  spec.frontLoss = *FindFigure("total_loss");
-  spec.frontSize = *FindFigure("copper_mass");
+  spec.frontLoss = *FindFigure(parts ? "p_total_phys" : "total_loss");
+  spec.frontSize = *FindFigure(parts ? "core_volume" : "copper_mass");
   spec.top = top;
   spec.nearMisses = top;
   return spec;
@@ -127,10 +160,11 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
 TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
   std::mt19937 rng(2027);
   std::size_t withFeasible = 0, withFront = 0;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 240; ++round) {
     const std::size_t top = 1 + rng() % 8;
     const bool maximise = round % 5 == 4;
-    SearchSpec spec = SpecOf(RandomSpace(rng), top, maximise ? "copper_mass" : "total_loss", maximise);
+    SearchSpec spec = SpecOf(RandomSpace(rng), top, maximise ? "copper_mass" : "total_loss", maximise,
+                             round % 7 == 6 ? "6" : "80");
     const SearchOutcome found = Search(spec, Threads(1 + static_cast<unsigned>(rng() % 4)));
 
     std::vector<Scored> ranked;
@@ -139,11 +173,13 @@ TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
     for (Candidate c = 0; c < spec.space.count(); ++c) {
       const ui::Design d = spec.space.walk(c);
       if (!d.complete() || !d.messages.empty()) continue;
+      const flyback::analysis::Analysis a = AnalysisOf(d, spec.analysis);
+      if (a.failedChecks() > 0) continue;
       ++feasible;
-      const auto value = spec.objective.of(d);
+      const auto value = spec.objective.of(d, &a);
       ASSERT_TRUE(value) << "a feasible design without " << spec.objective.key;
       ranked.push_back({c, maximise ? -*value : *value});
-      front.offer(*spec.frontLoss->of(d), *spec.frontSize->of(d), c);
+      front.offer(*spec.frontLoss->of(d, &a), *spec.frontSize->of(d, &a), c);
     }
     std::sort(ranked.begin(), ranked.end(), RanksBefore);
     ranked.resize(std::min(ranked.size(), top));
@@ -160,8 +196,8 @@ TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
     withFront += front.points().size() > 1;
   }
   // The rounds hold something to find.
-  EXPECT_GT(withFeasible, 30u);
-  EXPECT_GT(withFront, 10u);
+  EXPECT_GT(withFeasible, 30u) << withFeasible;
+  EXPECT_GT(withFront, 10u) << withFront;
 }
 
 // Pruning skips walks, never changes what is found; nor do the threads or
@@ -177,14 +213,23 @@ TEST(Search, PrunedThreadedAndBlockedSearchesFindWhatTheExhaustiveOneFinds) {
     for (auto& [key, values] : axes) space.axes.push_back(ListAxis(Key(key), values));
     return space;
   };
+  // And a primary too wide for the bobbin before secondaries whose gauge
+  // the page replaces, whose winding does not fit either, or that cannot be
+  // calculated.
   const std::vector<Space> fixedSpaces = {
       fixed({{"vac", {"88", "230"}}, {"sec_awg", {"29", "33"}}, {"n", {"3", "9"}}}),
       fixed({{"h", {"0.5", "3.6"}}, {"vac", {"88", "115", "230"}}, {"pri_awg", {"28", "30"}}}),
       fixed({{"sec_awg", {"33", "30"}}, {"vac", {"88", "100", "115", "230"}}}),
+      fixed({{"pri_layers", {"1", "3"}},
+             {"sec_awg", {"20", "29", "33"}},
+             {"sec_layers", {"1", "3", "6"}},
+             {"sec_parallel", {"1", "5"}},
+             {"ns", {"10", "0"}}}),
   };
   for (int round = 0; round < 150; ++round) {
-    SearchSpec spec =
-        SpecOf(round < 3 ? fixedSpaces[round] : RandomSpace(rng), round < 3 ? 20 : 1 + rng() % 6);
+    const std::size_t r = static_cast<std::size_t>(round);
+    const bool isFixed = r < fixedSpaces.size();
+    SearchSpec spec = SpecOf(isFixed ? fixedSpaces[r] : RandomSpace(rng), isFixed ? 20 : 1 + rng() % 6);
     spec.prune = false;
     const SearchOutcome exhaustive = Search(spec, Threads(1));
     const Seen expected = SeenOf(exhaustive);
@@ -238,7 +283,7 @@ TEST(Search, CountsACandidateUnderTheFirstFaultOfTheEarliestPage) {
       const Fault f = FirstFault(d, walker);
       EXPECT_EQ(f.page, c.page) << c.reason;
       EXPECT_TRUE(f.reason.starts_with(c.reason)) << f.reason;
-      EXPECT_EQ(Feasible(d), c.page < 0) << c.reason;
+      EXPECT_EQ(PagesPass(d), c.page < 0) << c.reason;
     }
   }
 }
