@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -46,13 +47,14 @@ BENCHMARK(Walker)->Unit(benchmark::kMicrosecond);
 
 void WalkerWithCsvRow(benchmark::State& state) {
   corvane::ui::Walker walker;
-  std::ostringstream row;
+  cli::CsvRowWriter writer(cli::Columns::Keys);
+  std::string row;
   std::int64_t i = 0;
   for (auto _ : state) {
     const auto point = VacPoint(i++);
     const auto& design = walker.run(point);
-    row.str(std::string());
-    cli::WriteCsvRow(row, point[0].text, design);
+    row.clear();
+    writer.append(row, point[0].text, design);
     benchmark::DoNotOptimize(row);
   }
   state.SetItemsProcessed(state.iterations());
@@ -93,8 +95,11 @@ void Sweep(benchmark::State& state) {
     std::size_t bytes = 0;
     cli::RunGridRows(
         grid, 0, grid.count, {}, threads, false,
-        [](std::ostream& out, const std::vector<std::string>& values, const cli::Design& d) {
-          cli::WriteCsvRow(out, values.back(), d);
+        []() -> cli::RowWriter {
+          return [writer = std::make_shared<cli::CsvRowWriter>(cli::Columns::Keys)](
+                     std::string& out, const std::vector<std::string>& values, const cli::Design& d) {
+            writer->append(out, values.back(), d);
+          };
         },
         [&](std::size_t, const cli::PointRow& p) { bytes += p.row.size(); });
     benchmark::DoNotOptimize(bytes);

@@ -448,30 +448,93 @@ void AppendKeyCells(std::string& out, const Design& design) {
 
 }  // namespace
 
+namespace {
+
+// The keys of each page, [first, last) in AllKeys(), which lists them page
+// by page; none when some key stood apart from its page's others.
+struct KeyRange {
+  std::size_t first = 0, last = 0;
+};
+const std::optional<std::array<KeyRange, flyback::kPageCount>>& PageKeys() {
+  static const auto ranges = []() -> std::optional<std::array<KeyRange, flyback::kPageCount>> {
+    std::array<KeyRange, flyback::kPageCount> r{};
+    const auto& keys = AllKeys();
+    std::size_t k = 0;
+    for (std::size_t p = 0; p < flyback::kPageCount; ++p) {
+      r[p].first = k;
+      while (k < keys.size() && static_cast<std::size_t>(keys[k]->page) == p) ++k;
+      r[p].last = k;
+    }
+    if (k != keys.size()) return std::nullopt;
+    return r;
+  }();
+  return ranges;
+}
+
+}  // namespace
+
+void CsvRowWriter::appendPage(std::string& out, std::size_t p, const Design& design) const {
+  if (columns_ == Columns::Exact) {
+    const std::size_t n = PageBoxes()[p].size();
+    for (std::size_t i = 0; i < n; ++i) {
+      out += ',';
+      if (design.reached[p]) AppendCsvField(out, design.texts[p][i]);
+    }
+    if (kPages[p] == WindowId::Loss) {
+      out += ',';
+      if (design.reached[p]) AppendCsvField(out, design.mode);
+    }
+    return;
+  }
+  const KeyRange keys = (*PageKeys())[p];
+  for (std::size_t k = keys.first; k < keys.last; ++k) {
+    out += ',';
+    if (const std::string* text = KeyText(design, k)) AppendCsvCell(out, *text);
+  }
+}
+
+void CsvRowWriter::append(std::string& out, std::string_view value, const Design& design) {
+  if (columns_ == Columns::Exact) {
+    AppendCsvField(out, value);
+  } else {
+    AppendCsvCell(out, value);
+  }
+  if (columns_ == Columns::Keys && !PageKeys()) {
+    // Keys out of their pages' order: every cell in turn.
+    const std::size_t keys = AllKeys().size();
+    for (std::size_t k = 0; k < keys; ++k) {
+      out += ',';
+      if (const std::string* text = KeyText(design, k)) AppendCsvCell(out, *text);
+    }
+  } else {
+    for (std::size_t p = 0; p < flyback::kPageCount; ++p) {
+      const std::uint64_t stamp = design.pageStamps[p];
+      if (stamp == 0 || stamp != stamps_[p]) {
+        cells_[p].clear();
+        appendPage(cells_[p], p, design);
+        stamps_[p] = stamp;
+      }
+      out += cells_[p];
+    }
+  }
+  out += ',';
+  if (columns_ == Columns::Exact) {
+    AppendCsvField(out, JoinedMessages(design));
+  } else {
+    if (design.messages.size() == 1) {
+      AppendCsvCell(out, design.messages[0]);
+    } else if (!design.messages.empty()) {
+      AppendCsvCell(out, JoinedMessages(design));
+    }
+    out += search::Feasible(design) ? ",1" : ",0";
+  }
+  out += '\n';
+}
+
 std::string CsvRow(const std::string& value, const Design& design, Columns columns) {
   std::string out;
   out.reserve(512);  // a default design's row is about 450 characters
-  if (columns == Columns::Exact) {
-    AppendCsvField(out, value);
-    for (std::size_t p = 0; p < kPages.size(); ++p) {
-      const std::size_t n = PageBoxes()[p].size();
-      for (std::size_t i = 0; i < n; ++i) {
-        out += ',';
-        if (design.reached[p]) AppendCsvField(out, design.texts[p][i]);
-      }
-      if (kPages[p] == WindowId::Loss) {
-        out += ',';
-        if (design.reached[p]) AppendCsvField(out, design.mode);
-      }
-    }
-    out += ',';
-    AppendCsvField(out, JoinedMessages(design));
-    out += '\n';
-    return out;
-  }
-  AppendCsvCell(out, value);
-  AppendKeyCells(out, design);
-  out += '\n';
+  CsvRowWriter(columns).append(out, value, design);
   return out;
 }
 

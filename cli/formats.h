@@ -1,6 +1,8 @@
 // The outputs of walks: JSON, a readable report, the key tables and CSV rows.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -64,6 +66,23 @@ std::string CsvHeader(const Key& key, Columns columns, std::string_view swept);
 // The same for the swept key or part `name`.
 std::string CsvHeader(std::string_view name, Columns columns, std::string_view swept);
 std::string CsvRow(const std::string& value, const Design& design, Columns columns);
+// The same row appended to `out`, by a writer that keeps each page's cells
+// while the page's number stays (Design::pageStamps): a sweep of a later
+// page's key formats only the pages its points walk. One writer serves one
+// thread.
+class CsvRowWriter {
+ public:
+  explicit CsvRowWriter(Columns columns) : columns_(columns) {}
+  void append(std::string& out, std::string_view value, const Design& design);
+
+ private:
+  // The cells of page p, each after its comma.
+  void appendPage(std::string& out, std::size_t p, const Design& design) const;
+
+  Columns columns_;
+  std::array<std::uint64_t, flyback::kPageCount> stamps_{};
+  std::array<std::string, flyback::kPageCount> cells_;
+};
 // The key columns of Columns::Keys, each after a comma: every key, the
 // messages and "feasible"; and a design's cells in them.
 inline constexpr const char* kFeasibleColumn = "feasible";

@@ -1,100 +1,136 @@
 #include "cli/sweep.h"
 
 #include <algorithm>
-#include <ostream>
-#include <streambuf>
+#include <memory>
 
 namespace corvane::cli {
 
+std::size_t RowWindowFor(unsigned threads) {
+  return std::min<std::size_t>(std::size_t{std::max(1u, threads)} * 1024, 16'384);
+}
+
 namespace {
 
-// An output stream that appends to a string it is pointed at.
-class AppendingBuffer : public std::streambuf {
- public:
-  void target(std::string* s) { s_ = s; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) s_->push_back(traits_type::to_char_type(c));
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* p, std::streamsize n) override {
-    s_->append(p, static_cast<std::size_t>(n));
-    return n;
-  }
-
- private:
-  std::string* s_ = nullptr;
+// What a point leaves in its slot besides its row, which stands in the
+// buffer of its chunk and ends at `end`.
+struct RowSlot {
+  std::size_t end = 0;
+  bool complete = false;
+  std::vector<std::string> problems, messages;
 };
 
-struct RowSlot {
-  PointRow point;
-  AppendingBuffer buffer;
-  std::ostream out{&buffer};
+// One thread of a run of rows: its walker, the texts of its last point and
+// its row writer.
+struct RowThread {
+  ui::Walker walker;
+  std::vector<Setting> point;
+  std::vector<std::size_t> at;      // the index into each range
+  std::vector<std::string> values;  // the varied keys' texts
+  RowWriter write;
 };
 
 }  // namespace
 
 void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
                  const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
-                 const RowWriter& writeRow, const RowSink& sink) {
-  const std::size_t window = WindowFor(threads);
-  std::vector<RowSlot> slots(std::min(window, end > begin ? end - begin : 0));
-  if (slots.empty()) return;
+                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink) {
+  if (begin >= end) return;
+  const std::size_t window = std::min(RowWindowFor(threads), end - begin);
+  std::vector<RowSlot> slots(window);
+  // The rows of the chunk whose first slot is s, one after the other.
+  std::vector<std::string> rows(window);
+  std::vector<Design> designs(keepDesigns ? window : 0);
+  const std::size_t ranges = grid.ranges.size();
   const bool parts =
       std::any_of(grid.ranges.begin(), grid.ranges.end(), [](const SweepPlan& r) { return !r.part.empty(); });
-  RunPoints(
-      begin, end, threads, slots.size(),
-      [&](std::size_t i, std::vector<Setting>& point) {
-        const std::vector<std::size_t> at = grid.indices(i);
-        if (parts) {
-          // A point of a part's range: the texts its core types, the
-          // settings, then the keys' values.
-          point.clear();
-          for (std::size_t k = 0; k < at.size(); ++k) {
-            if (!grid.ranges[k].typed.empty()) {
-              const std::vector<Setting>& typed = grid.ranges[k].typed[at[k]];
-              point.insert(point.end(), typed.begin(), typed.end());
-            }
-          }
-          point.insert(point.end(), settings.begin(), settings.end());
-          for (std::size_t k = 0; k < at.size(); ++k) {
-            if (grid.ranges[k].key) point.push_back({grid.ranges[k].key, grid.ranges[k].valueText(at[k])});
-          }
-          return;
+
+  // Point i's texts into the thread's own: the settings, then each varied
+  // key's value, made again only when its index moved.
+  auto settingsOf = [&](RowThread& t, std::size_t i) {
+    const bool first = t.at.empty();
+    if (first) {
+      t.at.assign(ranges, 0);
+      t.values.resize(ranges);
+    }
+    bool moved = false;
+    for (std::size_t k = ranges, rest = i; k-- > 0;) {
+      const std::size_t at = rest % grid.ranges[k].count;
+      rest /= grid.ranges[k].count;
+      if (first || at != t.at[k]) {
+        t.at[k] = at;
+        t.values[k] = grid.ranges[k].valueText(at);
+        moved = true;
+      }
+    }
+    if (parts) {
+      if (!moved) return;
+      // A point of a part's range: the texts its core types, the
+      // settings, then the keys' values.
+      t.point.clear();
+      for (std::size_t k = 0; k < ranges; ++k) {
+        if (!grid.ranges[k].typed.empty()) {
+          const std::vector<Setting>& typed = grid.ranges[k].typed[t.at[k]];
+          t.point.insert(t.point.end(), typed.begin(), typed.end());
         }
-        if (point.empty()) {
-          point = settings;
-          for (const SweepPlan& r : grid.ranges) point.push_back({r.key, std::string()});
-        }
-        for (std::size_t k = 0; k < at.size(); ++k) {
-          point[settings.size() + k].text = grid.ranges[k].valueText(at[k]);
+      }
+      t.point.insert(t.point.end(), settings.begin(), settings.end());
+      for (std::size_t k = 0; k < ranges; ++k) {
+        if (grid.ranges[k].key) t.point.push_back({grid.ranges[k].key, t.values[k]});
+      }
+      return;
+    }
+    if (first) {
+      t.point = settings;
+      for (const SweepPlan& r : grid.ranges) t.point.push_back({r.key, std::string()});
+    }
+    for (std::size_t k = 0; k < ranges; ++k) {
+      std::string& text = t.point[settings.size() + k].text;
+      if (text != t.values[k]) text = t.values[k];
+    }
+  };
+
+  search::VisitChunks(
+      begin, end, threads, window,
+      [&]() -> search::ChunkVisit {
+        auto t = std::make_shared<RowThread>();
+        t->write = writerOfThread();
+        return [&, t](const search::Chunk& c) {
+          std::string& out = rows[c.slot];
+          out.clear();
+          for (std::size_t i = c.first; i < c.last; ++i) {
+            settingsOf(*t, i);
+            const Design& d = t->walker.run(t->point);
+            t->write(out, t->values, d);
+            const std::size_t s = c.slot + (i - c.first);
+            RowSlot& slot = slots[s];
+            slot.end = out.size();
+            slot.complete = d.complete();
+            slot.problems = d.problems;
+            slot.messages = d.messages;
+            if (keepDesigns) designs[s] = d;
+          }
+        };
+      },
+      [&](const search::Chunk& c) {
+        const std::string_view out = rows[c.slot];
+        std::size_t from = 0;
+        for (std::size_t i = c.first; i < c.last; ++i) {
+          const std::size_t s = c.slot + (i - c.first);
+          const RowSlot& slot = slots[s];
+          sink(i, PointRow{out.substr(from, slot.end - from), slot.complete, slot.problems, slot.messages,
+                           keepDesigns ? &designs[s] : nullptr});
+          from = slot.end;
         }
       },
-      [&](std::size_t s, std::size_t i, const Design& d) {
-        RowSlot& slot = slots[s];
-        PointRow& p = slot.point;
-        const std::vector<std::size_t> at = grid.indices(i);
-        p.values.resize(at.size());
-        for (std::size_t k = 0; k < at.size(); ++k) p.values[k] = grid.ranges[k].valueText(at[k]);
-        p.row.clear();
-        slot.buffer.target(&p.row);
-        writeRow(slot.out, p.values, d);
-        p.complete = d.complete();
-        p.problems = d.problems;
-        p.messages = d.messages;
-        if (keepDesigns) p.design = d;
-      },
-      [&](std::size_t s, std::size_t i) { sink(i, slots[s].point); });
+      search::Delivery::OnAnyThread);
 }
 
 void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads,
               const SweepSink& sink) {
   if (plan.count == 0) return;
   const std::size_t window = WindowFor(threads);
-  std::vector<Design> designs(threads > 1 ? window : 0);
+  std::vector<Design> designs(window);
   std::vector<std::string> values(window);
-  const Design* single = nullptr;
   RunPoints(
       0, plan.count, threads, window,
       [&](std::size_t i, std::vector<Setting>& point) {
@@ -106,15 +142,9 @@ void RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsig
       },
       [&](std::size_t slot, std::size_t i, const Design& d) {
         values[slot] = plan.valueText(i);
-        if (designs.empty()) {
-          single = &d;  // on the calling thread, delivered before the next walk
-        } else {
-          designs[slot] = d;
-        }
+        designs[slot] = d;
       },
-      [&](std::size_t slot, std::size_t i) {
-        sink(i, values[slot], designs.empty() ? *single : designs[slot]);
-      });
+      [&](std::size_t slot, std::size_t i) { sink(i, values[slot], designs[slot]); });
 }
 
 std::vector<Design> RunSweep(const SweepPlan& plan, const std::vector<Setting>& settings, unsigned threads) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/formats.h"
 #include "cli/plot.h"
 #include "cli/standard_output.h"
 #include "cli/sweep.h"
@@ -141,20 +142,27 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     };
     RunGridRows(
         grid, begin, end, settings, o.jobs.value_or(AllThreads()), plot.has_value(),
-        [&](std::ostream& row, const std::vector<std::string>& values, const cli::Design& d) {
-          for (std::size_t k = 0; k < leading; ++k) row << CsvField(values[k]) << ',';
-          row << CsvRow(values.back(), d, o.columns);
+        [&]() -> RowWriter {
+          return [writer = std::make_shared<CsvRowWriter>(o.columns), leading](
+                     std::string& row, const std::vector<std::string>& values, const cli::Design& d) {
+            for (std::size_t k = 0; k < leading; ++k) {
+              row += CsvField(values[k]);
+              row += ',';
+            }
+            writer->append(row, values.back(), d);
+          };
         },
         [&](std::size_t i, const PointRow& p) {
           block += p.row;
           if (block.size() >= kBlock) flush();
-          if (plot) plot->add(last.value(i), p.design);
+          if (plot) plot->add(last.value(i), *p.design);
           if (!p.messages.empty() && withMessages++ == 0) firstMessages = p.messages;
           if (p.complete) return;
           if (++incomplete <= kReported) {
+            const std::vector<std::string> values = grid.valueTexts(i);
             std::string point;
-            for (std::size_t k = 0; k < p.values.size(); ++k) {
-              point += (k ? " " : "") + std::string(grid.ranges[k].name()) + '=' + p.values[k];
+            for (std::size_t k = 0; k < values.size(); ++k) {
+              point += (k ? " " : "") + std::string(grid.ranges[k].name()) + '=' + values[k];
             }
             for (const std::string& problem : p.problems) {
               err << "corvane-cli: " << point << ": " << Visible(problem) << '\n';

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <tuple>
 
 #include "flyback/calculation.h"
@@ -73,13 +74,25 @@ inline constexpr auto kAll =
     std::apply([](const auto*... row) { return std::array<const CalcInfo*, sizeof...(row)>{row...}; }, kRows);
 inline constexpr std::size_t kCount = kAll.size();
 
-// A row's place in kAll; kCount for a row that is not in the table.
+// A row's place in kAll; kCount for a row that is not in the table. Rows
+// are told apart by their names, which are unique: comparing the rows'
+// addresses is no constant expression once the sanitizers instrument them.
 constexpr std::size_t IndexOf(const CalcInfo& row) {
   for (std::size_t i = 0; i < kAll.size(); ++i) {
-    if (kAll[i] == &row) return i;
+    if (std::string_view(kAll[i]->name) == std::string_view(row.name)) return i;
   }
   return kAll.size();
 }
+
+constexpr bool NamesAreUnique() {
+  for (std::size_t i = 0; i < kAll.size(); ++i) {
+    for (std::size_t j = i + 1; j < kAll.size(); ++j) {
+      if (std::string_view(kAll[i]->name) == std::string_view(kAll[j]->name)) return false;
+    }
+  }
+  return true;
+}
+static_assert(NamesAreUnique(), "two rows of kRows share a name");
 
 // Calls visit(row) for each row, with its own type, in the order of kRows.
 template <class Visit>

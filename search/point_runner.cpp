@@ -103,21 +103,13 @@ std::size_t WindowFor(unsigned threads) {
   return std::min<std::size_t>(std::size_t{std::max(1u, threads)} * 256, 16'384);
 }
 
-void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
-                 const std::function<PointVisit()>& visitorOfThread, const PointDelivery& deliver) {
+void VisitChunks(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
+                 const std::function<ChunkVisit()>& visitorOfThread, const ChunkDelivery& deliver,
+                 Delivery by) {
   if (begin >= end) return;
   const std::size_t points = end - begin;
   threads = static_cast<unsigned>(std::clamp<std::size_t>(std::min(threads, ThreadsThatFit()), 1, points));
   window = std::max<std::size_t>(window, 1);
-  if (threads == 1) {
-    const PointVisit visit = visitorOfThread();
-    for (std::size_t i = begin; i < end; ++i) {
-      const std::size_t slot = (i - begin) % window;
-      visit(slot, i);
-      deliver(slot, i);
-    }
-    return;
-  }
 
   // The points go in chunks of consecutive points, a chunk to a thread at a
   // time, so that the threads meet rarely. Chunk c holds the points from
@@ -130,13 +122,24 @@ void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size
                               std::max<std::size_t>(1, std::min<std::size_t>(64, window / 4)));
   const std::size_t chunks = std::max<std::size_t>(1, window / chunk);
   const std::size_t chunkCount = (points + chunk - 1) / chunk;
+  auto chunkOf = [&](std::size_t c) {
+    return Chunk{begin + c * chunk, std::min(end, begin + (c + 1) * chunk), (c % chunks) * chunk};
+  };
+  if (threads == 1) {
+    const ChunkVisit visit = visitorOfThread();
+    for (std::size_t c = 0; c < chunkCount; ++c) {
+      visit(chunkOf(c));
+      deliver(chunkOf(c));
+    }
+    return;
+  }
+
   std::vector<std::atomic<std::size_t>> ready(chunks);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> delivered{0};
   std::atomic<bool> abort{false};
   std::exception_ptr failure;
   std::atomic_flag failureTaken;
-  auto slotOf = [&](std::size_t i) { return (i - begin) % (chunks * chunk); };
 
   // Ends the run for every thread, keeping the first failure: each place
   // and the count of delivered chunks take a value no thread waits for, so
@@ -154,23 +157,48 @@ void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size
     delivered.notify_all();
   };
 
+  // Delivers the chunks that are ready, in order from the first one not
+  // delivered, on the thread that finds no other one doing so. Its place
+  // marked ready before it looks, a chunk is delivered by this thread or by
+  // the one that delivers now, which looks once more after it stopped.
+  std::atomic_flag delivering;
+  auto deliverReady = [&] {
+    while (!abort.load()) {
+      if (delivering.test_and_set()) return;
+      std::size_t d = delivered.load();
+      try {
+        while (d < chunkCount && !abort.load() && ready[d % chunks].load() == d + 1) {
+          deliver(chunkOf(d));
+          delivered.store(++d);
+          delivered.notify_all();
+        }
+      } catch (...) {
+        delivering.clear();
+        stop(std::current_exception());
+        return;
+      }
+      delivering.clear();
+      if (d >= chunkCount || ready[d % chunks].load() != d + 1) return;
+    }
+  };
+
   // Visits chunk c on the thread that took it, then marks its place ready.
-  auto walkChunk = [&](std::size_t c, const PointVisit& visit) {
+  auto walkChunk = [&](std::size_t c, const ChunkVisit& visit) {
     try {
-      const std::size_t last = std::min(end, begin + (c + 1) * chunk);
-      for (std::size_t i = begin + c * chunk; i < last; ++i) visit(slotOf(i), i);
+      visit(chunkOf(c));
     } catch (...) {
       stop(std::current_exception());
       return;
     }
-    ready[c % chunks].store(c + 1, std::memory_order_release);
+    ready[c % chunks].store(c + 1);
     ready[c % chunks].notify_one();
+    if (by == Delivery::OnAnyThread) deliverReady();
   };
   // Whatever a worker meets, a visit's failure or one of its own (its
   // visitor, with its walker, cannot be made), ends the run with that reason.
-  auto worker = [&] {
+  auto worker = [&](bool calling) {
     try {
-      const PointVisit visit = visitorOfThread();
+      const ChunkVisit visit = visitorOfThread();
       while (!abort.load(std::memory_order_relaxed)) {
         const std::size_t c = next.fetch_add(1);
         if (c >= chunkCount) break;
@@ -179,7 +207,7 @@ void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size
           delivered.wait(d);
         }
         if (abort.load()) break;
-        if (testing::WorkerTookChunk) testing::WorkerTookChunk(c);
+        if (testing::WorkerTookChunk && !calling) testing::WorkerTookChunk(c);
         walkChunk(c, visit);
       }
     } catch (...) {
@@ -195,53 +223,75 @@ void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size
   pool.reserve(threads - 1);
   for (unsigned t = 1; t < threads; ++t) {
     try {
-      pool.emplace_back(worker);
+      pool.emplace_back(worker, false);
     } catch (...) {
       break;
     }
   }
 
-  try {
-    const PointVisit visit = visitorOfThread();
-    constexpr std::size_t kNoChunk = std::numeric_limits<std::size_t>::max();
-    std::size_t taken = kNoChunk;  // a chunk this thread took and has not walked yet
-    bool left = true;              // whether chunks may be left to take
-    for (std::size_t c = 0; c < chunkCount && !abort.load(); ++c) {
-      auto& place = ready[c % chunks];
-      while (place.load(std::memory_order_acquire) != c + 1 && !abort.load()) {
-        if (taken == kNoChunk && left) {
-          taken = next.fetch_add(1);
-          if (taken >= chunkCount) {
-            taken = kNoChunk;
-            left = false;
-          }
-        }
-        // Its place is free while it lies within the window from chunk c,
-        // the first one not delivered.
-        if (taken != kNoChunk && taken < c + chunks) {
-          walkChunk(taken, visit);
-          taken = kNoChunk;
-          continue;
-        }
-        // Chunk c is a worker's: every chunk before the one taken was taken,
-        // and this thread walks its own at once. A stop changes the place,
-        // and the abort is seen before the place's new value.
-        const std::size_t v = place.load(std::memory_order_acquire);
-        if (v != c + 1 && !abort.load()) place.wait(v);
-      }
-      if (abort.load()) break;
-      const std::size_t last = std::min(end, begin + (c + 1) * chunk);
-      for (std::size_t i = begin + c * chunk; i < last; ++i) deliver(slotOf(i), i);
-      delivered.store(c + 1, std::memory_order_release);
-      delivered.notify_all();
+  if (by == Delivery::OnAnyThread) {
+    // The calling thread walks chunks as every other thread does, then
+    // waits for the last of them to be delivered.
+    worker(true);
+    for (std::size_t d = delivered.load(); d < chunkCount && !abort.load(); d = delivered.load()) {
+      delivered.wait(d);
     }
-  } catch (...) {
-    stop(std::current_exception());
+  } else {
+    try {
+      const ChunkVisit visit = visitorOfThread();
+      constexpr std::size_t kNoChunk = std::numeric_limits<std::size_t>::max();
+      std::size_t taken = kNoChunk;  // a chunk this thread took and has not walked yet
+      bool left = true;              // whether chunks may be left to take
+      for (std::size_t c = 0; c < chunkCount && !abort.load(); ++c) {
+        auto& place = ready[c % chunks];
+        while (place.load(std::memory_order_acquire) != c + 1 && !abort.load()) {
+          if (taken == kNoChunk && left) {
+            taken = next.fetch_add(1);
+            if (taken >= chunkCount) {
+              taken = kNoChunk;
+              left = false;
+            }
+          }
+          // Its place is free while it lies within the window from chunk c,
+          // the first one not delivered.
+          if (taken != kNoChunk && taken < c + chunks) {
+            walkChunk(taken, visit);
+            taken = kNoChunk;
+            continue;
+          }
+          // Chunk c is a worker's: every chunk before the one taken was taken,
+          // and this thread walks its own at once. A stop changes the place,
+          // and the abort is seen before the place's new value.
+          const std::size_t v = place.load(std::memory_order_acquire);
+          if (v != c + 1 && !abort.load()) place.wait(v);
+        }
+        if (abort.load()) break;
+        deliver(chunkOf(c));
+        delivered.store(c + 1, std::memory_order_release);
+        delivered.notify_all();
+      }
+    } catch (...) {
+      stop(std::current_exception());
+    }
   }
   // Free every thread that still waits; each then sees the abort or the end.
   if (abort.load()) stop(nullptr);
   for (auto& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
+                 const std::function<PointVisit()>& visitorOfThread, const PointDelivery& deliver) {
+  VisitChunks(
+      begin, end, threads, window,
+      [&]() -> ChunkVisit {
+        return [visit = visitorOfThread()](const Chunk& c) {
+          for (std::size_t i = c.first; i < c.last; ++i) visit(c.slot + (i - c.first), i);
+        };
+      },
+      [&](const Chunk& c) {
+        for (std::size_t i = c.first; i < c.last; ++i) deliver(c.slot + (i - c.first), i);
+      });
 }
 
 void RunPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,

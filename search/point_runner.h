@@ -26,13 +26,36 @@ std::size_t WindowFor(unsigned threads);
 using PointVisit = std::function<void(std::size_t slot, std::size_t i)>;
 using PointDelivery = std::function<void(std::size_t slot, std::size_t i)>;
 
-// Visits the points [begin, end) on `threads` threads, the calling thread
-// one of them (one thread visits them all on the calling thread), and
-// calls `deliver(slot, i)` on the calling thread in order of i right after
-// the point was visited. At most `window` (at least 1) points are between
-// the two, so the caller's slots bound the memory of any number of points.
-// A failure on any thread (a visit, a visitor that cannot be made, the
-// delivery) stops every thread and is thrown once they all have.
+// A chunk of consecutive points of a run, [first, last), and the slots
+// they use: `slot` for the first, the next one for each next point, all
+// below the run's window.
+struct Chunk {
+  std::size_t first, last, slot;
+};
+using ChunkVisit = std::function<void(const Chunk& chunk)>;
+using ChunkDelivery = std::function<void(const Chunk& chunk)>;
+
+// Visits the points [begin, end) on `threads` threads in chunks, the
+// calling thread one of them (one thread visits them all on the calling
+// thread): each thread's visitor (`visitorOfThread()`, made once on each
+// thread) visits a chunk at a time, and `deliver(chunk)` runs on the
+// calling thread in order of the chunks after each was visited. At most
+// `window` (at least 1) points are between the two, so the caller's slots
+// bound the memory of any number of points; a chunk's slots are free again
+// once it was delivered. A failure on any thread (a visit, a visitor that
+// cannot be made, the delivery) stops every thread and is thrown once they
+// all have.
+// With Delivery::OnAnyThread the chunks are delivered in the same order,
+// one at a time, by whichever thread finds the next one ready (the calling
+// thread among them), so that a thread that is not running for a while
+// (the machine's other work) holds up only the chunk it walks.
+enum class Delivery { OnCallingThread, OnAnyThread };
+void VisitChunks(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
+                 const std::function<ChunkVisit()>& visitorOfThread, const ChunkDelivery& deliver,
+                 Delivery by = Delivery::OnCallingThread);
+
+// The same a point at a time: `deliver(slot, i)` runs on the calling thread
+// in order of i once point i was visited.
 void VisitPoints(std::size_t begin, std::size_t end, unsigned threads, std::size_t window,
                  const std::function<PointVisit()>& visitorOfThread, const PointDelivery& deliver);
 

@@ -1,6 +1,7 @@
 #include "wizard/walk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <span>
 
@@ -134,14 +135,15 @@ namespace {
 // their texts in `d`, are then as that walk left them.
 // Gives the number of pages it went back over.
 std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
-                 const std::vector<Setting>& settings, Design& d, WalkMarks* marks) {
+                 const std::vector<Setting>& settings, Design& d, WalkMarks* marks,
+                 std::uint64_t* lastStamp = nullptr) {
   const PageSettings own = ByPage(settings);
+  const std::array<bool, fb::kPageCount> reachedBefore = d.reached;
   const std::size_t resumed = marks ? marks->resumable(own) : WalkMarks::kNone;
   const bool resuming = resumed != WalkMarks::kNone;
   // The pages this walk walks, and whose texts it takes.
   const std::size_t first = resuming ? resumed : 0;
   const std::size_t firstTaken = resuming ? resumed + 1 : 0;
-  d.mode.clear();
   d.stopped = false;
   if (marks) {
     for (std::size_t p = firstTaken; p < marks->marks.size(); ++p) marks->marks[p].valid = false;
@@ -240,27 +242,41 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     }
   }
 
-  // The texts of the pages the walk went back over are those of the last walk.
+  // The texts of the pages the walk went back over are those of the last
+  // walk. A walker's page whose texts are not those it had in the design
+  // before gets a new number.
   for (std::size_t p = firstTaken; p < kWizardPages.size(); ++p) {
     auto& texts = d.texts[p];
+    bool changed = d.reached[p] != reachedBefore[p];
+    auto take = [&](std::string& kept, const std::string& now) {
+      if (kept != now) {
+        kept = now;
+        changed = true;
+      }
+    };
     if (!d.reached[p]) {
       texts.clear();
-      continue;
-    }
-    WindowModel& w = *flow.window(kWizardPages[p]);
-    const auto& names = PageBoxes()[p];
-    texts.resize(names.size());
-    const auto& boxes = w.boxes();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i < boxes.size() && boxes[i]->name() == names[i]) {
-        texts[i] = boxes[i]->text();
-      } else {
-        texts[i] = w.hasBox(names[i]) ? w.box(names[i]).text() : std::string();
+      if (kWizardPages[p] == WindowId::Loss) d.mode.clear();
+    } else {
+      WindowModel& w = *flow.window(kWizardPages[p]);
+      const auto& names = PageBoxes()[p];
+      if (texts.size() != names.size()) {
+        texts.resize(names.size());
+        changed = true;
+      }
+      const auto& boxes = w.boxes();
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i < boxes.size() && boxes[i]->name() == names[i]) {
+          take(texts[i], boxes[i]->text());
+        } else {
+          take(texts[i], w.hasBox(names[i]) ? w.box(names[i]).text() : std::string());
+        }
+      }
+      if (kWizardPages[p] == WindowId::Loss) {
+        take(d.mode, w.caption(fb::loss::Describe(fb::loss::Field::Mode).control).text());
       }
     }
-    if (kWizardPages[p] == WindowId::Loss) {
-      d.mode = w.caption(fb::loss::Describe(fb::loss::Field::Mode).control).text();
-    }
+    if (lastStamp && (changed || d.pageStamps[p] == 0)) d.pageStamps[p] = ++*lastStamp;
   }
   d.messages.assign(messages.texts.begin(), messages.texts.end());
   d.state = flow.state();
@@ -292,7 +308,19 @@ struct Walker::Parts {
   WalkMarks marks;
 };
 
-Walker::Walker() : parts_(std::make_unique<Parts>()) {
+namespace {
+
+// The page numbers of each walker lie in a block of their own, 2^44 long
+// (a walker would walk for years before it reached the next block), and a
+// million walkers have a block each.
+std::uint64_t FirstStampOfAWalker() {
+  static std::atomic<std::uint64_t> walkers{0};
+  return (walkers.fetch_add(1, std::memory_order_relaxed) + 1) << 44;
+}
+
+}  // namespace
+
+Walker::Walker() : parts_(std::make_unique<Parts>()), lastStamp_(FirstStampOfAWalker()) {
   parts_->flow.setCalcLog(&parts_->log);
   parts_->flow.setKeepsRuns(true);
 }
@@ -305,7 +333,7 @@ void Walker::checkHandOvers(std::function<void(const flyback::CalcInfo&)> differ
 
 const Design& Walker::run(const std::vector<Setting>& settings) {
   Parts& p = *parts_;
-  pagesReused_ = Walk(p.flow, p.messages, p.log, settings, design_, &p.marks);
+  pagesReused_ = Walk(p.flow, p.messages, p.log, settings, design_, &p.marks, &lastStamp_);
   if (!design_.parts.empty()) design_.parts = {};
   return design_;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,13 @@ struct Design {
   // page kept earlier results).
   std::vector<std::string> problems;
   bool stopped = false;  // a gate refused
+  // For each page, a number that stands for its texts in this design
+  // (whether it was reached, its box texts, page 4's mode): a walker's
+  // design keeps a page's number while these stay as they were in that
+  // walker's design before, and gives it a number no design had before when
+  // they do not; 0 in a design of no walker. What was made of a page's texts
+  // may be kept while its number stays.
+  std::array<std::uint64_t, flyback::kPageCount> pageStamps{};
   // The design record as the walk left it (the physical analysis reads it
   // beside the texts).
   DesignState state;
@@ -128,6 +136,7 @@ class Walker {
   std::unique_ptr<Parts> parts_;
   Design design_;
   std::size_t pagesReused_ = 0;
+  std::uint64_t lastStamp_;  // the last of this walker's page numbers
 };
 
 }  // namespace corvane::ui

@@ -106,5 +106,56 @@ TEST(CsvRowDifferential, WalksOverRandomSettingsGiveTheReferenceRow) {
   }
 }
 
+// A sweep's row writer keeps each page's cells while the walker keeps the
+// page's number: along sweeps of keys of every page (each point's walk
+// going back over the first pages, or walking them all again to the same
+// or to other texts), with odd texts and other settings between them,
+// every row is the reference row of its design.
+TEST(CsvRowDifferential, AWriterKeepingPagesCellsAlongSweepsGivesTheReferenceRow) {
+  std::mt19937 random(20261225);
+  std::vector<const Key*> inputs;
+  for (const Key* k : AllKeys()) {
+    if (k->role == flyback::Role::Input) inputs.push_back(k);
+  }
+  std::uniform_int_distribution<std::size_t> which(0, inputs.size() - 1);
+  std::uniform_real_distribution<double> scale(0.2, 3.0);
+  std::bernoulli_distribution odd(0.05), other(0.3);
+  ui::Walker walker;
+  CsvRowWriter keys(Columns::Keys), exact(Columns::Exact);
+  std::size_t kept = 0;
+  for (int sweep = 0; sweep < 60; ++sweep) {
+    const Key* key = inputs[which(random)];
+    std::vector<Setting> fixed;
+    if (other(random)) {
+      const Key* o = inputs[which(random)];
+      fixed.push_back({o, ShortText(ValueOf(o->defaultText).value_or(1.0) * scale(random))});
+    }
+    const double base = ValueOf(key->defaultText).value_or(1.0) * scale(random);
+    for (int i = 0; i < 100; ++i) {
+      std::vector<Setting> point = fixed;
+      const std::string text = odd(random) ? RandomText(random) : ShortText(base * (1 + 0.001 * i));
+      point.push_back({key, text});
+      const auto rowsAreTheReference = [&](const Design& design) {
+        for (auto [writer, columns] : {std::pair{&keys, Columns::Keys}, std::pair{&exact, Columns::Exact}}) {
+          std::string row = "x";
+          writer->append(row, text, design);
+          ASSERT_EQ(row, "x" + ReferenceRow(text, design, columns))
+              << key->key << " = '" << text << "', sweep " << sweep << ", point " << i;
+        }
+      };
+      const Design& design = walker.run(point);
+      rowsAreTheReference(design);
+      if (i % 10 == 0) {
+        // The same point walked again keeps every page's number.
+        const std::array<std::uint64_t, flyback::kPageCount> before = design.pageStamps;
+        const Design& again = walker.run(point);
+        for (std::size_t p = 0; p < kPages.size(); ++p) kept += again.pageStamps[p] == before[p];
+        rowsAreTheReference(again);
+      }
+    }
+  }
+  EXPECT_EQ(kept, 60u * 10u * kPages.size());
+}
+
 }  // namespace
 }  // namespace corvane::cli

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <sched.h>
 #include <unistd.h>
@@ -720,6 +721,98 @@ TEST(RunPoints, AWorkerThatFailsHoldingAChunkEndsTheRunWithItsReason) {
   }
   // The workers take chunks from the start: nearly every run fails.
   EXPECT_GT(failed, 0);
+}
+
+// Chunks cover the points in order, each once, and are delivered in order,
+// one at a time: on the calling thread, or on whichever thread finds the
+// next one ready. No slot is used again before its chunk was delivered.
+TEST(VisitChunks, DeliversEveryChunkOnceInOrderThroughABoundedWindow) {
+  using search::Chunk;
+  using search::Delivery;
+  for (const Delivery by : {Delivery::OnCallingThread, Delivery::OnAnyThread}) {
+    for (unsigned threads : {1u, 2u, 5u, 16u}) {
+      for (std::size_t window : {1u, 3u, 64u, 4096u}) {
+        const std::string what = std::string(by == Delivery::OnAnyThread ? "any thread" : "calling thread") +
+                                 ", " + std::to_string(threads) + " threads, window " +
+                                 std::to_string(window);
+        const std::size_t begin = 7, end = 7 + 3001;
+        std::vector<std::atomic<std::size_t>> slotHolds(window);
+        std::vector<std::size_t> order;
+        std::atomic<int> delivering{0};
+        std::atomic<bool> ok{true};
+        EndsWithinAMinute(
+            [&] {
+              // The run's own calling thread.
+              const auto caller = std::this_thread::get_id();
+              search::VisitChunks(
+                  begin, end, threads, window,
+                  [&]() -> search::ChunkVisit {
+                    return [&](const Chunk& c) {
+                      if (!(c.first < c.last && c.slot + (c.last - c.first) <= window)) ok = false;
+                      for (std::size_t i = c.first; i < c.last; ++i) slotHolds[c.slot + (i - c.first)] = i;
+                    };
+                  },
+                  [&](const Chunk& c) {
+                    if (delivering++ != 0) ok = false;
+                    if (by == Delivery::OnCallingThread && std::this_thread::get_id() != caller) ok = false;
+                    for (std::size_t i = c.first; i < c.last; ++i) {
+                      if (slotHolds[c.slot + (i - c.first)] != i) ok = false;
+                      order.push_back(i);
+                    }
+                    --delivering;
+                  },
+                  by);
+            },
+            what);
+        ASSERT_EQ(order.size(), end - begin) << what;
+        for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(order[k], begin + k) << what;
+        EXPECT_TRUE(ok) << what;
+      }
+    }
+  }
+}
+
+// With delivery on any thread, a failure of a visit or of a delivery on any
+// thread ends the run with its reason once every thread has stopped.
+TEST(VisitChunks, AFailureOnAnyThreadEndsARunDeliveredByAnyThread) {
+  using search::Chunk;
+  for (unsigned threads : {2u, 8u, 16u}) {
+    for (const bool inDelivery : {false, true}) {
+      for (std::size_t failing : {0u, 37u, 1999u}) {
+        for (int run = 0; run < 5; ++run) {
+          const std::string what = std::to_string(threads) + " threads, point " + std::to_string(failing) +
+                                   (inDelivery ? " failing in its delivery" : " failing in its visit");
+          std::size_t delivered = 0;
+          EndsWithinAMinute(
+              [&] {
+                try {
+                  search::VisitChunks(
+                      0, 2000, threads, 64,
+                      [&]() -> search::ChunkVisit {
+                        return [&](const Chunk& c) {
+                          if (!inDelivery && failing >= c.first && failing < c.last) {
+                            throw std::runtime_error("point failed");
+                          }
+                        };
+                      },
+                      [&](const Chunk& c) {
+                        if (inDelivery && failing >= c.first && failing < c.last) {
+                          throw std::runtime_error("point failed");
+                        }
+                        delivered += c.last - c.first;
+                      },
+                      search::Delivery::OnAnyThread);
+                  ADD_FAILURE() << what << ": the run ended without its failure";
+                } catch (const std::runtime_error& e) {
+                  EXPECT_STREQ(e.what(), "point failed") << what;
+                }
+              },
+              what);
+          EXPECT_LE(delivered, failing) << what;
+        }
+      }
+    }
+  }
 }
 
 TEST(RunPoints, HandsOnAFailureOfTheDeliveryAfterStoppingEveryThread) {
