@@ -119,7 +119,7 @@ Outcome<CalcResult<Field>> CalcSecondaryLoss(std::string_view totalPrimaryText, 
                                              RecordView& s) {
   auto writes = SecondaryLossWrites(totalPrimaryText, carry, s);
   if (!writes) return writes.failure();
-  return CalcResult<Field>{std::move(*writes)};
+  return CalcResult<Field>{std::move(*writes), {}};
 }
 
 Outcome<LossResult> CalcLosses(const TextView<Field>& texts, RecordView& s) {

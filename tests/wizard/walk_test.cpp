@@ -95,8 +95,8 @@ TEST(Walk, TheDefaultTextsGiveACompleteDesign) {
 }
 
 // Every row of the calculations' table runs on its page: a walk that types
-// one text on page 1 (the load step runs only the load computation) hears
-// each of them.
+// one text on page 1 (the load step runs only the load computation) and
+// leaves each page as the batch walk does hears each of them.
 TEST(WalkTest, RunsEveryCalculationOfTheTable) {
   struct Heard : CalcLog {
     std::set<const flyback::CalcInfo*> calcs;
@@ -109,8 +109,14 @@ TEST(WalkTest, RunsEveryCalculationOfTheTable) {
   flow.created(WindowId::Main).click("FB");
   flow.window(WindowId::Electrical)
       ->type(flyback::electrical::Describe(flyback::electrical::Field::VacMin).control, "90");
-  for (WindowId page : {WindowId::Electrical, WindowId::Transformer, WindowId::Winding}) {
+  for (WindowId page : kWizardPages) {
     auto& w = static_cast<WizardPage&>(*flow.window(page));
+    // As the walk does: the settling box entered and left once more, then Next.
+    if (const char* settling = w.settlingBox()) {
+      w.focus(settling);
+      w.tab();
+    }
+    if (!w.nextButton()) break;
     w.click(w.nextButton());
     ASSERT_NE(flow.visible(), page);
   }
