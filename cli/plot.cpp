@@ -72,6 +72,15 @@ LossPlot::LossPlot(const Key& key) : key_(key) {}
 
 void LossPlot::add(double x, const Design& design) {
   x_.push_back(x);
+  // The mode of a point that reached page 4; a few kinds at most.
+  unsigned char mode = 0;
+  if (design.reached[flyback::kPageCount - 1] && !design.mode.empty()) {
+    const std::string shown(flyback::Trimmed(design.mode));
+    auto it = std::find(modes_.begin(), modes_.end(), shown);
+    if (it == modes_.end() && modes_.size() < 255) it = modes_.insert(modes_.end(), shown);
+    if (it != modes_.end()) mode = static_cast<unsigned char>(it - modes_.begin());
+  }
+  mode_.push_back(mode);
   const bool complete = design.complete();
   if (!complete) ++gaps_;
   const auto& series = AllSeries();
@@ -139,17 +148,47 @@ std::string XTitle(const Key& key) {
   return xTitle;
 }
 
-// The document, its background and its title.
-void WriteHead(std::ostream& out, const Key& key) {
+// The document, its background and its title; `described` is what a screen
+// reader gives for the picture.
+void WriteHead(std::ostream& out, const Key& key, const std::string& described) {
+  const std::string title = "Loss budget against " + std::string(key.key);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(kWidth) << "\" height=\""
       << Number(kHeight) << "\" viewBox=\"0 0 " << Number(kWidth) << ' ' << Number(kHeight)
-      << "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n"
-      << "<title>" << Xml("Loss budget of frmFB4 against " + std::string(key.key)) << "</title>\n"
+      << "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\" role=\"img\" aria-label=\""
+      << Xml(described) << "\">\n"
+      << "<title>" << Xml(title) << "</title>\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << Number(kWidth) << "\" height=\"" << Number(kHeight)
       << "\" fill=\"white\"/>\n"
       << "<text id=\"title\" x=\"" << Number(kLeft) << "\" y=\"32\" font-size=\"16\" font-weight=\"bold\">"
-      << Xml("Loss budget (frmFB4) against " + std::string(key.key)) << "</text>\n";
+      << Xml(title) << "</text>\n";
+}
+
+// A series' marker centred on (x, y), `size` across.
+void WriteMarker(std::ostream& out, ui::Marker kind, double x, double y, double size, const char* colour) {
+  const double h = size / 2;
+  const std::string style = std::string(" fill=\"white\" stroke=\"") + colour + "\" stroke-width=\"1.5\"/>\n";
+  auto point = [&](double px, double py) { return Number(px) + "," + Number(py); };
+  switch (kind) {
+    case ui::Marker::None:
+      return;
+    case ui::Marker::Circle:
+      out << "<circle class=\"marker\" cx=\"" << Number(x) << "\" cy=\"" << Number(y) << "\" r=\""
+          << Number(h) << '"' << style;
+      return;
+    case ui::Marker::Square:
+      out << "<rect class=\"marker\" x=\"" << Number(x - h * 0.85) << "\" y=\"" << Number(y - h * 0.85)
+          << "\" width=\"" << Number(h * 1.7) << "\" height=\"" << Number(h * 1.7) << '"' << style;
+      return;
+    case ui::Marker::Triangle:
+      out << "<polygon class=\"marker\" points=\"" << point(x, y - h * 1.1) << ' '
+          << point(x + h, y + h * 0.75) << ' ' << point(x - h, y + h * 0.75) << '"' << style;
+      return;
+    case ui::Marker::Diamond:
+      out << "<polygon class=\"marker\" points=\"" << point(x, y - h * 1.15) << ' ' << point(x + h, y) << ' '
+          << point(x, y + h * 1.15) << ' ' << point(x - h, y) << '"' << style;
+      return;
+  }
 }
 
 // The grid, the axes, their ticks and their labels.
@@ -202,8 +241,44 @@ void WriteAxes(std::ostream& out, const Frame& frame, const std::string& xTitle)
       << Xml("Loss (W)") << "</text>\n";
 }
 
+// Where the mode changes between two points: halfway between them, with
+// the modes on either side.
+struct ModeChange {
+  double x;
+  std::string below, above;
+};
+
+std::vector<ModeChange> ModeChanges(const std::vector<double>& xs, const std::vector<unsigned char>& modes,
+                                    const std::vector<std::string>& names) {
+  std::vector<ModeChange> changes;
+  for (std::size_t i = 0; i + 1 < xs.size() && i + 1 < modes.size(); ++i) {
+    if (modes[i] == 0 || modes[i + 1] == 0 || modes[i] == modes[i + 1]) continue;
+    changes.push_back({(xs[i] + xs[i + 1]) / 2, names[modes[i]], names[modes[i + 1]]});
+  }
+  return changes;
+}
+
+// The lines of the mode changes through the plot, the modes either side
+// above it.
+void WriteModeChanges(std::ostream& out, const Frame& frame, const std::vector<ModeChange>& changes) {
+  if (changes.empty()) return;
+  out << "<g id=\"mode-changes\" font-size=\"12\" font-weight=\"bold\" fill=\"#555555\">\n";
+  for (const ModeChange& c : changes) {
+    const double x = frame.px(c.x);
+    out << "<line class=\"mode-change\" x1=\"" << Number(x) << "\" y1=\"" << Number(kTop - 14) << "\" x2=\""
+        << Number(x) << "\" y2=\"" << Number(kTop + kPlotHeight) << "\" stroke=\"#555555\" stroke-width=\"1\""
+        << " stroke-dasharray=\"2 3\"/>\n"
+        << "<text x=\"" << Number(x - 4) << "\" y=\"" << Number(kTop - 6) << "\" text-anchor=\"end\">"
+        << Xml(c.below) << "</text>\n"
+        << "<text x=\"" << Number(x + 4) << "\" y=\"" << Number(kTop - 6) << "\">" << Xml(c.above)
+        << "</text>\n";
+  }
+  out << "</g>\n";
+}
+
 // The series: each run of complete points is one subpath; a point with no
-// complete neighbour is a dot.
+// complete neighbour is a dot. Every line first, in series order, then each
+// series' markers on top, at points of its own.
 void WriteSeries(std::ostream& out, const Frame& frame, const std::vector<double>& xs,
                  const std::array<std::vector<double>, 5>& losses) {
   auto px = [&](double x) { return frame.px(x); };
@@ -212,10 +287,11 @@ void WriteSeries(std::ostream& out, const Frame& frame, const std::vector<double
   out << "<g id=\"series\" fill=\"none\" stroke-linejoin=\"round\">\n";
   for (std::size_t s = 0; s < series.size(); ++s) {
     const auto& ys = losses[s];
-    const char* width = s + 1 == series.size() ? "2.5" : "1.5";
+    const double width = 1.5 * series[s].width;
     out << "<g id=\"series-" << series[s].id() << "\" class=\"series\">\n<path stroke=\"" << series[s].colour
-        << "\" stroke-width=\"" << width << '"';
-    if (*series[s].dash) out << " stroke-dasharray=\"" << series[s].dash << '"';
+        << "\" stroke-width=\"" << Number(width) << '"';
+    if (const std::string dash = series[s].dashArray(width); !dash.empty())
+      out << " stroke-dasharray=\"" << dash << '"';
     out << " d=\"";
     std::vector<std::size_t> dots;
     for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -235,30 +311,49 @@ void WriteSeries(std::ostream& out, const Frame& frame, const std::vector<double
     }
     out << "</g>\n";
   }
+  out << "</g>\n<g id=\"markers\">\n";
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    if (series[s].marker == ui::Marker::None) continue;
+    out << "<g id=\"markers-" << series[s].id() << "\">\n";
+    for (std::size_t i : ui::MarkedPoints(s, std::min(xs.size(), losses[s].size()))) {
+      if (std::isfinite(losses[s][i]))
+        WriteMarker(out, series[s].marker, px(xs[i]), py(losses[s][i]), 8, series[s].colour);
+    }
+    out << "</g>\n";
+  }
   out << "</g>\n";
 }
 
-// The legend, the number of points and of gaps.
-void WriteLegend(std::ostream& out, const std::vector<double>& xs, std::size_t gaps) {
+// The legend, the number of points and of gaps, and the modes.
+void WriteLegend(std::ostream& out, const std::vector<double>& xs, std::size_t gaps,
+                 const std::vector<ModeChange>& changes, const std::string& onlyMode) {
   const auto& series = LossPlot::AllSeries();
   const double lx = kLeft + kPlotWidth + 20;
   out << "<g id=\"legend\" font-size=\"12\">\n";
   for (std::size_t s = 0; s < series.size(); ++s) {
     const double y = kTop + 10 + static_cast<double>(s) * 22;
+    const double width = 1.5 * series[s].width;
+    const std::string dash = series[s].dashArray(width);
     out << "<line x1=\"" << Number(lx) << "\" y1=\"" << Number(y) << "\" x2=\"" << Number(lx + 24)
         << "\" y2=\"" << Number(y) << "\" stroke=\"" << series[s].colour << "\" stroke-width=\""
-        << (s + 1 == series.size() ? "2.5" : "1.5") << '"'
-        << (*series[s].dash ? std::string(" stroke-dasharray=\"") + series[s].dash + '"' : std::string())
-        << "/>\n"
-        << "<text x=\"" << Number(lx + 30) << "\" y=\"" << Number(y + 4) << "\">" << Xml(series[s].name())
+        << Number(width) << '"' << (dash.empty() ? std::string() : " stroke-dasharray=\"" + dash + '"')
+        << "/>\n";
+    WriteMarker(out, series[s].marker, lx + 12, y, 8, series[s].colour);
+    out << "<text x=\"" << Number(lx + 30) << "\" y=\"" << Number(y + 4) << "\">" << Xml(series[s].name())
         << "</text>\n";
   }
-  const double noteY = kTop + 10 + static_cast<double>(series.size()) * 22 + 10;
-  out << "<text x=\"" << Number(lx) << "\" y=\"" << Number(noteY) << "\" font-size=\"11\">"
-      << Xml(std::to_string(xs.size()) + " points, losses in W") << "</text>\n";
-  if (gaps > 0) {
-    out << "<text id=\"gap-note\" x=\"" << Number(lx) << "\" y=\"" << Number(noteY + 16)
-        << "\" font-size=\"11\">" << Xml(std::to_string(gaps) + " incomplete (gaps)") << "</text>\n";
+  double noteY = kTop + 10 + static_cast<double>(series.size()) * 22 + 10;
+  auto note = [&](const std::string& text, const char* id = nullptr) {
+    out << "<text" << (id ? std::string(" id=\"") + id + '"' : std::string()) << " x=\"" << Number(lx)
+        << "\" y=\"" << Number(noteY) << "\" font-size=\"11\">" << Xml(text) << "</text>\n";
+    noteY += 16;
+  };
+  note(std::to_string(xs.size()) + " points, losses in W");
+  if (gaps > 0) note(std::to_string(gaps) + " incomplete (gaps)", "gap-note");
+  if (!changes.empty()) {
+    note("dotted: the conduction mode changes", "mode-note");
+  } else if (!onlyMode.empty()) {
+    note("conduction mode " + onlyMode + " throughout", "mode-note");
   }
   out << "</g>\n";
 }
@@ -268,10 +363,26 @@ void WriteLegend(std::ostream& out, const std::vector<double>& xs, std::size_t g
 void LossPlot::write(std::ostream& out) const {
   const Frame frame = FrameOf(x_, y_);
   const std::string xTitle = XTitle(key_);
-  WriteHead(out, key_);
+  const std::vector<ModeChange> changes = ModeChanges(x_, mode_, modes_);
+  // One mode for every point that has one, and no change: it is named.
+  std::string onlyMode;
+  if (changes.empty() && modes_.size() == 2) onlyMode = modes_[1];
+  std::string described = "The loss budget of page 4 against " + xTitle;
+  if (!x_.empty()) {
+    described += " from " + TickText(frame.xAxis.lo) + " to " + TickText(frame.xAxis.hi) + ", " +
+                 std::to_string(x_.size()) + " points:";
+    const auto& series = AllSeries();
+    for (std::size_t s = 0; s < series.size(); ++s) described += (s ? ", " : " ") + series[s].name();
+  }
+  for (const ModeChange& c : changes) {
+    described += "; " + c.below + " below " + TickText(c.x) + ", " + c.above + " above";
+  }
+  if (!onlyMode.empty()) described += "; conduction mode " + onlyMode + " throughout";
+  WriteHead(out, key_, described);
   WriteAxes(out, frame, xTitle);
+  WriteModeChanges(out, frame, changes);
   WriteSeries(out, frame, x_, y_);
-  WriteLegend(out, x_, gaps_);
+  WriteLegend(out, x_, gaps_, changes, onlyMode);
   out << "</svg>\n";
 }
 

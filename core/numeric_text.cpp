@@ -1,9 +1,12 @@
 #include "core/numeric_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace corvane {
@@ -159,7 +162,100 @@ DecimalForm ReadScientific(std::string_view s) {
   return form;
 }
 
+// The same digits by whole-number arithmetic, which takes a fraction of
+// the time, for the values where it is exact: value = m × 2^q, and with
+// e its decimal exponent the digits are m × 10^k × 2^q rounded to a whole
+// number, k = precision - 1 - e. For k from 0 to 19 (a double from 1E-5
+// to 1E+15, a single from 1E-13 to 1E+7) m × 10^k fits into 128 bits and
+// the shift by q gives the whole number and the remainder exactly. Empty
+// for any other value and for a remainder of exactly one half, which the
+// general way rounds as it does.
+std::optional<DecimalForm> WholeNumberDecimalForm(double value, int precision, bool single) {
+  static constexpr std::uint64_t kPowers[20] = {1ULL,
+                                                10ULL,
+                                                100ULL,
+                                                1000ULL,
+                                                10000ULL,
+                                                100000ULL,
+                                                1000000ULL,
+                                                10000000ULL,
+                                                100000000ULL,
+                                                1000000000ULL,
+                                                10000000000ULL,
+                                                100000000000ULL,
+                                                1000000000000ULL,
+                                                10000000000000ULL,
+                                                100000000000000ULL,
+                                                1000000000000000ULL,
+                                                10000000000000000ULL,
+                                                100000000000000000ULL,
+                                                1000000000000000000ULL,
+                                                10000000000000000000ULL};
+  std::uint64_t m = 0;
+  int q = 0;
+  if (single) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+    const int biased = static_cast<int>(bits >> 23 & 0xFF);
+    m = bits & 0x7FFFFF;
+    if (biased != 0) m |= std::uint64_t{1} << 23;
+    q = (biased != 0 ? biased : 1) - 150;
+  } else {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    m = bits & 0xFFFFFFFFFFFFFULL;
+    if (biased != 0) m |= std::uint64_t{1} << 52;
+    q = (biased != 0 ? biased : 1) - 1075;
+  }
+  if (m == 0) return std::nullopt;
+  // floor(log10(2^b)) for the value's binary exponent b: e or e - 1.
+  const int binary = 63 - std::countl_zero(m) + q;
+  int e = (binary * 78913) >> 18;
+  const std::uint64_t low = kPowers[precision - 1], high = kPowers[precision];
+  unsigned __int128 whole = 0, remainder = 0, half = 0;
+  for (int attempt = 0;; ++attempt) {
+    const int k = precision - 1 - e;
+    if (attempt == 2 || k < 0 || k > 19) return std::nullopt;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPowers[k];
+    if (q >= 0) {
+      if (q >= 64 || (scaled >> (127 - q)) != 0) return std::nullopt;
+      whole = scaled << q;
+      remainder = 0;
+      half = 1;
+    } else {
+      if (q <= -128) return std::nullopt;
+      whole = scaled >> -q;
+      remainder = scaled & ((static_cast<unsigned __int128>(1) << -q) - 1);
+      half = static_cast<unsigned __int128>(1) << (-q - 1);
+    }
+    if (whole < low) {
+      --e;
+    } else if (whole >= high) {
+      ++e;
+    } else {
+      break;
+    }
+  }
+  if (remainder == half) return std::nullopt;
+  std::uint64_t digits = static_cast<std::uint64_t>(whole) + (remainder > half ? 1 : 0);
+  if (digits == high) {
+    digits = low;
+    ++e;
+  }
+  DecimalForm form;
+  form.negative = value < 0;
+  form.count = static_cast<std::size_t>(precision);
+  form.exponent = e;
+  for (std::size_t i = form.count; i-- > 0; digits /= 10)
+    form.digits[i] = static_cast<char>('0' + digits % 10);
+  return form;
+}
+
 DecimalForm ToDecimalForm(double value, int precision) {
+  // Seven digits are asked for a single's value, fifteen for a double's.
+  const bool single = precision == 7 && static_cast<double>(static_cast<float>(value)) == value;
+  if (single || precision == 15) {
+    if (const auto form = WholeNumberDecimalForm(value, precision, single)) return *form;
+  }
   char buffer[64];
   auto [ptr, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);

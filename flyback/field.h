@@ -199,7 +199,7 @@ struct CalcResult {
   std::vector<FieldWrite<F>> writes;  // in the order the calculation writes them
   // A run that took its inputs into the record but could not give its
   // results: why, and it writes no text. Empty for a run that completed.
-  std::optional<CalcFailure> shortfall;
+  std::optional<CalcFailure> shortfall{};
 
   // The text last written into `field`, or nullptr when the run does not write it.
   const std::string* textOf(F field) const {

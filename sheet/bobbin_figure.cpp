@@ -32,9 +32,9 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
   Figure f;
   f.width = width;
   f.height = height;
-  const double text = 2.6;  // the figure's small text, mm
+  const double text = kFigureTextMm * 1.02;  // the figure's text, mm
   const double legendRoom = 5 * text * 1.35 + 2;
-  const double left = 4, right = 22, top = 2 + text * 1.3, coreRoom = 4;
+  const double left = 4, right = 24, top = 2 + text * 1.3, coreRoom = 4.5;
   const double roomW = width - left - right;
   const double roomH = height - top - coreRoom - legendRoom;
   // One scale for both directions: the section is to scale.
@@ -53,13 +53,12 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
   auto X = [&](double x) { return x0 + x * k; };
   auto Y = [&](double y) { return floorY - y * k; };
 
-  f.text({x0, top - text * 0.5},
-         "Cross-section of " + (bobbinName.empty() ? std::string("the bobbin") : bobbinName) + ", to scale " +
-             FigureNumber(k, 2) + " : 1",
-         text, Shape::Start, kInk, true);
+  f.title = "Cross-section of " + (bobbinName.empty() ? std::string("the bobbin") : bobbinName) +
+            ", to scale " + FigureNumber(k, 2) + " : 1";
+  f.text({x0, top - text * 0.5}, f.title, text, Shape::Start, kInk, true);
   // The centre leg of the core under the floor.
   f.rect(X(0) - 1, floorY, s.width * k + 2, coreRoom - 1, {kGrey, 0.2}, kLight);
-  f.text({X(s.width / 2), floorY + coreRoom - 1.2}, "core centre leg", text * 0.8, Shape::Middle, kGrey);
+  f.text({X(s.width / 2), floorY + coreRoom - 1.2}, "core centre leg", text, Shape::Middle, kGrey);
   // The bobbin window.
   f.rect(X(0), Y(s.depth), s.width * k, s.depth * k, {kInk, 0.35}, Colour{252, 252, 252});
   for (const auto& l : s.layers) {
@@ -92,8 +91,7 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
   f.line({X(s.width) + 0.6, Y(s.depth)}, {X(s.width) + 0.6, Y(0)}, {kInk, 0.2});
   f.text({dx, Y(s.depth) + text}, "H " + FigureNumber(s.depth, 1) + " mm", text, Shape::Start, kInk);
   f.text({dx, std::max(Y(builds) + text * 0.4, Y(s.depth) + text * 2.3)},
-         "build " + FigureNumber(builds, 1) + " mm", text * 0.85, Shape::Start,
-         s.depthLeft.mm < 0 ? kRed : kInk);
+         "build " + FigureNumber(builds, 1) + " mm", text, Shape::Start, s.depthLeft.mm < 0 ? kRed : kInk);
 
   double y = floorY + coreRoom + text * 1.2;
   auto line = [&](const std::string& t, Colour c = kInk) {
@@ -104,11 +102,9 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
   f.line({x0 + 40, y - text * 0.35}, {x0 + 45, y - text * 0.35}, {kInk, 0.3, true});
   f.text({x0 + 46, y}, "winding width Wp", text, Shape::Start, kInk);
   line("bw " + FigureNumber(s.width, 1) + " mm, H " + FigureNumber(s.depth, 1) + " mm");
-  line("Primary (insulated wire): width left " + MarginText(s.primaryWidth),
-       s.primaryWidth.mm < 0 ? kRed : kInk);
-  line(std::string("Secondary (") + (s.secondaryTriple ? "triple-insulated" : "insulated") +
-           " wire): width left " + MarginText(s.secondaryWidth),
-       s.secondaryWidth.mm < 0 ? kRed : kInk);
+  // The wires' kinds are those of the marks' key below.
+  line("Primary width left " + MarginText(s.primaryWidth), s.primaryWidth.mm < 0 ? kRed : kInk);
+  line("Secondary width left " + MarginText(s.secondaryWidth), s.secondaryWidth.mm < 0 ? kRed : kInk);
   line("Depth left over both builds " + MarginText(s.depthLeft), s.depthLeft.mm < 0 ? kRed : kInk);
   // The legend of the wire marks.
   const double r = text * 0.35;
@@ -117,6 +113,11 @@ Figure BobbinFigure(const flyback::BobbinSection& s, const std::string& bobbinNa
   f.circle({x0 + 22 + r, y - r}, r, {kTriple, r * 0.6}, kCopper);
   f.text({x0 + 22 + 2 * r + 1, y}, "triple-insulated", text, Shape::Start, kInk);
   if (s.wires.empty()) f.text({x0 + 50, y}, "(too many wires to draw)", text, Shape::Start, kGrey);
+  f.description = f.title + ": bobbin width " + FigureNumber(s.width, 1) + " mm and depth " +
+                  FigureNumber(s.depth, 1) + " mm; " + std::to_string(s.wires.size()) +
+                  " wires drawn; primary width left " + MarginText(s.primaryWidth) +
+                  ", secondary width left " + MarginText(s.secondaryWidth) +
+                  ", depth left over both builds " + MarginText(s.depthLeft);
   return f;
 }
 

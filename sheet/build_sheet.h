@@ -68,17 +68,30 @@ struct LossBar {
   bool total = false;
 };
 
+// A mark drawn at points of a curve, so that curves that run close stay
+// told apart.
+enum class Marker { None, Circle, Square, Triangle, Diamond };
+
 // The loss budget against the AC input, from page 1's lowest to its highest
 // input voltage. A point whose walk did not complete is a gap.
 struct LossCurve {
   struct Series {
     std::string name;
-    std::string colour;  // #rrggbb
-    bool dashed = false;
+    std::string colour;          // #rrggbb
+    std::vector<double> dashes;  // dash and gap lengths in line widths; empty for a solid line
+    Marker marker = Marker::None;
+    double width = 1;                          // relative to the other series'
     std::vector<std::optional<double>> watts;  // one per vac
+  };
+  // Where page 4's conduction mode changes within the range.
+  struct ModeChange {
+    double vac = 0;
+    std::string below, above;  // the modes on either side
   };
   std::vector<double> vac;
   std::vector<Series> series;
+  std::vector<ModeChange> modeChanges;
+  std::string mode;                 // the one mode of the whole range, when it does not change
   std::optional<double> chosenVac;  // page 4's AC input, marked on the curve
   std::string chosenVacText;
   std::string note;  // why there is no curve, when there is none

@@ -15,11 +15,12 @@ Figure LossBarsFigure(const std::vector<LossBar>& bars, double width, double hei
   Figure f;
   f.width = width;
   f.height = height;
-  const double text = 2.6;
-  f.text({0, text}, "Loss budget", text, Shape::Start, kInk, true);
+  const double text = kFigureTextMm * 1.02;
+  f.title = "Loss budget";
+  f.text({0, text}, f.title, text, Shape::Start, kInk, true);
   if (bars.empty())
     f.text({0, text * 2.6}, "Not drawn: the walk did not reach page 4", text, Shape::Start, kRed);
-  const double nameRoom = 30, valueRoom = 16;
+  const double nameRoom = 32, valueRoom = 17;
   const double barRoom = width - nameRoom - valueRoom;
   double most = 0;
   for (const auto& b : bars) {
@@ -41,6 +42,10 @@ Figure LossBarsFigure(const std::vector<LossBar>& bars, double width, double hei
            Shape::Start, kInk, b.total);
   }
   f.line({nameRoom, top}, {nameRoom, top + pitch * bars.size()}, {kInk, 0.25});
+  f.description = f.title + (bars.empty() ? ": not drawn, the walk did not reach page 4" : ":");
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    f.description += (i ? ", " : " ") + bars[i].name + " " + bars[i].value + " " + bars[i].unit;
+  }
   return f;
 }
 

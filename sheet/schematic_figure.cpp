@@ -155,9 +155,11 @@ class Schematic {
     return gateEnd;
   }
 
+  // The labels' size: 8.4 pt when the figure is drawn 112 mm wide.
+  static constexpr double kLabel = 19.0;
   // A label centred on `at` vertically, placed by `anchor` horizontally.
   void label(Point at, std::string text, std::string subscript = {}, Shape::Anchor anchor = Shape::Middle) {
-    f_.text({at.x, at.y + kCapHeight * 18.0 / 2.0}, std::move(text), 18.0, anchor, kInk, false,
+    f_.text({at.x, at.y + kCapHeight * kLabel / 2.0}, std::move(text), kLabel, anchor, kInk, false,
             std::move(subscript));
   }
 
@@ -276,6 +278,11 @@ Figure SchematicFigure() {
 
   s.wire({{bl.x, ground}, {caux, ground}});
   for (double x : {cbulk, primary, secondary}) s.junction({x, ground});
+  f.title = "Flyback power stage";
+  f.description =
+      "Flyback power stage: the AC input through the bridge BR1 onto the bulk capacitor Cbulk; the "
+      "primary winding Np of transformer T1 switched by Q1 over the sense resistor Rsen; the secondary Ns "
+      "rectified by Do onto Co, the output Vo; the auxiliary winding Naux rectified by Daux onto Caux, VCC";
   return f;
 }
 

@@ -6,6 +6,10 @@
 
 namespace corvane::ui {
 
+namespace {
+constexpr Colour kWhiteMark{255, 255, 255};
+}  // namespace
+
 Colour Colour::Hex(std::string_view text) {
   auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -93,6 +97,29 @@ void Figure::text(Point at, std::string text, double size, Shape::Anchor anchor,
   s.fill = colour;
   s.bold = bold;
   shapes.push_back(std::move(s));
+}
+
+void Figure::marker(Point at, Marker kind, double size, Colour colour) {
+  const Pen pen{colour, size * 0.18};
+  const double h = size / 2;
+  switch (kind) {
+    case Marker::None:
+      return;
+    case Marker::Circle:
+      circle(at, h, pen, kWhiteMark);
+      return;
+    case Marker::Square:
+      rect(at.x - h * 0.85, at.y - h * 0.85, h * 1.7, h * 1.7, pen, kWhiteMark);
+      return;
+    case Marker::Triangle:
+      polyline({{at.x, at.y - h * 1.1}, {at.x + h, at.y + h * 0.75}, {at.x - h, at.y + h * 0.75}}, pen,
+               kWhiteMark, true);
+      return;
+    case Marker::Diamond:
+      polyline({{at.x, at.y - h * 1.15}, {at.x + h, at.y}, {at.x, at.y + h * 1.15}, {at.x - h, at.y}}, pen,
+               kWhiteMark, true);
+      return;
+  }
 }
 
 std::string FigureNumber(double value, int decimals) {

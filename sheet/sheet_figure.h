@@ -26,6 +26,15 @@ struct Pen {
   Colour colour;
   double width = 1;
   bool dashed = false;
+  // Dash and gap lengths in pen widths, in turn; empty for the common dash
+  // when `dashed`, else a solid line.
+  std::vector<double> dashes{};
+  // The dash and gap lengths in pen widths; empty for a solid line.
+  std::vector<double> pattern() const {
+    if (!dashes.empty()) return dashes;
+    if (dashed) return {4, 2.5};
+    return {};
+  }
 };
 
 struct Point {
@@ -59,6 +68,10 @@ struct Shape {
 struct Figure {
   double width = 100, height = 100;
   std::vector<Shape> shapes;
+  // What the figure shows, in words: its title, and the text alternative a
+  // screen reader gives for it.
+  std::string title;
+  std::string description;
 
   void line(Point a, Point b, Pen pen);
   void polyline(const std::vector<Point>& points, Pen pen, Colour fill = Colour::None(), bool closed = false);
@@ -68,7 +81,14 @@ struct Figure {
   // `anchor` places the text; the baseline is at y.
   void text(Point at, std::string text, double size, Shape::Anchor anchor = Shape::Start, Colour colour = {},
             bool bold = false, std::string subscript = {});
+  // A marker centred on `at`, `size` across, outlined in `colour` and filled
+  // white, so that it stands out over any line.
+  void marker(Point at, Marker kind, double size, Colour colour);
 };
+
+// The smallest text of the sheet's figures, in millimetres (8 pt); the
+// subscripts of the schematic's names are the only smaller ones.
+inline constexpr double kFigureTextMm = 8.0 * 25.4 / 72.0;
 
 // The cap height of the sheet's typeface over its size: a text centred on a
 // point has its baseline this half of its size below it.
@@ -88,7 +108,9 @@ Figure BobbinFigure(const flyback::BobbinSection& section, const std::string& bo
 // The loss budget as horizontal bars, the total last.
 Figure LossBarsFigure(const std::vector<LossBar>& bars, double width, double height);
 
-// The losses against the AC input with the chosen input marked.
+// The losses against the AC input: each series with its own dash and
+// marker, the chosen input marked and labelled above the frame, and where
+// the conduction mode changes.
 Figure LossCurveFigure(const LossCurve& curve, double width, double height);
 
 // Texts for numbers on the figures' axes and margins.

@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "core/markup_text.h"
+#include "core/utf8.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/vendor_html.h"
 
 namespace corvane::ui {
 
 namespace {
+
+// The characters a value column 14 mm wide holds at 8 pt.
+constexpr std::size_t kValueCharacters = 9;
 
 // Coordinates with at most three decimals, never "nan" or "inf".
 std::string N(double v) {
@@ -32,7 +36,11 @@ std::string PenAttributes(const Pen& pen, const Colour& fill) {
     a += " stroke=\"none\"";
   } else {
     a += " stroke=\"" + pen.colour.hex() + "\" stroke-width=\"" + N(pen.width) + "\"";
-    if (pen.dashed) a += " stroke-dasharray=\"" + N(pen.width * 4) + " " + N(pen.width * 2.5) + "\"";
+    if (const std::vector<double> dashes = pen.pattern(); !dashes.empty()) {
+      std::string array;
+      for (double d : dashes) array += (array.empty() ? "" : " ") + N(pen.width * d);
+      a += " stroke-dasharray=\"" + array + "\"";
+    }
   }
   return a;
 }
@@ -73,8 +81,12 @@ std::string PathData(const std::vector<PathStep>& steps) {
 }  // namespace
 
 std::string FigureSvg(const Figure& f, double widthMm, double heightMm) {
+  // A picture to a screen reader, named by its description.
+  const std::string described = f.description.empty() ? f.title : f.description;
   std::string s = "<svg viewBox=\"0 0 " + N(f.width) + " " + N(f.height) + "\" width=\"" + N(widthMm) +
-                  "mm\" height=\"" + N(heightMm) + "mm\" font-family=\"DejaVu Sans, sans-serif\">\n";
+                  "mm\" height=\"" + N(heightMm) +
+                  "mm\" font-family=\"DejaVu Sans, sans-serif\" role=\"img\"" + " aria-label=\"" +
+                  MarkupEscaped(described) + "\">\n<title>" + MarkupEscaped(f.title) + "</title>\n";
   for (const Shape& sh : f.shapes) {
     switch (sh.kind) {
       case Shape::Path:
@@ -111,64 +123,75 @@ const char* kStyle = R"(
 @page { size: A4; margin: 12mm; }
 * { box-sizing: border-box; }
 html { background: #f3f3f3; }
-body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 7pt; color: #141414; }
+body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 8pt; color: #141414; }
 .sheet { width: 186mm; margin: 6mm auto; background: #fff; padding: 0; }
 .second { break-before: page; page-break-before: always; }
 h1 { font-size: 13pt; margin: 0 0 1mm 0; }
-h2 { font-size: 8.5pt; margin: 2.5mm 0 1mm 0; }
+h2 { font-size: 9.5pt; margin: 2.5mm 0 1mm 0; }
 .sub { color: #444; margin-bottom: 1.5mm; }
 .design-notes { white-space: pre-wrap; }
 .status { font-weight: bold; padding: 1mm 2mm; margin-bottom: 2mm; border-radius: 1mm; }
 .complete { background: #e2f3e2; color: #1b5e20; }
 .phys td.v { font-weight: bold; }
-.phys td.r { color: #a01010; font-size: 6pt; }
+.phys td.r { color: #a01010; font-size: 8pt; }
 .checks td, .checks th { border-bottom: 0.2mm solid #ccc; }
 .checks tr.failed td { color: #a01010; }
-.methods { font-size: 6pt; }
+.methods { font-size: 8pt; }
 .methods td { padding: 0.1mm 0.8mm; }
-.refs { font-size: 6pt; padding-left: 5mm; margin: 0.5mm 0; }
+.refs { font-size: 8pt; padding-left: 5mm; margin: 0.5mm 0; }
 .incomplete { background: #fde2e2; color: #a01010; }
 .attention { background: #fff0c2; color: #6b4300; }
 tr.refused td { color: #a01010; font-style: italic; }
-.keys { display: grid; grid-template-columns: repeat(5, 1fr); gap: 1mm; margin-bottom: 2mm; }
+.keys { display: grid; grid-template-columns: repeat(6, 1fr); gap: 1mm; margin-bottom: 2mm; }
 .key { border: 0.3mm solid #bbb; padding: 0.8mm 1.2mm; }
-.key .k { color: #555; font-size: 6pt; }
-.key .v { font-size: 9pt; font-weight: bold; }
+.key .k { color: #555; font-size: 8pt; }
+.key .v { font-size: 10pt; font-weight: bold; }
 .top { display: flex; gap: 3mm; align-items: flex-start; }
 .notes { flex: 1; }
 .notes ul { margin: 0.5mm 0 0 0; padding-left: 4mm; }
 .warn { color: #a01010; }
 .cols { display: grid; grid-template-columns: 1fr 1fr; gap: 4mm; align-items: start; }
 table { border-collapse: collapse; width: 100%; }
-th, td { padding: 0.25mm 0.8mm; text-align: left; vertical-align: top; line-height: 1.2; }
+table.page { table-layout: fixed; }
+th, td { padding: 0.1mm 0.8mm; text-align: left; vertical-align: top; line-height: 1.15; }
 td.v { text-align: right; white-space: pre; font-variant-numeric: tabular-nums; }
 td.s { white-space: nowrap; }
 td.u { white-space: nowrap; color: #333; }
-tr.g th { background: #e8e8e8; font-size: 6.8pt; }
+tr.g th { background: #e8e8e8; font-size: 8pt; }
 tr.in td.v { background: #fff7d6; }
 tr.out td.v { font-weight: bold; }
 .wind th { background: #e8e8e8; }
 .wind td, .wind th { border-bottom: 0.2mm solid #ccc; }
-.legend { color: #555; font-size: 6pt; margin-top: 0.5mm; }
+.legend { color: #555; font-size: 8pt; margin-top: 0.5mm; }
 .figs { display: grid; grid-template-columns: 91mm 91mm; gap: 4mm; margin-top: 2mm; }
 svg { display: block; }
 @media print { html { background: #fff; } .sheet { margin: 0; } }
 )";
 
 void Table(std::string& h, const SheetPage& page) {
-  h += "<div><h2>Page " + std::to_string(page.number) + "/4, " + MarkupEscaped(page.window) + ": " +
-       MarkupEscaped(page.title) + "</h2>\n";
+  h += "<div><h2>Page " + std::to_string(page.number) + "/4: " + MarkupEscaped(page.title) + "</h2>\n";
   if (!page.reached) {
     h += "<p class=\"warn\">Not reached: the walk stopped before this page.</p></div>\n";
     return;
   }
-  h += "<table>\n";
+  // Fixed columns, as on the PDF sheet: a value too long for its column
+  // takes a line of its own under its description.
+  h += "<table class=\"page\"><colgroup><col style=\"width: 22mm\"><col><col style=\"width: 14mm\">"
+       "<col style=\"width: 8.5mm\"></colgroup>\n";
   for (const SheetGroup& g : page.groups) {
     h += "<tr class=\"g\"><th colspan=\"4\">" + MarkupEscaped(g.title) + "</th></tr>\n";
     for (const SheetRow& r : g.rows) {
-      h += std::string("<tr class=\"") + (r.input ? "in" : "out") + "\"><td class=\"s\">" +
-           MarkupEscaped(r.symbol) + "</td><td>" + MarkupEscaped(r.description) + "</td><td class=\"v\">" +
-           MarkupEscaped(r.value) + "</td><td class=\"u\">" + MarkupEscaped(r.unit) + "</td></tr>\n";
+      const std::string kind = r.input ? "in" : "out";
+      if (Utf8Characters(r.value).size() > kValueCharacters) {
+        h += "<tr class=\"" + kind + "\"><td class=\"s\">" + MarkupEscaped(r.symbol) +
+             "</td><td colspan=\"3\">" + MarkupEscaped(r.description) + "</td></tr>\n<tr class=\"" + kind +
+             " long\"><td></td><td class=\"v\" colspan=\"2\">" + MarkupEscaped(r.value) +
+             "</td><td class=\"u\">" + MarkupEscaped(r.unit) + "</td></tr>\n";
+      } else {
+        h += "<tr class=\"" + kind + "\"><td class=\"s\">" + MarkupEscaped(r.symbol) + "</td><td>" +
+             MarkupEscaped(r.description) + "</td><td class=\"v\">" + MarkupEscaped(r.value) +
+             "</td><td class=\"u\">" + MarkupEscaped(r.unit) + "</td></tr>\n";
+      }
       if (!r.refused.empty()) {
         h += "<tr class=\"refused\"><td></td><td colspan=\"3\">" + MarkupEscaped(r.refused) +
              " refused, replaced by " + MarkupEscaped(r.value) + "</td></tr>\n";
@@ -280,12 +303,9 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
       "them.</div>\n</div></div>\n";
   h += "<div class=\"cols\">\n";
   for (std::size_t i = 0; i < 2 && i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
-  h += "</div>\n</section>\n";
-
-  // Second page: pages 3 and 4, the winding instructions and the figures.
-  h += "<section class=\"sheet second\">\n<div class=\"cols\">\n";
-  for (std::size_t i = 2; i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
   h += "</div>\n";
+  // The catalogue parts under pages 1 and 2, where there is room: the second
+  // page is full with the figures.
   if (!sheet.parts.empty()) {
     h += std::string("<h2>") + kMaterialsTitle + "</h2>\n<table class=\"wind materials\"><tr>";
     for (const char* c : kMaterialsColumns) h += std::string("<th>") + c + "</th>";
@@ -296,6 +316,12 @@ std::string BuildSheetHtml(const BuildSheet& sheet) {
     }
     h += "</table>\n";
   }
+  h += "</section>\n";
+
+  // Second page: pages 3 and 4, the winding instructions and the figures.
+  h += "<section class=\"sheet second\">\n<div class=\"cols\">\n";
+  for (std::size_t i = 2; i < sheet.pages.size(); ++i) Table(h, sheet.pages[i]);
+  h += "</div>\n";
   h += "<h2>Winding instructions, in winding order</h2>\n";
   if (sheet.winding.empty()) {
     h += "<p class=\"warn\">No winding: the walk did not reach the winding page.</p>\n";

@@ -20,7 +20,7 @@ inline constexpr double kSchematicHeightMm = kSchematicWidthMm * 338.0 / 722.0;
 inline constexpr double kFigureColumnMm = 91;
 inline constexpr double kBobbinHeightMm = 64;
 inline constexpr double kBarsHeightMm = 40;
-inline constexpr double kCurveHeightMm = 62;
+inline constexpr double kCurveHeightMm = 80;
 
 std::string SheetTitle(const BuildSheet& sheet);
 // "Date … · Corvane … · Design file …"

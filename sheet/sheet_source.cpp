@@ -5,6 +5,7 @@
 
 #include "sheet/sheet_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,12 +146,8 @@ void AddPages(BuildSheet& sheet, const Design& d, const std::vector<Setting>& gi
       for (const flyback::FieldDesc& f : flyback::FieldsOf(flyback::kPages[p])) {
         const std::string group(f.groupText());
         if (page.groups.empty() || page.groups.back().title != group) page.groups.push_back({group, {}});
-        SheetRow row{std::string(f.symbolText()),
-                     std::string(f.descriptionText()),
-                     Shown(d, f),
-                     f.unit,
-                     f.role == flyback::Role::Input,
-                     {}};
+        SheetRow row{
+            SheetSymbol(f), SheetDescription(f), Shown(d, f), f.unit, f.role == flyback::Role::Input, {}};
         const std::string* text = d.text(f);
         if (row.input && text) {
           if (const std::string* g = GivenFor(given, f); g && Replaced(*g, *text)) {
@@ -250,23 +247,56 @@ void AddLossCurve(BuildSheet& sheet, const Design& d, const std::vector<Setting>
     sheet.lossCurve.note = "page 1's AC input range cannot be divided into steps";
     return;
   }
-  for (const auto& s : series) sheet.lossCurve.series.push_back({s.name(), s.colour, *s.dash != '\0', {}});
+  for (const auto& s : series) {
+    sheet.lossCurve.series.push_back({s.name(), s.colour, s.dashes(), s.marker, s.width, {}});
+  }
   // One walk per point, one after the other: the settings, then the AC input
   // as the shortest text of its value.
   std::vector<Setting> point = settings;
   point.push_back({&fl::Describe(fl::Field::Vac), std::string()});
+  auto walk = [&](double vac) {
+    point.back().text = ShortText(vac);
+    return RunDesign(point);
+  };
+  std::vector<std::string> modes;
   for (std::size_t i = 0; i < kLossCurvePoints; ++i) {
     double vac = *lo + static_cast<double>(i) * step;
     // A range through zero meets it as rounding noise: within a billionth of
     // a step it is zero, and never "-0".
     if (std::fabs(vac) < step * 1e-9) vac = 0.0;
-    point.back().text = ShortText(vac);
-    const Design walked = RunDesign(point);
+    const Design walked = walk(vac);
     sheet.lossCurve.vac.push_back(i + 1 == kLossCurvePoints ? *hi : vac);
+    modes.push_back(Reached(walked, L) ? ShownBoxText(ValidUtf8(walked.mode)) : std::string());
     for (std::size_t s = 0; s < series.size(); ++s) {
       sheet.lossCurve.series[s].watts.push_back(walked.complete() ? Number(Shown(walked, series[s].field))
                                                                   : std::nullopt);
     }
+  }
+  // Where the conduction mode changes between two points, the AC input of
+  // the change, halved down to a thousandth of the step.
+  constexpr int kHalvings = 10;
+  for (std::size_t i = 0; i + 1 < modes.size(); ++i) {
+    const std::string& below = modes[i];
+    const std::string& above = modes[i + 1];
+    if (below.empty() || above.empty() || below == above) continue;
+    double a = sheet.lossCurve.vac[i], b = sheet.lossCurve.vac[i + 1];
+    for (int h = 0; h < kHalvings; ++h) {
+      const double mid = (a + b) / 2;
+      const Design walked = walk(mid);
+      const std::string mode = Reached(walked, L) ? ShownBoxText(ValidUtf8(walked.mode)) : std::string();
+      if (mode == below) {
+        a = mid;
+      } else if (mode == above) {
+        b = mid;
+      } else {
+        break;
+      }
+    }
+    sheet.lossCurve.modeChanges.push_back({(a + b) / 2, below, above});
+  }
+  if (sheet.lossCurve.modeChanges.empty() && !modes.empty() &&
+      std::all_of(modes.begin(), modes.end(), [&](const std::string& m) { return m == modes.front(); })) {
+    sheet.lossCurve.mode = modes.front();
   }
 }
 
@@ -300,6 +330,17 @@ void AddKeyFigures(BuildSheet& sheet, const Design& d) {
     k.push_back({"Total loss of rated output power", share, share == "\u2014" ? "" : "%"});
     k.push_back({"Chosen AC input Vac", Shown(d, fl::Field::Vac), "V"});
     k.push_back({"Conduction mode", ShownBoxText(ValidUtf8(d.mode)), ""});
+    // The duties at the chosen input, rounded to the hundredth: page 4 shows
+    // the secondary's in discontinuous mode to 15 digits, as its table does.
+    for (fl::Field f : {fl::Field::Dpri, fl::Field::Dsec}) {
+      const flyback::FieldDesc& duty = fl::Describe(f);
+      std::string name(duty.descriptionText());
+      if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      const std::string shown = Shown(d, duty);
+      const auto v = Number(shown);
+      k.push_back({name + " " + std::string(duty.shortSymbol()),
+                   v ? PatternText(*v, Pattern::TwoDecimals) : shown, duty.unit});
+    }
   }
 }
 
@@ -366,9 +407,11 @@ void AddVendor(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice,
   c.windingOrder = choice.text(fa::Setting::WindingOrder);
   c.currentDensityLimit = choice.text(fa::Setting::CurrentDensityLimit);
   sheet.vendor = VendorSheetOf(d, texts, c, sheet);
-  // After the design's two pages and the analysis's two, when it has them.
-  sheet.vendor->firstPage = 3 + (sheet.physical.present ? 2 : 0);
-  sheet.vendor->pageCount = sheet.vendor->firstPage + 1;
+  // Numbered within the specification, which goes to the vendor on its
+  // own: the analysis before it takes as many pages as its text needs,
+  // which differ between the PDF and a browser's print.
+  sheet.vendor->firstPage = 1;
+  sheet.vendor->pageCount = 2;
 }
 
 // The analysis takes the design's own parts unless it is given others.
@@ -418,6 +461,21 @@ void AddPhysical(BuildSheet& sheet, const Design& d, const AnalysisChoice& choic
 }
 
 }  // namespace
+
+// Page 3's pitches and page 4's duties share the windows' symbols Dpri and
+// Dsec; the sheet names each quantity once, the pitches by what they are.
+std::string SheetSymbol(const flyback::FieldDesc& f) {
+  if (&f == &fw::Describe(fw::Field::PriPitch)) return "Pitch(pri)";
+  if (&f == &fw::Describe(fw::Field::SecPitch)) return "Pitch(sec)";
+  return std::string(f.symbolText());
+}
+
+std::string SheetDescription(const flyback::FieldDesc& f) {
+  if (SheetSymbol(f) != f.symbolText()) {
+    return std::string(f.descriptionText()) + " (" + std::string(f.symbolText()) + " on the page)";
+  }
+  return std::string(f.descriptionText());
+}
 
 BuildSheet SheetSummaryOfDesign(const Design& d, std::string_view designFile, std::string_view designName,
                                 std::string_view designNotes, const AnalysisChoice& analysis) {

@@ -56,6 +56,13 @@ BuildSheet SheetOfWizardDesign(PageFlow& flow, std::string_view designFile, std:
 inline constexpr std::size_t kNotesLines = 6;
 inline constexpr std::size_t kNotesCharacters = 600;
 
+// The symbol and the description the sheet gives a box: the window's, but
+// where two pages name different quantities alike (page 3's pitches and
+// page 4's duties are both Dpri and Dsec), the sheet names one of them by
+// what it is and says what the page calls it.
+std::string SheetSymbol(const flyback::FieldDesc& field);
+std::string SheetDescription(const flyback::FieldDesc& field);
+
 // The number of AC inputs the loss curve walks.
 inline constexpr std::size_t kLossCurvePoints = 37;
 

@@ -22,7 +22,7 @@ std::string MoreNotShown(std::size_t count);
 // What each of the specification's two pages holds, under its title.
 inline constexpr const char* kVendorPageTitles[] = {
     "title block, electrical diagram, electrical specification", "bill of materials, winding instructions"};
-// "Revision A, 2026-12-25 · page 5 of 6: materials, winding instructions"
+// "Revision A, 2026-12-25 · page 2 of 2: materials, winding instructions"
 std::string VendorPageLine(const VendorSheet& sheet, int page);
 
 }  // namespace corvane::ui

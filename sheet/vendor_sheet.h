@@ -59,9 +59,10 @@ struct VendorSheet {
   std::vector<VendorTitleRow> title;  // part name, revision, date, design file, author, notes
   std::string partName;               // the title of the specification's pages
   std::string revisionLine;           // "Revision A, 2026-12-25", under the title of each page
-  // The sheet's page the specification starts on, and the sheet's pages.
-  int firstPage = 3;
-  int pageCount = 4;
+  // The number of the specification's first page, and its pages: its own,
+  // from 1, for it goes to the vendor on its own.
+  int firstPage = 1;
+  int pageCount = 2;
   std::string windingOrder;  // "P-S" or "P/2-S-P/2"
   std::vector<VendorDiagramWinding> diagram;
   std::string diagramNote;  // how the dots and pins are read

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "sheet/pdf/vendor_pdf.h"
 #include "sheet/sheet_layout.h"
@@ -74,7 +75,9 @@ void PaintFigure(QPainter& p, const Figure& f, const QRectF& target) {
       QPen pen(Qc(sh.pen.colour), std::max(1e-3, sh.pen.width * s));
       pen.setCapStyle(Qt::FlatCap);
       pen.setJoinStyle(Qt::MiterJoin);
-      if (sh.pen.dashed) pen.setDashPattern({4, 2.5});
+      if (const std::vector<double> dashes = sh.pen.pattern(); !dashes.empty()) {
+        pen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+      }
       p.setPen(pen);
     }
     p.setBrush(sh.fill.none ? QBrush(Qt::NoBrush) : QBrush(Qc(sh.fill)));
@@ -163,6 +166,11 @@ class SheetPainter {
     p_.drawText(box, flags | vertical, s);
   }
 
+  // The width in mm a text takes on one line.
+  double width(const std::string& t, double points, bool bold = false) const {
+    return QFontMetricsF(font(points, bold), p_.device()).horizontalAdvance(Q(t)) / k_;
+  }
+
   // The height in mm a wrapped text takes.
   double wrappedHeight(double w, const std::string& t, double points, bool bold = false) const {
     const QFontMetricsF fm(font(points, bold), p_.device());
@@ -186,38 +194,77 @@ class SheetPainter {
   double k_ = 1, ox_ = 0, oy_ = 0, dpi_ = 72;
 };
 
-constexpr double kRow = 3.45;     // a table row, mm
-constexpr double kTablePt = 6.5;  // table text
+constexpr double kRow = 3.6;    // a line of a table, mm
+constexpr double kTablePt = 8;  // the body text: tables, notes, warnings
+constexpr double kHeadingPt = 9.5;
 const QColor kHead(232, 232, 232);
 const QColor kInputShade(255, 247, 214);
 const QColor kWarn(160, 16, 16);
+const QColor kQuiet(68, 68, 68);
 
-// One page's table in a column 91 mm wide; returns the y below it.
+// The lines a text takes wrapped at words in `w` mm, at least one.
+int Lines(const SheetPainter& s, double w, const std::string& t, bool bold = false) {
+  const double one = s.wrappedHeight(1000, "X", kTablePt, bold);
+  if (t.empty() || !(one > 0)) return 1;
+  return std::max(1, static_cast<int>(std::lround(s.wrappedHeight(w, t, kTablePt, bold) / one)));
+}
+
+// One page's table in a column 91 mm wide; returns the y below it. A long
+// symbol or description wraps onto more lines of its row; a value wider
+// than its column takes room the description leaves, else a line of its
+// own under the description. Text is never made smaller.
 double PageTable(SheetPainter& s, const SheetPage& page, double x, double y) {
   const double w = kFigureColumnMm;
-  s.text(x, y, w, 5, "Page " + std::to_string(page.number) + "/4, " + page.window + ": " + page.title, 8.5, 0,
-         true);
+  s.text(x, y, w, 5, "Page " + std::to_string(page.number) + "/4: " + page.title, kHeadingPt, 0, true);
   y += 5.5;
   if (!page.reached) {
     s.text(x, y, w, kRow, "Not reached: the walk stopped before this page.", kTablePt, 0, false, kWarn);
     return y + kRow;
   }
-  const double cs = 18, cd = 46, cv = 16, cu = w - cs - cd - cv;
+  const double cs = 22, cv = 14, cu = 8.5, cd = w - cs - cv - cu;
+  const double pad = 0.8;
   for (const SheetGroup& g : page.groups) {
     s.fill(x, y, w, kRow, kHead);
-    s.text(x + 0.8, y, w - 1.6, kRow, g.title, kTablePt - 0.2, 0, true);
+    s.text(x + pad, y, w - 2 * pad, kRow, g.title, kTablePt, 0, true);
     y += kRow;
     for (const SheetRow& row : g.rows) {
-      if (row.input) s.fill(x + cs + cd, y, cv, kRow, kInputShade);
-      s.text(x + 0.8, y, cs - 1.2, kRow, row.symbol, kTablePt);
-      s.text(x + cs, y, cd - 0.8, kRow, row.description, kTablePt);
-      s.text(x + cs + cd, y, cv - 0.8, kRow, row.value, kTablePt, Qt::AlignRight, !row.input);
-      s.text(x + cs + cd + cv + 0.8, y, cu - 0.8, kRow, row.unit, kTablePt);
-      y += kRow;
+      const bool bold = !row.input;
+      const int symbolLines = Lines(s, cs - 1.2, row.symbol);
+      const int descriptionLines = Lines(s, cd - pad, row.description);
+      const double valueWidth = s.width(row.value, kTablePt, bold);
+      // The value's box: its column, or also the room the description's one
+      // line leaves, or a line of its own across both.
+      double valueLeft = x + cs + cd, valueTop = y;
+      int lines = std::max(symbolLines, descriptionLines);
+      int valueLines = 1;
+      if (valueWidth > cv - pad) {
+        const double free = descriptionLines == 1 ? cd - pad - s.width(row.description, kTablePt) - 1.5 : 0;
+        if (valueWidth <= cv - pad + free) {
+          valueLeft = x + cs + cd + cv - pad - valueWidth - 0.4;
+        } else {
+          valueLeft = x + cs;
+          valueTop = y + kRow * lines;
+          valueLines = Lines(s, cd + cv - pad, row.value, bold);
+          lines += valueLines;
+        }
+      }
+      const double rowHeight = kRow * lines;
+      const double valueBottom = valueTop == y ? y + kRow * std::max(1, lines) : valueTop + kRow * valueLines;
+      if (row.input)
+        s.fill(valueLeft, valueTop, x + cs + cd + cv - valueLeft, valueBottom - valueTop, kInputShade);
+      const int top = Qt::TextWordWrap | Qt::AlignTop;
+      s.text(x + pad, y + 0.35, cs - 1.2, rowHeight, row.symbol, kTablePt, top);
+      s.text(x + cs, y + 0.35, cd - pad, rowHeight, row.description, kTablePt, top);
+      s.text(valueLeft, valueTop + 0.35, x + cs + cd + cv - pad - valueLeft, valueBottom - valueTop,
+             row.value, kTablePt, Qt::AlignRight | Qt::AlignTop | (valueLines > 1 ? Qt::TextWrapAnywhere : 0),
+             bold);
+      s.text(x + cs + cd + cv + pad, valueTop + 0.35, cu - pad, kRow, row.unit, kTablePt, Qt::AlignTop);
+      y += rowHeight;
       if (!row.refused.empty()) {
-        s.text(x + cs, y, w - cs, kRow, row.refused + " refused, replaced by " + row.value, kTablePt, 0,
-               false, kWarn);
-        y += kRow;
+        const std::string note = row.refused + " refused, replaced by " + row.value;
+        const double h = kRow * Lines(s, w - cs, note);
+        s.text(x + cs, y + 0.35, w - cs, h, note, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kWarn);
+        y += h;
       }
     }
   }
@@ -228,16 +275,16 @@ void FirstPage(SheetPainter& s, const BuildSheet& sheet) {
   double y = 0;
   s.text(0, y, kSheetWidthMm, 6.5, SheetTitle(sheet), 13, 0, true);
   y += 7;
-  s.text(0, y, kSheetWidthMm, 4, SheetSubtitle(sheet), 7, 0, false, QColor(68, 68, 68));
+  s.text(0, y, kSheetWidthMm, 4, SheetSubtitle(sheet), kTablePt, 0, false, kQuiet);
   y += 5;
   if (const std::string parts = SheetParts(sheet); !parts.empty()) {
-    const double h = s.wrappedHeight(kSheetWidthMm, parts, 7);
-    s.text(0, y, kSheetWidthMm, h, parts, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+    const double h = s.wrappedHeight(kSheetWidthMm, parts, kTablePt);
+    s.text(0, y, kSheetWidthMm, h, parts, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kQuiet);
     y += h + 1;
   }
   if (const std::string notes = SheetNotes(sheet); !notes.empty()) {
-    const double h = s.wrappedHeight(kSheetWidthMm, notes, 7);
-    s.text(0, y, kSheetWidthMm, h, notes, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+    const double h = s.wrappedHeight(kSheetWidthMm, notes, kTablePt);
+    s.text(0, y, kSheetWidthMm, h, notes, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kQuiet);
     y += h + 1;
   }
   const SheetState state = StateOf(sheet);
@@ -249,65 +296,72 @@ void FirstPage(SheetPainter& s, const BuildSheet& sheet) {
                                                       : kWarn;
   // The status wraps: an out-of-date one names every figure.
   const std::string status = SheetStatus(sheet);
-  const double sh = std::max(5.5, s.wrappedHeight(kSheetWidthMm - 4, status, 7.5, true) + 1.5);
+  const double sh = std::max(5.5, s.wrappedHeight(kSheetWidthMm - 4, status, 8.5, true) + 1.5);
   s.fill(0, y, kSheetWidthMm, sh, back);
-  s.text(2, y + 0.75, kSheetWidthMm - 4, sh - 1.5, status, 7.5, Qt::TextWordWrap | Qt::AlignVCenter, true,
+  s.text(2, y + 0.75, kSheetWidthMm - 4, sh - 1.5, status, 8.5, Qt::TextWordWrap | Qt::AlignVCenter, true,
          ink);
   y += sh + 2;
-  const int perRow = 5;
-  const double gap = 1, kw = (kSheetWidthMm - gap * (perRow - 1)) / perRow, kh = 8.5;
+  // The key figures, six to a line, each name on up to two lines.
+  const int perRow = 6;
+  const double gap = 1, kw = (kSheetWidthMm - gap * (perRow - 1)) / perRow;
+  const double nameHeight = 2 * s.wrappedHeight(1000, "X", kTablePt), kh = nameHeight + 6.2;
   for (std::size_t i = 0; i < sheet.keyFigures.size(); ++i) {
     const KeyFigure& k = sheet.keyFigures[i];
-    const double x = (i % perRow) * (kw + gap), ky = y + (i / perRow) * (kh + gap);
+    const double x = static_cast<double>(i % perRow) * (kw + gap);
+    const double ky = y + static_cast<double>(i / perRow) * (kh + gap);
     s.frame(x, ky, kw, kh, QColor(187, 187, 187), 0.3);
-    s.text(x + 1.2, ky + 0.6, kw - 2.4, 3, k.name, 6, 0, false, QColor(85, 85, 85));
-    s.text(x + 1.2, ky + 3.6, kw - 2.4, 4.4, k.value + (k.unit.empty() ? "" : " " + k.unit), 9, 0, true);
+    s.text(x + 1.2, ky + 0.6, kw - 2.4, nameHeight, k.name, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false,
+           QColor(85, 85, 85));
+    s.text(x + 1.2, ky + 0.6 + nameHeight, kw - 2.4, 5, k.value + (k.unit.empty() ? "" : " " + k.unit), 10, 0,
+           true);
   }
-  if (!sheet.keyFigures.empty()) y += ((sheet.keyFigures.size() + perRow - 1) / perRow) * (kh + gap) + 1;
+  if (!sheet.keyFigures.empty()) {
+    y += static_cast<double>((sheet.keyFigures.size() + perRow - 1) / perRow) * (kh + gap) + 1;
+  }
 
   s.figure(SchematicFigure(), 0, y, kSchematicWidthMm, kSchematicHeightMm);
   const double nx = kSchematicWidthMm + 3, nw = kSheetWidthMm - nx;
   double ny = y;
-  s.text(nx, ny, nw, 4.5, "Conduction mode at the chosen AC input", 8.5, 0, true);
+  const std::string modeHeading = "Conduction mode at the chosen AC input";
+  const double modeHeight = s.wrappedHeight(nw, modeHeading, kHeadingPt, true);
+  s.text(nx, ny, nw, modeHeight, modeHeading, kHeadingPt, Qt::TextWordWrap | Qt::AlignTop, true);
+  ny += modeHeight + 0.6;
+  s.text(nx, ny, nw, 4, sheet.conductionMode.empty() ? "not reached" : sheet.conductionMode, kTablePt);
+  ny += 5;
+  s.text(nx, ny, nw, 4.5, "Warnings", kHeadingPt, 0, true);
   ny += 4.8;
-  s.text(nx, ny, nw, 4, sheet.conductionMode.empty() ? "not reached" : sheet.conductionMode, 7);
-  ny += 5.5;
-  s.text(nx, ny, nw, 4.5, "Warnings", 8.5, 0, true);
-  ny += 4.8;
+  const std::string legend =
+      "Inputs are shaded; results are bold. Values are shown exactly as the boxes show them.";
+  const double legendHeight = s.wrappedHeight(nw, legend, kTablePt);
   const double bottom = y + kSchematicHeightMm;
   if (sheet.warnings.empty()) {
-    s.text(nx, ny, nw, 4, "None.", 7);
+    s.text(nx, ny, nw, 4, "None.", kTablePt);
     ny += 4.5;
   }
   for (std::size_t i = 0; i < sheet.warnings.size(); ++i) {
     const std::string w = "\u2022 " + sheet.warnings[i];
-    const double h = s.wrappedHeight(nw, w, 6.5);
-    if (ny + h > bottom - 7) {
-      s.text(nx, ny, nw, 3.5, std::to_string(sheet.warnings.size() - i) + " more warnings not shown", 6.5, 0,
-             false, kWarn);
-      ny += 4;
+    const double h = s.wrappedHeight(nw, w, kTablePt);
+    if (ny + h > bottom - legendHeight - 4) {
+      s.text(nx, ny, nw, 4, std::to_string(sheet.warnings.size() - i) + " more warnings not shown", kTablePt,
+             0, false, kWarn);
+      ny += 4.5;
       break;
     }
-    s.text(nx, ny, nw, h, w, 6.5, Qt::TextWordWrap | Qt::AlignTop, false, kWarn);
+    s.text(nx, ny, nw, h, w, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kWarn);
     ny += h + 0.6;
   }
-  s.text(nx, std::max(ny, bottom - 7), nw, 7,
-         "Inputs are shaded; results are bold. Values are shown exactly as the boxes show them.", 6,
+  s.text(nx, std::max(ny, bottom - legendHeight), nw, legendHeight, legend, kTablePt,
          Qt::TextWordWrap | Qt::AlignTop, false, QColor(85, 85, 85));
-  y = std::max(bottom, ny) + 2;
+  y = std::max(bottom, ny + legendHeight) + 2;
+  double below = y;
   for (std::size_t i = 0; i < 2 && i < sheet.pages.size(); ++i) {
-    PageTable(s, sheet.pages[i], i * (kFigureColumnMm + 4), y);
+    below = std::max(below, PageTable(s, sheet.pages[i], static_cast<double>(i) * (kFigureColumnMm + 4), y));
   }
-}
-
-void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
-  double y = 0;
-  for (std::size_t i = 2; i < sheet.pages.size(); ++i) {
-    y = std::max(y, PageTable(s, sheet.pages[i], (i - 2) * (kFigureColumnMm + 4), 0));
-  }
-  y += 2;
+  // The catalogue parts under pages 1 and 2, where there is room: the second
+  // page is full with the figures.
+  y = below + 2;
   if (!sheet.parts.empty()) {
-    s.text(0, y, kSheetWidthMm, 5, kMaterialsTitle, 8.5, 0, true);
+    s.text(0, y, kSheetWidthMm, 5, kMaterialsTitle, kHeadingPt, 0, true);
     y += 5.5;
     const double widths[] = {28, 52, kSheetWidthMm - 80};
     const double rh = 3.9;
@@ -328,16 +382,23 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
       y += rh;
       s.hline(0, y, kSheetWidthMm, QColor(204, 204, 204), 0.2);
     }
-    y += 2;
   }
-  s.text(0, y, kSheetWidthMm, 5, "Winding instructions, in winding order", 8.5, 0, true);
+}
+
+void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
+  double y = 0;
+  for (std::size_t i = 2; i < sheet.pages.size(); ++i) {
+    y = std::max(y, PageTable(s, sheet.pages[i], static_cast<double>(i - 2) * (kFigureColumnMm + 4), 0));
+  }
+  y += 2;
+  s.text(0, y, kSheetWidthMm, 5, "Winding instructions, in winding order", kHeadingPt, 0, true);
   y += 5.5;
   if (sheet.winding.empty()) {
     s.text(0, y, kSheetWidthMm, kRow, "No winding: the walk did not reach the winding page.", kTablePt, 0,
            false, kWarn);
     y += kRow;
   } else {
-    const double widths[] = {20, 16, 16, 24, 52, 24, 34};
+    const double widths[] = {20, 15, 15, 27, 50, 25, 34};
     const double rh = 3.9;
     s.fill(0, y, kSheetWidthMm, rh, kHead);
     double x = 0;
@@ -363,7 +424,7 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
     s.figure(BobbinFigure(*sheet.bobbin, sheet.bobbinName, kFigureColumnMm, kBobbinHeightMm), 0, y,
              kFigureColumnMm, kBobbinHeightMm);
   } else {
-    s.text(0, y, kFigureColumnMm, 5, "Cross-section", 8.5, 0, true);
+    s.text(0, y, kFigureColumnMm, 5, "Cross-section", kHeadingPt, 0, true);
     s.text(0, y + 5.5, kFigureColumnMm, 12, "Not drawn: " + sheet.bobbinNote, kTablePt,
            Qt::TextWordWrap | Qt::AlignTop, false, kWarn);
   }
@@ -374,16 +435,20 @@ void SecondPage(SheetPainter& s, const BuildSheet& sheet) {
            kFigureColumnMm, kCurveHeightMm);
 }
 
-// The physical analysis: its figures, checks and notes.
-void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
+// The physical analysis: its figures, checks and notes, on a page of its own
+// and, when its figures need more room, the next (`newPage` starts it);
+// `end` is where the last page's figures end. False when a page could not
+// be started.
+bool PhysicalPages(SheetPainter& s, const PhysicalSection& ph, const std::function<bool()>& newPage,
+                   double& end) {
   double y = 0;
   s.text(0, y, kSheetWidthMm, 6.5, "Physical analysis", 13, 0, true);
   y += 7;
   const std::string setup = "Beside the pages' classic figures, which stay as they are. " + ph.setup;
-  const double sh = s.wrappedHeight(kSheetWidthMm, setup, 7);
-  s.text(0, y, kSheetWidthMm, sh, setup, 7, Qt::TextWordWrap | Qt::AlignTop, false, QColor(68, 68, 68));
+  const double sh = s.wrappedHeight(kSheetWidthMm, setup, kTablePt);
+  s.text(0, y, kSheetWidthMm, sh, setup, kTablePt, Qt::TextWordWrap | Qt::AlignTop, false, kQuiet);
   y += sh + 1.5;
-  s.text(0, y, kSheetWidthMm, 5, "Checks: " + std::to_string(ph.failed) + " failed", 8.5, 0, true);
+  s.text(0, y, kSheetWidthMm, 5, "Checks: " + std::to_string(ph.failed) + " failed", kHeadingPt, 0, true);
   y += 5.5;
   const double widths[] = {30, 36, 16, kSheetWidthMm - 82};
   s.fill(0, y, kSheetWidthMm, kRow, kHead);
@@ -411,7 +476,7 @@ void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
     s.hline(0, y, kSheetWidthMm, QColor(204, 204, 204), 0.2);
   }
   y += 2;
-  s.text(0, y, kSheetWidthMm, 5, "Where the classic figures differ", 8.5, 0, true);
+  s.text(0, y, kSheetWidthMm, 5, "Where the classic figures differ", kHeadingPt, 0, true);
   y += 5.5;
   if (ph.notes.empty()) {
     s.text(0, y, kSheetWidthMm, kRow, "Nowhere by more than 10 %.", kTablePt);
@@ -424,64 +489,101 @@ void PhysicalPage(SheetPainter& s, const PhysicalSection& ph) {
     y += h + 0.5;
   }
   y += 2;
-  // The figures in two columns, each group whole.
-  const std::size_t half = PhysicalColumnSplit(ph);
-  const double top = y, w = kFigureColumnMm, cl = 50, cv = 19, cu = w - cl - cv, row = 3.15;
-  for (std::size_t column = 0; column < 2; ++column) {
-    double cy = top;
-    const double cx = column * (kFigureColumnMm + 4);
-    for (std::size_t g = column == 0 ? 0 : half; g < (column == 0 ? half : ph.groups.size()); ++g) {
-      s.fill(cx, cy, w, row, kHead);
-      s.text(cx + 0.8, cy, w - 1.6, row, ph.groups[g].title, kTablePt - 0.2, 0, true);
-      cy += row;
-      for (const PhysicalFigure& f : ph.groups[g].figures) {
-        s.text(cx + 0.8, cy, cl - 1.2, row, f.label, kTablePt - 0.3);
-        double h = row;
-        if (f.reason.empty()) {
-          s.text(cx + cl, cy, cv - 0.8, row, f.value, kTablePt - 0.3, Qt::AlignRight, true);
-          s.text(cx + cl + cv + 0.8, cy, cu - 0.8, row, f.unit, kTablePt - 0.3);
-        } else {
-          h = std::max(row, s.wrappedHeight(cv + cu - 0.8, f.reason, 5.5) + 0.4);
-          s.text(cx + cl, cy + 0.3, cv + cu - 0.8, h - 0.3, f.reason, 5.5, Qt::TextWordWrap | Qt::AlignTop,
-                 false, kWarn);
-        }
-        cy += h;
+  // The figures in two columns, each group whole, the first column filled
+  // before the second, and a page after this one when they do not fit.
+  const double w = kFigureColumnMm, cl = 50, cv = 19, cu = w - cl - cv, row = kRow;
+  auto figureHeight = [&](const PhysicalFigure& f) {
+    double h = row * Lines(s, cl - 1.2, f.label);
+    if (!f.reason.empty()) h = std::max(h, s.wrappedHeight(cv + cu - 0.8, f.reason, kTablePt) + 0.4);
+    return h;
+  };
+  double top = y, cy = y;
+  end = y;
+  std::size_t column = 0;
+  for (const PhysicalGroup& group : ph.groups) {
+    double height = row;
+    for (const PhysicalFigure& f : group.figures) height += figureHeight(f);
+    if (cy + height > kSheetHeightMm && cy > top) {
+      if (column == 0) {
+        column = 1;
+      } else {
+        if (!newPage()) return false;
+        top = 0;
+        column = 0;
+        end = 0;
       }
+      cy = top;
     }
+    const double cx = static_cast<double>(column) * (kFigureColumnMm + 4);
+    s.fill(cx, cy, w, row, kHead);
+    s.text(cx + 0.8, cy, w - 1.6, row, group.title, kTablePt, 0, true);
+    cy += row;
+    for (const PhysicalFigure& f : group.figures) {
+      // A long label wraps onto more lines of its row.
+      const double h = figureHeight(f);
+      s.text(cx + 0.8, cy + 0.35, cl - 1.2, h, f.label, kTablePt, Qt::TextWordWrap | Qt::AlignTop);
+      if (f.reason.empty()) {
+        s.text(cx + cl, cy, cv - 0.8, row, f.value, kTablePt, Qt::AlignRight, true);
+        s.text(cx + cl + cv + 0.8, cy, cu - 0.8, row, f.unit, kTablePt);
+      } else {
+        s.text(cx + cl, cy + 0.3, cv + cu - 0.8, h - 0.3, f.reason, kTablePt, Qt::TextWordWrap | Qt::AlignTop,
+               false, kWarn);
+      }
+      cy += h;
+    }
+    end = std::max(end, cy);
   }
+  return true;
 }
 
-// How each figure is computed, the references and what is not modelled.
-void MethodsPage(SheetPainter& s, const PhysicalSection& ph) {
-  double y = 0;
-  s.text(0, y, kSheetWidthMm, 5, "How each figure is computed", 8.5, 0, true);
-  y += 5.5;
-  const double kw = 26, mw = kSheetWidthMm - kw, pt = 5.6;
+// How each figure is computed, the references and what is not modelled,
+// from `y` on the page, on as many pages as they take (`newPage` starts the
+// next); false when a page could not be started.
+bool MethodsPages(SheetPainter& s, const PhysicalSection& ph, const std::function<bool()>& newPage,
+                  double y) {
+  // Room for `h` more on this page, else a new one.
+  auto room = [&](double h) {
+    if (y + h <= kSheetHeightMm || y == 0) return true;
+    if (!newPage()) return false;
+    y = 0;
+    return true;
+  };
+  auto heading = [&](const char* title) {
+    if (!room(5 + kRow)) return false;
+    s.text(0, y, kSheetWidthMm, 5, title, kHeadingPt, 0, true);
+    y += 5.5;
+    return true;
+  };
+  if (!heading("How each figure is computed")) return false;
+  // The keys stand on one line: the longest takes 35 mm at 8 pt.
+  const double kw = 37, mw = kSheetWidthMm - kw, pt = kTablePt;
   for (const PhysicalMethod& m : ph.methods) {
     const std::string text = m.method + " [" + std::to_string(m.reference) + "]";
-    const double h = std::max(2.6, s.wrappedHeight(mw - 0.8, text, pt));
-    s.text(0, y, kw - 0.8, 2.6, m.key, pt);
+    const double h = s.wrappedHeight(mw - 0.8, text, pt);
+    if (!room(h)) return false;
+    s.text(0, y, kw - 0.8, h, m.key, pt, Qt::AlignTop);
     s.text(kw, y, mw - 0.8, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
-    y += h + 0.1;
+    y += h + 0.2;
   }
   y += 1.5;
-  s.text(0, y, kSheetWidthMm, 5, "References", 8.5, 0, true);
-  y += 5;
+  if (!heading("References")) return false;
   for (std::size_t i = 0; i < ph.references.size(); ++i) {
     const std::string text = std::to_string(i + 1) + ". " + ph.references[i];
     const double h = s.wrappedHeight(kSheetWidthMm, text, pt);
+    if (!room(h)) return false;
     s.text(0, y, kSheetWidthMm, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
-    y += h + 0.1;
+    y += h + 0.2;
   }
   y += 1.5;
-  s.text(0, y, kSheetWidthMm, 5, "What the analysis does not model", 8.5, 0, true);
-  y += 5;
+  if (!heading("What the analysis does not model")) return false;
   for (const std::string& n : ph.notModelled) {
     const std::string text = "\u2022 " + n;
     const double h = s.wrappedHeight(kSheetWidthMm, text, pt);
+    if (!room(h)) return false;
     s.text(0, y, kSheetWidthMm, h, text, pt, Qt::TextWordWrap | Qt::AlignTop);
-    y += h + 0.1;
+    y += h + 0.2;
   }
+  return true;
 }
 
 }  // namespace
@@ -498,12 +600,16 @@ bool PaintBuildSheet(const BuildSheet& sheet, QPagedPaintDevice& device) {
   }
   SecondPage(s, sheet);
   if (sheet.physical.present) {
-    for (auto page : {PhysicalPage, MethodsPage}) {
-      if (!device.newPage()) {
-        p.end();
-        return false;
-      }
-      page(s, sheet.physical);
+    const std::function<bool()> newPage = [&device] { return device.newPage(); };
+    if (!newPage()) {
+      p.end();
+      return false;
+    }
+    double end = 0;
+    if (!PhysicalPages(s, sheet.physical, newPage, end) ||
+        !MethodsPages(s, sheet.physical, newPage, end + 4)) {
+      p.end();
+      return false;
     }
   }
   if (sheet.vendor) {

@@ -106,13 +106,15 @@ class ReportBrowserTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnSixA4Pages) {
+TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnA4Pages) {
   const std::string html = dir.file("typical.html");
   ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --out " + Quote(html)).status, 0);
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 6);
+  // Two pages of the classic figures, then the physical analysis and the
+  // transformer specification.
+  EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
   EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
   const std::string text = ui::testing::PdfText(p.pdf);
   ASSERT_FALSE(text.empty());
@@ -131,8 +133,28 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnSixA4Pages) {
   EXPECT_EQ(outside, "");
 }
 
-// The sheet of a design that names catalogue parts keeps to six pages, its
-// materials list with them.
+// Printed by the browser, the sheet's text is nowhere below 8 pt (but the
+// schematic's subscripts), also in DCM with its 15-digit Dsec and with a
+// refused input, on two A4 pages with every value.
+TEST_F(ReportBrowserTest, ChromiumPrintsTheSheetAtEightPointsAtLeast) {
+  for (const char* set : {"vac=100", "vac=200", "n=10"}) {
+    SCOPED_TRACE(set);
+    const std::string html = dir.file(std::string("legible-") + set + ".html");
+    ASSERT_EQ(RunShell(std::string(CORVANE_CLI) + " report --set " + set + " --out " + Quote(html)).status,
+              0);
+    const Printed p = PrintToPdf(html);
+    ASSERT_EQ(p.status, 0) << p.log;
+    EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(p.pdf)), "");
+    EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
+    const std::string text = ui::testing::PdfText(p.pdf);
+    const std::string key(set, std::string_view(set).find('='));
+    const std::string value = std::string_view(set).substr(key.size() + 1).data();
+    EXPECT_EQ(ui::testing::Joined(ui::testing::MissingValues(text, RunDesign({{FindKey(key), value}}))), "");
+  }
+}
+
+// The sheet of a design that names catalogue parts keeps its classic
+// figures on two pages, its materials list with them.
 TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
   const std::string html = dir.file("etd.html");
   ASSERT_EQ(
@@ -142,7 +164,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  EXPECT_EQ(ui::testing::PdfPages(p.pdf), 6);
+  EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
   const std::string text = ui::testing::PdfText(p.pdf);
   EXPECT_NE(text.find("Materials"), std::string::npos);
   EXPECT_NE(text.find("Bsat(100 \u00b0C) 390 mT"), std::string::npos);

@@ -53,21 +53,39 @@ class ReportTest : public ::testing::Test {
 };
 
 // The HTML row of every box of the pages reached: symbol, description,
-// value as the box shows it and unit, side by side.
+// value as the box shows it and unit, side by side, or a value too long for
+// its column on a line of its own under the description.
 std::vector<std::string> MissingRows(const std::string& html, const Design& d) {
   std::vector<std::string> missing;
   for (flyback::Page p : flyback::kPages) {
     for (const flyback::FieldDesc& l : flyback::FieldsOf(p)) {
       const std::string* raw = d.text(l);
       if (!raw) continue;
-      const std::string row = "<td class=\"s\">" + MarkupEscaped(std::string(l.symbolText())) + "</td><td>" +
-                              MarkupEscaped(std::string(l.descriptionText())) + "</td><td class=\"v\">" +
-                              MarkupEscaped(ui::ShownBoxText(*raw)) + "</td><td class=\"u\">" +
-                              MarkupEscaped(l.unit) + "</td>";
-      if (html.find(row) == std::string::npos) missing.push_back(row);
+      const std::string s = "<td class=\"s\">" + MarkupEscaped(ui::SheetSymbol(l)) + "</td>";
+      const std::string value = MarkupEscaped(ui::ShownBoxText(*raw));
+      const std::string unit = "<td class=\"u\">" + MarkupEscaped(l.unit) + "</td>";
+      const std::string row = s + "<td>" + MarkupEscaped(ui::SheetDescription(l)) + "</td><td class=\"v\">" +
+                              value + "</td>" + unit;
+      const std::string apart = s + "<td colspan=\"3\">" + MarkupEscaped(ui::SheetDescription(l)) +
+                                "</td></tr>\n<tr class=\"" + (l.role == flyback::Role::Input ? "in" : "out") +
+                                " long\"><td></td><td class=\"v\" colspan=\"2\">" + value + "</td>" + unit;
+      if (html.find(row) == std::string::npos && html.find(apart) == std::string::npos)
+        missing.push_back(row);
     }
   }
   return missing;
+}
+
+// A text with every run of blanks and line ends as one blank: a PDF's text
+// as its reader reads it, wherever a line was wrapped.
+std::string Flat(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+    if (blank && (flat.empty() || flat.back() == ' ')) continue;
+    flat += blank ? ' ' : c;
+  }
+  return flat;
 }
 
 TEST_F(ReportTest, TypicalRunHtmlShowsEveryBoxWithItsUnit) {
@@ -93,7 +111,7 @@ TEST_F(ReportTest, HtmlAsksForNothingOutside) {
   ASSERT_EQ(Report({"--out", path, "--set", "bobbin=https://example.com/x.png"}).code, 0);
   const std::string html = ReadFile(path);
   // The one address is the bobbin name, shown as text; nothing refers to it.
-  EXPECT_NE(html.find("<td class=\"v\">https://example.com/x.png</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"v\" colspan=\"2\">https://example.com/x.png</td>"), std::string::npos);
   for (const char* never : {"<script", "<link", "<img", "<iframe", "<object", "<embed", "url(", "@import",
                             "src=", "href=", "xlink:", "http://", "srcset"}) {
     EXPECT_EQ(html.find(never), std::string::npos) << never;
@@ -106,9 +124,9 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   const Outcome r = Report({"--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-  // Two pages of the classic figures, two of the physical analysis, two of
-  // the transformer specification.
-  EXPECT_EQ(ui::testing::PdfPages(path), 6);
+  // Two pages of the classic figures, then the physical analysis and the
+  // transformer specification.
+  EXPECT_EQ(ui::testing::SheetPagesFault(path), "");
   const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
   EXPECT_EQ(Joined(MissingValues(text, RunDesign({}))), "");
@@ -135,7 +153,7 @@ TEST_F(ReportTest, TheSheetNamesTheCatalogueParts) {
   const std::string page = ReadFile(html);
   const std::string text = ui::testing::PdfText(pdf);
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(ui::testing::PdfPages(pdf), 6);
+  EXPECT_EQ(ui::testing::SheetPagesFault(pdf), "");
   for (const std::string& part :
        {std::string("Core shape ETD 29/16/10 \u00b7 Core material N87 (TDK) \u00b7 Coil former Bobbin ETD 29 "
                     "(basic)"),
@@ -175,7 +193,7 @@ TEST_F(ReportTest, WalkThatStopsGivesTheSheetOfThePagesReached) {
     ASSERT_FALSE(d.reached[3]);
     if (pdf) {
       EXPECT_EQ(Joined(MissingValues(text, d)), "");
-      EXPECT_NE(text.find("Pls Retype Pri Value, Make sure Wp<Width"), std::string::npos);
+      EXPECT_NE(Flat(text).find("Pls Retype Pri Value, Make sure Wp<Width"), std::string::npos);
       // The cross-section shows the primary 1.50 mm wider than the bobbin.
       EXPECT_NE(text.find("width left -1.50 mm (-38.46 %)"), std::string::npos);
     } else {
@@ -208,7 +226,7 @@ TEST_F(ReportTest, RefusedInputsAreMarkedAndTurnsNotPageTwosAreOutOfDate) {
     const std::string path = dir.file(name);
     ASSERT_EQ(Report({"--set", "n=10", "--out", path}).code, 0);
     const bool pdf = std::string(name).ends_with(".pdf");
-    const std::string text = pdf ? ui::testing::PdfText(path) : ReadFile(path);
+    const std::string text = Flat(pdf ? ui::testing::PdfText(path) : ReadFile(path));
     EXPECT_EQ(text.find("Complete: all four pages reached"), std::string::npos);
     EXPECT_NE(text.find("Complete, but an input was refused and replaced (marked in the tables): N (n): 10 "
                         "refused, replaced by 3.73"),
@@ -223,7 +241,7 @@ TEST_F(ReportTest, RefusedInputsAreMarkedAndTurnsNotPageTwosAreOutOfDate) {
     const std::string path = dir.file(name);
     ASSERT_EQ(Report({"--set", "np=40", "--out", path}).code, 0);
     const std::string text =
-        std::string(name).ends_with(".pdf") ? ui::testing::PdfText(path) : ReadFile(path);
+        Flat(std::string(name).ends_with(".pdf") ? ui::testing::PdfText(path) : ReadFile(path));
     EXPECT_EQ(text.find("Complete: all four pages reached"), std::string::npos);
     EXPECT_NE(text.find("OUT OF DATE: page 3"), std::string::npos);
     EXPECT_NE(text.find("type 54 into page 3"), std::string::npos);
@@ -235,6 +253,52 @@ TEST_F(ReportTest, RefusedInputsAreMarkedAndTurnsNotPageTwosAreOutOfDate) {
       std::string::npos)
       << strict.err;
   EXPECT_EQ(Report({"--set", "np=54", "--strict", "--out", dir.file("same.html")}).code, 0);
+}
+
+// Legible on paper: no text of the PDF sheet below 8 pt (but the
+// schematic's subscripts) and still two A4 pages, whatever the sheet holds:
+// the typical design, one in DCM whose Dsec has 15 digits, a refused input,
+// turns out of date, a walk that stops. The HTML names the pages without
+// the windows' names, and every figure is a picture with a title and a
+// text alternative.
+TEST_F(ReportTest, TheSheetIsLegibleAndEachFigureSaysWhatItShows) {
+  const std::vector<std::vector<std::string>> designs = {
+      {}, {"--set", "vac=200"}, {"--set", "n=10"}, {"--set", "np=40"}, {"--set", "bw=3.9"}};
+  for (const auto& sets : designs) {
+    const std::string shown = sets.empty() ? "typical" : sets[1];
+    SCOPED_TRACE(shown);
+    std::vector<std::string> args = sets;
+    const std::string pdf = dir.file("legible.pdf"), html = dir.file("legible.html");
+    args.insert(args.end(), {"--out", pdf});
+    Report(args);
+    EXPECT_EQ(Joined(ui::testing::SmallWords(pdf)), "");
+    EXPECT_EQ(ui::testing::SheetPagesFault(pdf), "");
+    args.back() = html;
+    Report(args);
+    const std::string page = ReadFile(html);
+    for (const char* window : {"frmFB", "FrmFB"}) {
+      for (std::size_t at = page.find("<h2>"); at != std::string::npos; at = page.find("<h2>", at + 1)) {
+        EXPECT_EQ(page.substr(at, page.find("</h2>", at) - at).find(window), std::string::npos);
+      }
+    }
+    std::size_t figures = 0;
+    for (std::size_t at = page.find("<svg"); at != std::string::npos;
+         at = page.find("<svg", at + 1), ++figures) {
+      const std::string head = page.substr(at, page.find('>', at) - at);
+      EXPECT_NE(head.find(" role=\"img\""), std::string::npos) << head;
+      EXPECT_NE(head.find(" aria-label=\""), std::string::npos) << head;
+      EXPECT_EQ(page.compare(page.find('>', at) + 1, 8, "\n<title>"), 0) << head;
+    }
+    // The schematic, cross-section, bars and curve, drawn or saying why not,
+    // and the specification's diagram.
+    EXPECT_GE(figures, 4u);
+  }
+  // The losses' description names the mode's change, the bars their values.
+  const std::string typical = dir.file("typical.html");
+  Report({"--out", typical});
+  const std::string page = ReadFile(typical);
+  EXPECT_NE(page.find("aria-label=\"Loss budget: Pmosfet 3.32 W, Psense 0.21 W,"), std::string::npos);
+  EXPECT_NE(page.find("; CCM below 1"), std::string::npos);
 }
 
 TEST_F(ReportTest, EveryTextIsEscaped) {

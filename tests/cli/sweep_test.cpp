@@ -11,6 +11,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -415,6 +416,92 @@ TEST(SweepPlot, IsAWellFormedSvgWithAxesUnitsLegendAndTheFiveSeries) {
   }
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+// The plot says what it shows without the windows' names, to a screen
+// reader too; each series has a line of its own (dashes or width) and a
+// marker of its own but the total's, on points no other series marks; a
+// dotted line marks where the conduction mode changes, halfway between the
+// last CCM and the first DCM point, the modes named either side.
+TEST(SweepPlot, NamesNoWindowTellsEverySeriesApartAndMarksTheModeChange) {
+  std::vector<std::pair<double, Design>> points;
+  for (double vac = 130; vac <= 150; vac += 1)
+    points.push_back({vac, RunDesign({{FindKey("vac"), ShortText(vac)}})});
+  const std::string svg = Plot(*FindKey("vac"), points);
+  for (const char* window : {"frmFB", "FrmFB"}) EXPECT_EQ(svg.find(window), std::string::npos) << window;
+  const auto elements = ParseXml(svg);
+  ASSERT_EQ(elements[0].name, "svg");
+  EXPECT_EQ(elements[0].attributes.at("role"), "img");
+  const std::string described = elements[0].attributes.at("aria-label");
+  EXPECT_EQ(
+      described.rfind(
+          "The loss budget of page 4 against vac: Vac, AC input voltage (V) from 130 to 150, 21 points:", 0),
+      0u)
+      << described;
+  EXPECT_NE(described.find("; CCM below 139.5, DCM above"), std::string::npos) << described;
+  ASSERT_EQ(elements[1].name, "title");
+  EXPECT_EQ(elements[1].text, "Loss budget against vac");
+  EXPECT_EQ(ById(elements, "title")->text, "Loss budget against vac");
+
+  std::set<std::pair<std::string, std::string>> lines;
+  for (const char* id : {"Pmosfet", "Psense", "Ppri_wire", "Psec", "Total"}) {
+    std::size_t i = 0;
+    while (i < elements.size() && !(elements[i].attributes.count("id") &&
+                                    elements[i].attributes.at("id") == std::string("series-") + id))
+      ++i;
+    ASSERT_LT(i + 1, elements.size()) << id;
+    const XmlElement& path = elements[i + 1];
+    ASSERT_EQ(path.name, "path") << id;
+    const std::string dash =
+        path.attributes.count("stroke-dasharray") ? path.attributes.at("stroke-dasharray") : "";
+    lines.insert({dash, path.attributes.at("stroke-width")});
+  }
+  EXPECT_EQ(lines.size(), 5u) << "two series are drawn alike";
+  std::set<std::string> kinds;
+  std::set<std::string> places;
+  std::size_t markers = 0;
+  for (const char* id : {"Pmosfet", "Psense", "Ppri_wire", "Psec"}) {
+    std::size_t i = 0;
+    while (i < elements.size() && !(elements[i].attributes.count("id") &&
+                                    elements[i].attributes.at("id") == std::string("markers-") + id))
+      ++i;
+    ASSERT_LT(i, elements.size()) << id;
+    std::size_t own = 0;
+    for (std::size_t k = i + 1; k < elements.size() && elements[k].depth > elements[i].depth; ++k, ++own) {
+      kinds.insert(elements[k].name +
+                   (elements[k].attributes.count("points")
+                        ? std::to_string(std::count(elements[k].attributes.at("points").begin(),
+                                                    elements[k].attributes.at("points").end(), ','))
+                        : ""));
+      const auto& a = elements[k].attributes;
+      places.insert(a.count("cx")  ? a.at("cx")
+                    : a.count("x") ? a.at("x")
+                                   : a.at("points").substr(0, a.at("points").find(',')));
+    }
+    EXPECT_GE(own, 3u) << id;
+    markers += own;
+  }
+  EXPECT_EQ(kinds.size(), 4u) << "two series share a marker";
+  EXPECT_EQ(places.size(), markers) << "two markers stand at one point";
+  EXPECT_EQ(ById(elements, "markers-Total"), nullptr);
+
+  const XmlElement* changes = ById(elements, "mode-changes");
+  ASSERT_NE(changes, nullptr);
+  std::vector<std::string> texts;
+  double x = -1;
+  for (const XmlElement& e : elements) {
+    if (e.name == "line" && e.attributes.count("class") && e.attributes.at("class") == "mode-change")
+      x = std::stod(e.attributes.at("x1"));
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (&elements[i] != changes) continue;
+    for (std::size_t k = i + 1; k < elements.size() && elements[k].depth > elements[i].depth; ++k) {
+      if (elements[k].name == "text") texts.push_back(elements[k].text);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"CCM", "DCM"}));
+  // 139.5 between 130 and 150 on a plot 630 wide from 80.
+  EXPECT_NEAR(x, 80 + (139.5 - 130) / 20 * 630, 0.01);
 }
 
 TEST(SweepPlot, LeavesAGapWhereAWalkStoppedOrFellShort) {

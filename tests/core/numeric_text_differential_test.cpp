@@ -127,5 +127,81 @@ TEST(NumericTextDifferentialTest, TextsAgreeWithTheFirstForm) {
   }
 }
 
+// The values where the digits rounded to 7 or 15 places by whole numbers
+// could part from the general way's: halves of the 7th and 15th digit and
+// their neighbours, powers of ten and of two from both sides (where the
+// digits' exponent and the unit in the last place change, and where the
+// whole-number way's range ends), values of 6 to 17 digits, subnormals; of
+// doubles and of singles.
+TEST(NumericTextDifferentialTest, TextsAgreeWithTheFirstFormAtTheEdgesOfTheRounding) {
+  std::mt19937_64 rng(20261225);
+  auto nudged = [&](double v, int ulps) {
+    for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps > 0 ? 1e308 : -1e308);
+    return v;
+  };
+  auto nudgedSingle = [&](float v, int ulps) {
+    for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps > 0 ? 3e38f : -3e38f);
+    return v;
+  };
+  auto power10 = [](int k) { return std::stod("1e" + std::to_string(k)); };
+  auto expectSame = [&](double d, float f) {
+    char trace[64];
+    std::snprintf(trace, sizeof trace, "value %a, single %a", d, static_cast<double>(f));
+    SCOPED_TRACE(trace);
+    ASSERT_EQ(TextOrFailure([&] { return ShortText(d); }),
+              TextOrFailure([&] { return reference::ShortText(d); }));
+    ASSERT_EQ(TextOrFailure([&] { return ShortText(f); }),
+              TextOrFailure([&] { return reference::ShortText(f); }));
+    for (Pattern p : {Pattern::TwoDecimals, Pattern::Whole}) {
+      ASSERT_EQ(TextOrFailure([&] { return PatternText(d, p); }),
+                TextOrFailure([&] { return reference::PatternText(d, p); }));
+      ASSERT_EQ(TextOrFailure([&] { return PatternText(f, p); }),
+                TextOrFailure([&] { return reference::PatternText(f, p); }));
+    }
+  };
+  for (int i = 0; i < kRounds; ++i) {
+    const int ulps = static_cast<int>(rng() % 7) - 3;
+    const double sign = rng() % 2 ? 1.0 : -1.0;
+    double d = 0;
+    switch (rng() % 5) {
+      case 0: {
+        // A half of the 15th digit, or of the 7th for the single.
+        const int digits = rng() % 2 ? 15 : 7;
+        const std::int64_t n = static_cast<std::int64_t>(rng() % 9000000000000000ULL) + 1000000000000000LL;
+        const double head = static_cast<double>(n / (digits == 15 ? 10 : 1000000000)) + 0.5;
+        d = head * power10(static_cast<int>(rng() % 60) - 30 - (digits - 1));
+        break;
+      }
+      case 1:
+        d = power10(static_cast<int>(rng() % 600) - 300);
+        break;
+      case 2:
+        d = std::ldexp(1.0, static_cast<int>(rng() % 2000) - 1000);
+        break;
+      case 3: {
+        // 6 to 17 significant digits.
+        const int digits = 6 + static_cast<int>(rng() % 12);
+        std::int64_t n = 1;
+        for (int k = 1; k < digits; ++k) n = n * 10 + static_cast<std::int64_t>(rng() % 10);
+        d = static_cast<double>(n) * power10(static_cast<int>(rng() % 40) - 20 - digits);
+        break;
+      }
+      default:
+        d = std::ldexp(static_cast<double>(rng() % 1000000 + 1), -1074 + static_cast<int>(rng() % 60));
+        break;
+    }
+    d = nudged(sign * d, ulps);
+    const float f = nudgedSingle(static_cast<float>(d), static_cast<int>(rng() % 7) - 3);
+    expectSame(d, f);
+  }
+  // Every single at the powers of ten it can hold, and its neighbours.
+  for (int k = -45; k <= 38; ++k) {
+    for (int ulps = -4; ulps <= 4; ++ulps) {
+      const float f = nudgedSingle(static_cast<float>(power10(k)), ulps);
+      expectSame(static_cast<double>(f), f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -59,9 +59,14 @@ class PrintSheetTest : public QObject {
     QCOMPARE(
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
-    // Two pages of the classic figures, two of the physical analysis, two of
-    // the transformer specification.
-    QCOMPARE(ui::testing::PdfPages(dir.filePath("typical.pdf").toStdString()), 6);
+    // Two pages of the classic figures, then the physical analysis and the
+    // transformer specification.
+    QCOMPARE(QString::fromStdString(ui::testing::SheetPagesFault(dir.filePath("typical.pdf").toStdString())),
+             QString());
+    // Printed on A4, no text below 8 pt but the schematic's subscripts.
+    QCOMPARE(QString::fromStdString(
+                 ui::testing::Joined(ui::testing::SmallWords(dir.filePath("typical.pdf").toStdString()))),
+             QString());
     for (const char* part :
          {"Complete: all four pages reached", "380.42", "0.61 mm", "AWG 29 triple-insulated",
           "physical checks FAILED", "Physical analysis", "How each figure is computed"}) {

@@ -113,6 +113,95 @@ inline std::vector<std::string> MissingValues(const std::string& text, const Des
   return missing;
 }
 
+// The text of one page of a PDF.
+inline std::string PdfPageText(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  return RunShell("pdftotext -layout -f " + n + " -l " + n + " " + Quote(pdf) + " - 2>/dev/null").out;
+}
+
+// Why a PDF is not the build sheet with its classic figures whole on its
+// first two pages (the title block, pages 1 and 2 on the first; pages 3 and
+// 4, the winding instructions and every figure on the second) and the
+// physical analysis, when there is one, on the pages after; empty when it
+// is.
+inline std::string SheetPagesFault(const std::string& pdf) {
+  const int pages = PdfPages(pdf);
+  if (pages < 2) return "the PDF has " + std::to_string(pages) + " pages";
+  const std::string first = PdfPageText(pdf, 1), second = PdfPageText(pdf, 2);
+  for (const char* part : {"Build sheet:", "Page 1/4", "Page 2/4"}) {
+    if (first.find(part) == std::string::npos) return std::string("page 1 lacks ") + part;
+  }
+  for (const char* part :
+       {"Page 3/4", "Page 4/4", "Winding instructions", "Loss budget", "Losses against the AC input"}) {
+    if (second.find(part) == std::string::npos) return std::string("page 2 lacks ") + part;
+  }
+  // The curve's legend ends with the total (or the curve says why it is not
+  // drawn): a sheet whose figures run off the page loses it.
+  const std::size_t curve = second.find("Losses against the AC input");
+  if (second.find("Total loss", curve) == std::string::npos &&
+      second.find("Not drawn", curve) == std::string::npos)
+    return "page 2 ends before the loss curve's legend";
+  // After them the physical analysis, then the transformer specification
+  // on pages of its own, when there are such pages.
+  bool specification = false;
+  for (int p = 3; p <= pages; ++p) {
+    const std::string text = PdfPageText(pdf, p);
+    const std::size_t begins = text.find_first_not_of(" \n\f");
+    if (begins != std::string::npos && text.compare(begins, 26, "Transformer specification:") == 0) {
+      specification = true;
+      continue;
+    }
+    if (specification) return "page " + std::to_string(p) + " follows the specification";
+    if (p == 3 && begins != text.find("Physical analysis"))
+      return "page 3 does not begin with the physical analysis";
+    for (const char* classic : {"Page 4/4", "Losses against the AC input", "Winding instructions"}) {
+      if (text.find(classic) != std::string::npos) return "page " + std::to_string(p) + " holds " + classic;
+    }
+  }
+  return {};
+}
+
+// The words of a PDF set smaller than `points`, as pdftotext measures them:
+// a word's box is its typeface's ascent and descent, 1.16 of its size for
+// DejaVu Sans. A subscript (a smaller word that starts where a word of the
+// full size ends, as in C with bulk below it) is not body text and is left
+// out. Each as "word (7.5 pt)"; "no words" when pdftotext found none.
+inline std::vector<std::string> SmallWords(const std::string& pdf, double points = 8.0) {
+  const ShellResult r = RunShell("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null");
+  struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+  };
+  std::vector<Word> words;
+  const std::string open = "<word xMin=\"";
+  for (std::size_t at = r.out.find(open); at != std::string::npos; at = r.out.find(open, at + 1)) {
+    Word w{};
+    if (std::sscanf(r.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.x0,
+                    &w.y0, &w.x1, &w.y1) != 4)
+      continue;
+    const std::size_t from = r.out.find('>', at) + 1, to = r.out.find("</word>", from);
+    w.text = r.out.substr(from, to - from);
+    words.push_back(w);
+  }
+  if (words.empty()) return {"no words"};
+  constexpr double kBox = 1.16;
+  const double least = points * kBox - 0.05;
+  std::vector<std::string> small;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    if (w.y1 - w.y0 >= least) continue;
+    if (i > 0) {
+      const Word& before = words[i - 1];
+      const double step = w.x0 - before.x1;
+      if (before.y1 - before.y0 >= least && step > -0.5 && step < 1.0) continue;
+    }
+    char size[32];
+    std::snprintf(size, sizeof size, "%.2f", (w.y1 - w.y0) / kBox);
+    small.push_back(w.text + " (" + size + " pt)");
+  }
+  return small;
+}
+
 inline std::string Joined(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += "\n  " + x;

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "core/numeric_text.h"
 
 #include "flyback/fields.h"
 #include "sheet/sheet_layout.h"
@@ -198,6 +202,70 @@ TEST(SheetOfDesign, TurnsAndReplacementsOfAWalk) {
   }
   // Page 3 not reached: nothing to compare.
   EXPECT_TRUE(TurnsNotPageTwos(RunDesign({{&Key("po_rated"), "0"}})).empty());
+}
+
+// The default design changes from CCM to DCM between two of the curve's AC
+// inputs: the sheet finds the input of the change, a walk just below it is
+// in the one mode and just above in the other.
+TEST(SheetOfDesign, TheLossCurveMarksWhereTheModeChanges) {
+  const BuildSheet sheet = SheetOfDesign(RunDesign({}), {});
+  ASSERT_EQ(sheet.lossCurve.modeChanges.size(), 1u);
+  const LossCurve::ModeChange& change = sheet.lossCurve.modeChanges.front();
+  EXPECT_EQ(change.below, "CCM");
+  EXPECT_EQ(change.above, "DCM");
+  const double step = (269.0 - 88.0) / (kLossCurvePoints - 1);
+  for (const auto& [vac, mode] :
+       {std::pair{change.vac - step / 100, "CCM"}, std::pair{change.vac + step / 100, "DCM"}}) {
+    EXPECT_EQ(RunDesign({{&Key("vac"), ShortText(vac)}}).mode, mode) << vac;
+  }
+  EXPECT_TRUE(sheet.lossCurve.mode.empty());
+  // A range all in one mode names it.
+  const BuildSheet high = SheetOfDesign(RunDesign({{&Key("vac_min"), "200"}}), {{&Key("vac_min"), "200"}});
+  EXPECT_TRUE(high.lossCurve.modeChanges.empty());
+  EXPECT_EQ(high.lossCurve.mode, "DCM");
+}
+
+// In DCM page 4 shows the secondary's duty to 15 digits: its row keeps the
+// page's text, the key figures round both duties to the hundredth.
+TEST(SheetOfDesign, KeyFiguresRoundTheDutiesTheTableShowsAsThePageDoes) {
+  const std::vector<Setting> given = {{&Key("vac"), "200"}};
+  const Design d = RunDesign(given);
+  const std::string dsec = *d.text(Key("d_sec"));
+  ASSERT_GT(dsec.size(), 10u);
+  const BuildSheet sheet = SheetOfDesign(d, given);
+  std::vector<std::string> keys;
+  for (const KeyFigure& k : sheet.keyFigures) keys.push_back(k.name + " = " + k.value);
+  EXPECT_NE(std::find(keys.begin(), keys.end(),
+                      "Sec operating duty Dsec = " + PatternText(*ToDouble(dsec), Pattern::TwoDecimals)),
+            keys.end())
+      << Joined(keys);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "Operating duty cycle Dpri = " + *d.text(Key("d_pri"))),
+            keys.end())
+      << Joined(keys);
+  bool shown = false;
+  for (const SheetGroup& g : sheet.pages[3].groups) {
+    for (const SheetRow& r : g.rows) shown = shown || (r.symbol == "Dsec" && r.value == dsec);
+  }
+  EXPECT_TRUE(shown);
+}
+
+// No symbol of the sheet names quantities of two pages: page 3's pitches,
+// which the window calls Dpri and Dsec like page 4's duties, are named by
+// what they are, with the page's symbol in their description.
+TEST(SheetOfDesign, EachSymbolNamesTheQuantitiesOfOnePage) {
+  const BuildSheet sheet = SheetOfDesign(RunDesign({}), {});
+  std::map<std::string, std::set<int>> pagesOf;
+  for (const SheetPage& p : sheet.pages) {
+    for (const SheetGroup& g : p.groups) {
+      for (const SheetRow& r : g.rows) {
+        if (!r.symbol.empty()) pagesOf[r.symbol].insert(p.number);
+      }
+    }
+  }
+  for (const auto& [symbol, pages] : pagesOf) EXPECT_EQ(pages.size(), 1u) << symbol;
+  EXPECT_EQ(SheetSymbol(Key("pitch_pri")), "Pitch(pri)");
+  EXPECT_EQ(SheetDescription(Key("pitch_sec")), "Pitch (Dsec on the page)");
+  EXPECT_EQ(SheetSymbol(Key("d_sec")), "Dsec");
 }
 
 }  // namespace
