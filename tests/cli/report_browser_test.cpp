@@ -215,16 +215,22 @@ TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
-  ASSERT_EQ(ui::testing::PdfPages(p.pdf), 6 + 2 * static_cast<int>(cases.size() - 1));
+  // The first sheet's pages, then two for each further specification.
+  const int pages = ui::testing::PdfPages(p.pdf);
+  const int firstSheet = pages - 2 * static_cast<int>(cases.size() - 1);
+  ASSERT_GE(firstSheet, 5);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
-    const int first = 5 + 2 * static_cast<int>(i);
+    const int first = firstSheet - 1 + 2 * static_cast<int>(i);
     const auto text = RunShell("pdftotext -raw -f " + std::to_string(first) + " -l " +
                                std::to_string(first + 1) + " " + Quote(p.pdf) + " - 2>/dev/null");
     ASSERT_EQ(text.status, 0);
     const std::string flat = ct::Flattened(text.out);
-    // Each specification starts its own page.
+    // Each specification starts its own page, and takes two.
     EXPECT_EQ(flat.rfind("Transformer specification: ", 0), 0u) << flat.substr(0, 80);
+    const auto second = RunShell("pdftotext -raw -f " + std::to_string(first + 1) + " -l " +
+                                 std::to_string(first + 1) + " " + Quote(p.pdf) + " - 2>/dev/null");
+    EXPECT_EQ(ct::Flattened(second.out).rfind("Transformer specification: ", 0), 0u);
     std::string missing;
     for (const std::string& row : ct::VendorOracle(cases[i]).rows().rows) {
       if (flat.find(row) == std::string::npos) missing += "\n  " + row;

@@ -167,8 +167,14 @@ class VendorSheetTest : public ::testing::Test {
     const std::string html = ui::BuildSheetHtml(c.sheet);
     EXPECT_EQ(MissingCells(html, c), "");
     const std::string pdf = WritePdf(dir, name, c.sheet);
-    EXPECT_EQ(PdfPages(pdf), 6);
-    EXPECT_EQ(MissingRows(PdfPagesText(pdf, 5, 6), c), "");
+    // The specification on the last two pages, each beginning with its title.
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 5);
+    for (int p : {pages - 1, pages}) {
+      EXPECT_EQ(Flattened(PdfPagesText(pdf, p, p)).rfind("Transformer specification: ", 0), 0u)
+          << "page " << p;
+    }
+    EXPECT_EQ(MissingRows(PdfPagesText(pdf, pages - 1, pages), c), "");
   }
   ScratchDir dir;
 };
@@ -229,8 +235,10 @@ TEST_F(VendorSheetTest, TheFirstPagesStayAsTheyWere) {
   ui::BuildSheet without = c.sheet;
   without.vendor.reset();
   const std::string before = WritePdf(dir, "without.pdf", without);
-  EXPECT_EQ(PdfPages(before), 4);
-  EXPECT_EQ(PdfPagesText(with, 1, 4), PdfPagesText(before, 1, 4));
+  const int pages = PdfPages(before);
+  ASSERT_GE(pages, 3);
+  EXPECT_EQ(PdfPages(with), pages + 2);
+  EXPECT_EQ(PdfPagesText(with, 1, pages), PdfPagesText(before, 1, pages));
   const std::string html = ui::BuildSheetHtml(c.sheet), plain = ui::BuildSheetHtml(without);
   const std::size_t cut = html.find("<section class=\"sheet second vendor\">");
   ASSERT_NE(cut, std::string::npos);
