@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/numeric_text.h"
 #include "core/utf8.h"
@@ -153,16 +154,19 @@ void WindingPage::next() {
 }
 
 std::string WindingPage::nextRefused() const {
+  // Messages compare by their texts: a literal's address may differ from
+  // one object file to the next.
+  const std::string_view message = verdict_.message ? verdict_.message : "";
   auto shown = [&](F f) { return NamedField(describe(f)) + " " + QuotedForMessage(box(f).text()); };
-  if (verdict_.message == kPrimaryTooWide) {
+  if (message == kPrimaryTooWide) {
     return ": the primary winding width " + shown(F::PriWindingWidth) + " exceeds the bobbin width " +
            shown(F::BobbinWidth);
   }
-  if (verdict_.message == kSecondaryTooWide) {
+  if (message == kSecondaryTooWide) {
     return ": the secondary winding width " + shown(F::SecWindingWidth) + " exceeds the bobbin width " +
            shown(F::BobbinWidth);
   }
-  if (verdict_.message == kTooDeep) {
+  if (message == kTooDeep) {
     return ": the builds " + shown(F::PriBuild) + " and " + shown(F::SecBuild) +
            " together exceed the bobbin depth " + shown(F::BobbinDepth);
   }
