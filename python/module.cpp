@@ -494,7 +494,7 @@ command line's reason ("cannot export: ...").
   m.def(
       "_design",
       [](py::handle inputs, py::handle design, const py::kwargs& keys) {
-        return cp::Walk(cp::ReadInputs(inputs, design, keys));
+        return cp::Walk(cp::ReadInputs(inputs, design, keys, true));
       },
       py::arg("inputs") = py::none(), py::kw_only(), py::arg("design") = py::none());
   m.def("_sweep", &cp::Sweep, py::arg("vary"), py::arg("inputs"), py::arg("design"), py::arg("jobs"),

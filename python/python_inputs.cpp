@@ -121,7 +121,7 @@ DesignFileObject Opened(const std::string& path) {
 
 DesignFileObject OpenDesign(const std::string& path) { return Opened(path); }
 
-Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys) {
+Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys, bool takesVendor) {
   Inputs in;
   std::size_t designs = 0;
   if (!design.is_none()) {
@@ -155,6 +155,18 @@ Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys) {
       } else if (const ui::MaterialLookup m = ui::LookUpMaterial(*text); !m.material) {
         throw UsageError(m.reason);
       }
+      return;
+    }
+    if (const flyback::vendor::InputDesc* v = flyback::vendor::FindInput(name)) {
+      if (!takesVendor) {
+        throw UsageError(name + " is an input of the transformer specification: design() takes it");
+      }
+      std::optional<std::string> text = TextOfValue(value, name);
+      if (!text) return;
+      if (const std::string problem = flyback::vendor::Problem(*v, *text); !problem.empty()) {
+        throw UsageError(problem);
+      }
+      in.origin.vendor.set(v->id, std::move(*text));
       return;
     }
     const Key* k = cli::FindKey(name);

@@ -43,8 +43,11 @@ std::string Utf8Of(py::handle text, const std::string& what);
 
 // Reads `inputs` (a mapping of key to value, or None), `design` (None, a
 // path, a DesignFile or a Design) and the keywords; UsageError and
-// DesignFileError as the command line gives them.
-Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys);
+// DesignFileError as the command line gives them. The transformer
+// specification's inputs (flyback/vendor_inputs.h) go into the origin's,
+// where `takesVendor` (a design, which reports and saves); elsewhere they
+// are a UsageError, as a sweep's --set of one is.
+Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys, bool takesVendor = false);
 
 // A path: str, bytes or os.PathLike.
 std::string PathOf(py::handle path);

@@ -323,8 +323,8 @@ class Builder {
     } else {
       w.perLayer = fv::LayerTurns(static_cast<int>(*w.turns), static_cast<int>(*w.layers));
       if (w.perLayer.empty()) {
-        w.perLayerWhy =
-            SignificantText(*w.layers, 6) + " layers for " + SignificantText(*w.turns, 6) + " turns";
+        w.perLayerWhy = "more layers (" + SignificantText(*w.layers, 6) + ") than turns (" +
+                        SignificantText(*w.turns, 6) + ") on page 3";
       }
     }
   }

@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
 #include "cli/keys.h"
+#include "sheet/sheet_html.h"
+#include "sheet/vendor_html.h"
+#include "tests/cli/vendor_oracle.h"
 #include "tests/sheet/sheet_checks.h"
 
 namespace corvane::cli {
@@ -165,6 +169,74 @@ TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
   EXPECT_NE(text.find("Materials"), std::string::npos);
   EXPECT_NE(text.find("Bsat(100 \u00b0C) 390 mT"), std::string::npos);
   EXPECT_NE(text.find("Cross-section of ETD 29/16/10"), std::string::npos);
+}
+
+// The transformer specifications of the typical design and of random
+// complete designs on catalogue cores, printed by Chromium in one document:
+// each on its two pages, every row of its tables as the design's JSON, its
+// parts, its analysis and its inputs give it.
+TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification) {
+  namespace ct = corvane::cli::testing;
+  std::vector<ct::VendorCase> cases;
+  cases.push_back(ct::MakeVendorCase("typical on PQ 26/20", {"PQ 26/20", "N87"}, {}, {}));
+  std::mt19937_64 random(20261226);
+  const char* const cores[] = {"PQ 26/20", "PQ 32/20", "ETD 29/16/10", "E 25/13/7", "ETD 39/20/13"};
+  const char* const materials[] = {"N87", "3C95", "PC95"};
+  auto set = [](const char* key, std::string text) { return Setting{FindKey(key), std::move(text)}; };
+  for (int tries = 0; cases.size() < 16 && tries < 2000; ++tries) {
+    const std::string po = std::to_string(10 + random() % 80);
+    const std::vector<Setting> settings = {set("vo_rated", std::to_string(5 + random() % 44)),
+                                           set("po_rated", po),
+                                           set("po_surge", std::to_string(std::stoi(po) * 3 / 2)),
+                                           set("pri_layers", std::to_string(1 + random() % 4)),
+                                           set("pri_awg", std::to_string(26 + random() % 8)),
+                                           set("sec_layers", std::to_string(1 + random() % 3)),
+                                           set("sec_awg", std::to_string(20 + random() % 10)),
+                                           set("sec_parallel", std::to_string(1 + random() % 3))};
+    flyback::vendor::Texts texts;
+    texts.set(flyback::vendor::Input::Author, "Q. Tester");
+    texts.set(flyback::vendor::Input::LpTolerance, std::to_string(5 + random() % 11));
+    if (random() % 2) texts.set(flyback::vendor::Input::PinCount, std::to_string(8 + 2 * (random() % 4)));
+    ui::AnalysisChoice analysis;
+    if (random() % 2) analysis.set("winding_order", flyback::analysis::kOrderInterleaved);
+    ct::VendorCase c = ct::MakeVendorCase("random " + std::to_string(cases.size()),
+                                          {cores[random() % std::size(cores)], materials[random() % 3]},
+                                          settings, texts, analysis);
+    if (c.design.complete()) cases.push_back(std::move(c));
+  }
+  ASSERT_EQ(cases.size(), 16u);
+  // The first design's whole sheet, the others' specifications after it.
+  std::string page = ui::BuildSheetHtml(cases[0].sheet);
+  std::string more;
+  for (std::size_t i = 1; i < cases.size(); ++i) more += ui::VendorSheetHtml(*cases[i].sheet.vendor);
+  page.insert(page.rfind("</body>"), more);
+  const std::string html = dir.file("vendor.html");
+  std::ofstream(html, std::ios::binary) << page;
+  const Printed p = PrintToPdf(html);
+  ASSERT_EQ(p.status, 0) << p.log;
+  EXPECT_EQ(PageComplaints(p.log), "");
+  // The first sheet's pages, then two for each further specification.
+  const int pages = ui::testing::PdfPages(p.pdf);
+  const int firstSheet = pages - 2 * static_cast<int>(cases.size() - 1);
+  ASSERT_GE(firstSheet, 5);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const int first = firstSheet - 1 + 2 * static_cast<int>(i);
+    const auto text = RunShell("pdftotext -raw -f " + std::to_string(first) + " -l " +
+                               std::to_string(first + 1) + " " + Quote(p.pdf) + " - 2>/dev/null");
+    ASSERT_EQ(text.status, 0);
+    const std::string flat = ct::Flattened(text.out);
+    // Each specification starts its own page, and takes two.
+    EXPECT_EQ(flat.rfind("Transformer specification: ", 0), 0u) << flat.substr(0, 80);
+    const auto second = RunShell("pdftotext -raw -f " + std::to_string(first + 1) + " -l " +
+                                 std::to_string(first + 1) + " " + Quote(p.pdf) + " - 2>/dev/null");
+    EXPECT_EQ(ct::Flattened(second.out).rfind("Transformer specification: ", 0), 0u);
+    std::string missing;
+    for (const std::string& row : ct::VendorOracle(cases[i]).rows().rows) {
+      if (flat.find(row) == std::string::npos) missing += "\n  " + row;
+    }
+    EXPECT_EQ(missing, "");
+  }
 }
 
 TEST_F(ReportBrowserTest, TheNetworkLogShowsAPageThatAsksOutside) {

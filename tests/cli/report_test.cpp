@@ -13,6 +13,7 @@
 #include "cli/sweep.h"
 #include "core/markup_text.h"
 #include "core/numeric_text.h"
+#include "designfile/design_io.h"
 #include "flyback/fields.h"
 #include "sheet/sheet_html.h"
 #include "sheet/sheet_source.h"
@@ -439,6 +440,72 @@ TEST(SheetSource, WindingLinesInWindingOrder) {
   EXPECT_EQ(std::count_if(sheet.bobbin->wires.begin(), sheet.bobbin->wires.end(),
                           [](const auto& c) { return c.winding == 0; }),
             108);
+}
+
+}  // namespace
+}  // namespace corvane::cli
+
+namespace corvane::cli {
+namespace {
+
+Outcome Command(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.code = RunCommandLine(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The transformer specification's inputs on the command line: report and
+// design --save take them, checked; a design file keeps them through
+// --design and --save; the other commands refuse them, naming the key.
+TEST_F(ReportTest, TheSpecificationsInputsOnTheCommandLine) {
+  const std::string html = dir.file("spec.html"), file = dir.file("spec.corvane"),
+                    again = dir.file("again.corvane");
+  Outcome r = Report({"--core", "PQ 26/20", "--material", "N87", "--set", "author=A. Vendor", "--set",
+                      "hipot_voltage=4242", "--out", html});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string page = ReadFile(html);
+  EXPECT_NE(page.find("<td>A. Vendor</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>4242 V AC RMS for 60 s, no breakdown</td>"), std::string::npos);
+
+  r = Command({"design", "--set", "lp_tolerance=7.5", "--set", "pin_count=10", "--save", file});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const ui::DesignFileReading saved = ui::OpenDesignFile(file, ui::DesignInputs());
+  ASSERT_TRUE(saved.ok()) << saved.reason;
+  std::vector<ui::KeyText> expected = {{"lp_tolerance", "7.5"}, {"pin_count", "10"}};
+  EXPECT_EQ(saved.design.inputs, expected);
+  // Through --design and --save, with one more on top.
+  r = Command({"design", "--design", file, "--set", "revision=C", "--save", again});
+  ASSERT_EQ(r.code, 0) << r.err;
+  expected = {{"revision", "C"}, {"lp_tolerance", "7.5"}, {"pin_count", "10"}};
+  EXPECT_EQ(ui::OpenDesignFile(again, ui::DesignInputs()).design.inputs, expected);
+  r = Report({"--design", again, "--out", html});
+  ASSERT_EQ(r.code, 0) << r.err;
+  page = ReadFile(html);
+  EXPECT_NE(page.find("Revision C"), std::string::npos);
+  EXPECT_NE(page.find("0.48 mH \u00b17.5 % (0.444 to 0.516 mH)"), std::string::npos);
+  EXPECT_NE(page.find("Pins 1 to 5 are the primary side, 6 to 10 the secondary side, of 10 (pin_count)."),
+            std::string::npos);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } refused[] = {
+      {{"report", "--set", "lp_tolerance=abc", "--out", html}, "lp_tolerance \"abc\" is not a number"},
+      {{"report", "--set", "pin_count=1", "--out", html}, "pin_count \"1\" is outside 2 to 1000"},
+      {{"design", "--set", "author=B"}, "the transformer specification's inputs go into the design file"},
+      {{"sweep", "vac", "88", "90", "1", "--set", "author=B"},
+       "author is an input of the transformer specification: report and design --save take it"},
+      {{"export", "--set", "varnish=none", "--out", dir.file("x.mas.json")},
+       "varnish is an input of the transformer specification"},
+  };
+  for (const auto& c : refused) {
+    const Outcome o = Command(c.args);
+    EXPECT_EQ(o.code, 2) << c.reason;
+    EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -846,6 +847,80 @@ class DesignSessionTest : public QObject {
       if (auto* name = d.findChild<QLineEdit*>("property_name")) QTest::keyClicks(name, " draft");
     }));
     QCOMPARE(session().name(), std::string("70 W adapter"));
+    QVERIFY(!session().hasUnsavedChanges());
+  }
+
+  // The transformer specification's inputs on the dialog's tabs: a text
+  // that will not do keeps the dialog open on its tab, the field focused and
+  // the reason shown; OK with good texts sets those changed (an unsaved
+  // change), Ctrl+S writes them among the file's inputs, Ctrl+P's sheet
+  // shows them, and the file opens to them again.
+  void designPropertiesDialogSetsTheSpecificationsInputs() {
+    const std::string path = savedDesign("spec.corvane");
+    session().start(path);
+    QVERIFY(!session().hasUnsavedChanges());
+    bool seen = false, refused = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->objectName() != DesignPropertiesDialog::kObjectName) return;
+      poll.stop();
+      seen = true;
+      auto* tolerance = dialog->findChild<QLineEdit*>("property_lp_tolerance");
+      auto* author = dialog->findChild<QLineEdit*>("property_author");
+      auto* tabs = dialog->findChild<QTabWidget*>();
+      auto* problem = dialog->findChild<QLabel*>(DesignPropertiesDialog::kProblemName);
+      auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      if (!tolerance || !author || !tabs || !problem) {
+        dialog->reject();
+        return;
+      }
+      const bool named = tolerance->accessibleName() == "Tolerance of the primary inductance (%)" &&
+                         tolerance->text() == "10" && author->placeholderText() == "not given";
+      tolerance->setText("abc");
+      tabs->setCurrentIndex(0);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      refused = named && dialog->isVisible() && problem->text() == "lp_tolerance \"abc\" is not a number" &&
+                tabs->currentWidget()->isAncestorOf(tolerance) && dialog->focusWidget() == tolerance;
+      tolerance->setText("7");
+      author->setText("Q. Tester");
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QWidget* page = activePage();
+    QVERIFY(page);
+    poll.start(10);
+    QTest::keyClick(page, Qt::Key_I, Qt::ControlModifier);
+    poll.stop();
+    QTest::qWait(20);
+    QVERIFY(seen);
+    QVERIFY(refused);
+    namespace fv = flyback::vendor;
+    QCOMPARE(std::string(session().vendorTexts().text(fv::Input::LpTolerance)), std::string("7"));
+    QCOMPARE(std::string(session().vendorTexts().text(fv::Input::Author)), std::string("Q. Tester"));
+    QVERIFY(!session().vendorTexts().isSet(fv::Input::HipotVoltage));  // left as it was
+    QVERIFY(session().hasUnsavedChanges());
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!session().hasUnsavedChanges());
+    const DesignFileReading saved = OpenDesignFile(path, DesignInputs());
+    QVERIFY(saved.ok());
+    fv::Texts expected;
+    expected.set(fv::Input::LpTolerance, "7");
+    expected.set(fv::Input::Author, "Q. Tester");
+    QVERIFY(VendorTextsOf(saved.design) == expected);
+    QCOMPARE(saved.design.name, std::string("65 W adapter"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(QString::fromStdString(at("spec.pdf")));
+    QVERIFY(PrintSheet(session().flow(), printer));
+    const std::string text = testing::PdfText(at("spec.pdf"));
+    QVERIFY2(text.find("Q. Tester") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("mH \u00b17 %") != std::string::npos, text.c_str());
+
+    QVERIFY(session().open(path));
+    QVERIFY(session().vendorTexts() == expected);
     QVERIFY(!session().hasUnsavedChanges());
   }
 
