@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -24,6 +23,8 @@
 #include "search/figures.h"
 #include "search/point_runner.h"
 #include "search/verdict.h"
+#include "sheet/front_figure.h"
+#include "sheet/pdf/sheet_pdf.h"
 #include "wizard/parts.h"
 
 namespace corvane::ui {
@@ -75,7 +76,8 @@ FrontPicture::FrontPicture(QWidget* parent) : QWidget(parent) {
 
 QSize FrontPicture::sizeHint() const { return {420, 300}; }
 
-void FrontPicture::setPoints(std::vector<Point> front, std::vector<Point> ranked) {
+void FrontPicture::setPoints(std::vector<Point> front, std::vector<Point> ranked, std::string note) {
+  note_ = std::move(note);
   front_ = std::move(front);
   ranked_ = std::move(ranked);
   std::sort(front_.begin(), front_.end(), [](const Point& a, const Point& b) { return a.size < b.size; });
@@ -99,74 +101,23 @@ void FrontPicture::setPoints(std::vector<Point> front, std::vector<Point> ranked
 }
 
 void FrontPicture::paintEvent(QPaintEvent*) {
+  // The figure the command line's --plot writes, at the widget's aspect.
+  FrontChart chart;
+  chart.title = "Pareto front: p_total_phys against core_volume";
+  chart.xLabel = "core_volume (cm3)";
+  chart.yLabel = "p_total_phys (W)";
+  chart.note = note_;
+  for (const Point& q : front_) chart.front.push_back({q.size / 1000, q.loss});
+  for (const Point& q : ranked_)
+    chart.marked.push_back({{q.size / 1000, q.loss}, std::to_string(q.rank), false});
+  for (auto& m : chart.marked) {
+    for (const Point& q : front_) m.onFront |= q.size / 1000 == m.at.x && q.loss == m.at.y;
+  }
+  const double width = 180, height = width * std::max(1, this->height()) / std::max(1, this->width());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), palette().base());
-  const QFontMetrics fm = p.fontMetrics();
-  const int left = fm.height() + fm.horizontalAdvance(QStringLiteral("00.000")) + 12,
-            bottom = fm.height() * 2 + 8;
-  const QRectF plot(left, 8, std::max(10, width() - left - 16), std::max(10, height() - bottom - 8));
-  p.setPen(palette().text().color());
-  p.drawRect(plot);
-  p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 4, plot.width(), fm.height()), Qt::AlignCenter,
-             QStringLiteral("Core volume (mm³)"));
-  p.save();
-  p.translate(4, plot.center().y());
-  p.rotate(-90);
-  p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter,
-             QStringLiteral("Physical loss (W)"));
-  p.restore();
-  std::vector<Point> all = front_;
-  all.insert(all.end(), ranked_.begin(), ranked_.end());
-  if (all.empty()) {
-    p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("No feasible candidate yet"));
-    return;
-  }
-  double x0 = all.front().size, x1 = x0, y0 = all.front().loss, y1 = y0;
-  for (const Point& q : all) {
-    x0 = std::min(x0, q.size);
-    x1 = std::max(x1, q.size);
-    y0 = std::min(y0, q.loss);
-    y1 = std::max(y1, q.loss);
-  }
-  if (x1 - x0 <= 0) x0 -= 1, x1 += 1;
-  if (y1 - y0 <= 0) y0 -= 0.5, y1 += 0.5;
-  const double mx = (x1 - x0) * 0.05, my = (y1 - y0) * 0.08;
-  x0 -= mx, x1 += mx, y0 -= my, y1 += my;
-  auto at = [&](const Point& q) {
-    return QPointF(plot.left() + (q.size - x0) / (x1 - x0) * plot.width(),
-                   plot.bottom() - (q.loss - y0) / (y1 - y0) * plot.height());
-  };
-  // The scales' ends.
-  p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), fm.height()), Qt::AlignLeft,
-             Shown(x0 + mx));
-  p.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), fm.height()), Qt::AlignRight,
-             Shown(x1 - mx));
-  p.drawText(QRectF(0, plot.top(), left - 4, fm.height()), Qt::AlignRight, Shown(y1 - my));
-  p.drawText(QRectF(0, plot.bottom() - fm.height(), left - 4, fm.height()), Qt::AlignRight, Shown(y0 + my));
-  // The front as a staircase: a loss holds until the next larger core lowers it.
-  const QColor frontColour(0, 90, 170);
-  p.setPen(QPen(frontColour, 1.5));
-  QPainterPath stairs;
-  for (std::size_t i = 0; i < front_.size(); ++i) {
-    const QPointF q = at(front_[i]);
-    if (i == 0) {
-      stairs.moveTo(q);
-    } else {
-      stairs.lineTo(q.x(), stairs.currentPosition().y());
-      stairs.lineTo(q);
-    }
-  }
-  p.drawPath(stairs);
-  p.setBrush(frontColour);
-  for (const Point& q : front_) p.drawEllipse(at(q), 3, 3);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(200, 80, 0), 1.2));
-  for (const Point& q : ranked_) {
-    const QPointF c = at(q);
-    p.drawEllipse(c, 5, 5);
-    p.drawText(c + QPointF(6, -4), QString::number(q.rank));
-  }
+  p.fillRect(rect(), Qt::white);
+  PaintFigure(p, FrontFigure(chart, width, std::max(60.0, height)), QRectF(rect()));
 }
 
 QString SearchDialog::fieldName(const search::FormField& field) {
@@ -348,7 +299,7 @@ void SearchDialog::search() {
   plan_ = std::move(p);
   rows_.clear();
   table_->setRowCount(0);
-  picture_->setPoints({}, {});
+  picture_->setPoints({}, {}, "searching");
   progress_->setValue(0);
   status_->setText(
       QStringLiteral("Searching %L1 candidates…").arg(static_cast<qulonglong>(plan_.candidates)));
@@ -489,7 +440,13 @@ void SearchDialog::showOutcome(const search::SearchOutcome& outcome) {
     }
     if (s.onFrontAxes) ranked.push_back({s.loss, s.size, row + 1});
   }
-  picture_->setPoints(std::move(front), std::move(ranked));
+  picture_->setPoints(std::move(front), std::move(ranked),
+                      QStringLiteral("%L1 candidates, %L2 feasible, %L3 on the front; ranked by %4")
+                          .arg(static_cast<qulonglong>(f.candidates))
+                          .arg(static_cast<qulonglong>(f.feasible))
+                          .arg(static_cast<qulonglong>(f.front.points().size()))
+                          .arg(FromUtf8(plan_.spec.objective.key))
+                          .toStdString());
   if (!best.empty()) {
     table_->selectRow(0);
     table_->setFocus();

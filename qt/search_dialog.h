@@ -52,7 +52,8 @@ struct SearchChoice {
   std::string description;  // "core=PQ 26/20, material=N87, n=3.5, ..."
 };
 
-// The front as a picture: its points joined as a staircase, the ranked
+// The front as a picture, the figure `corvane-cli optimize --plot` draws
+// (sheet/front_figure.h): its points joined as a staircase, the ranked
 // candidates as circles with their rank beside them. Its accessible
 // description says the same in words.
 class FrontPicture : public QWidget {
@@ -62,7 +63,8 @@ class FrontPicture : public QWidget {
     int rank = 0;  // 0 for a point of the front that is not ranked
   };
   explicit FrontPicture(QWidget* parent);
-  void setPoints(std::vector<Point> front, std::vector<Point> ranked);
+  // `note` goes below the title: what was searched.
+  void setPoints(std::vector<Point> front, std::vector<Point> ranked, std::string note = {});
   const std::vector<Point>& front() const { return front_; }
   const std::vector<Point>& ranked() const { return ranked_; }
   QSize sizeHint() const override;
@@ -72,6 +74,7 @@ class FrontPicture : public QWidget {
 
  private:
   std::vector<Point> front_, ranked_;
+  std::string note_;
 };
 
 class SearchDialog : public QDialog {
