@@ -112,7 +112,8 @@ class VendorOracle {
     return pins;
   }
   bool interleaved() const {
-    return ui::SettingOf(c_.design, c_.choice, fa::Setting::WindingOrder) == fa::kOrderInterleaved;
+    return std::string(ui::SettingOf(c_.design, c_.choice, fa::Setting::WindingOrder)) ==
+           fa::kOrderInterleaved;
   }
 
   static std::string Pin(int p) { return p > 0 ? std::to_string(p) : std::string("missing"); }
