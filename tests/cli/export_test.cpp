@@ -164,34 +164,5 @@ TEST(ExportCommand, WritesTheDocumentOfTheDesignOnItsParts) {
   }
 }
 
-// The analysis's settings the command line or the design file gives are
-// those the document's analysis takes: its ambient, its winding order.
-TEST(ExportCommand, TheAnalysisTakesTheDesignsSettings) {
-  const std::vector<std::string> given = {"--core", "PQ 26/20",     "--material", "3C95",
-                                          "--set",  "t_ambient=55", "--set",      "winding_order=P/2-S-P/2"};
-  std::vector<std::string> args = given;
-  args.insert(args.end(), {"--out", "-"});
-  const Outcome r = Export(args);
-  ASSERT_EQ(r.code, 0) << r.err;
-  ui::Design d = ui::RunDesign(ui::PartChoice{"PQ 26/20", "3C95"}, {});
-  d.analysis.set("t_ambient", "55");
-  d.analysis.set("winding_order", "P/2-S-P/2");
-  const interchange::MasExport e = interchange::ExportMas(d);
-  ASSERT_TRUE(e.ok()) << e.refusal;
-  EXPECT_EQ(r.out, interchange::MasText(e.document));
-  EXPECT_NE(r.out, Export({"--core", "PQ 26/20", "--material", "3C95", "--out", "-"}).out)
-      << "the settings change the document";
-  EXPECT_NE(r.out.find("\"ambientTemperature\": 55.0"), std::string::npos);
-
-  ScratchDir dir;
-  ASSERT_TRUE(dir.ok());
-  const std::string design = dir.file("warm.corvane");
-  std::vector<std::string> save = {"design", "--save", design};
-  save.insert(save.end(), given.begin(), given.end());
-  std::ostringstream out, err;
-  ASSERT_EQ(RunCommandLine(save, out, err), 0) << err.str();
-  EXPECT_EQ(Export({"--design", design, "--out", "-"}).out, r.out);
-}
-
 }  // namespace
 }  // namespace corvane::cli

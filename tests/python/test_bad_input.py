@@ -48,7 +48,7 @@ def walk_or_refuse(call):
 # The parts and the analysis's settings, with names the catalogue knows
 # among the junk.
 PARTS = ["core", "material", "t_ambient", "winding_order", "insulation", "clamp_ratio", "j_limit", "p_core"]
-NAMES = ["ETD 29/16/10", "PQ 26/20", "RM 8", "etd29", "N87", "3C95", "P/2-S-P/2"]
+NAMES = ["ETD 29/16/10", "PQ 26/20", "EPX 10", "etd29", "N87", "3C95", "P/2-S-P/2"]
 
 
 def test_junk_values_give_a_design_or_a_reason(rng):

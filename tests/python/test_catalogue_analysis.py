@@ -19,7 +19,7 @@ LISTINGS = [
      {"family": ["etd", "pq"], "min_ae": 50, "max_ve": 8000.0}),
     ("cores", ("--max-ae", "40.5", "--min-ve", "100"), {"max_ae": 40.5, "min_ve": "100"}),
     ("cores", ("--all",), {"all": True}),
-    ("cores", ("--family", "rm", "--all"), {"family": "rm", "all": True}),
+    ("cores", ("--family", "epx", "--all"), {"family": "epx", "all": True}),
     ("materials", (), {}),
     ("materials", ("--min-bsat", "400"), {"min_bsat": 400}),
 ]
@@ -60,7 +60,7 @@ REFUSALS = [
     (lambda: corvane.cores(max_ve="lots"), ("cores", "--max-ve", "lots")),
     (lambda: corvane.materials("Nobody"), ("materials", "--maker", "Nobody")),
     (lambda: corvane.design(core="PQ 26/21"), ("design", "--core", "PQ 26/21")),
-    (lambda: corvane.design(core="RM 8"), ("design", "--core", "RM 8")),
+    (lambda: corvane.design(core="EPX 10"), ("design", "--core", "EPX 10")),
     (lambda: corvane.design(material="N86"), ("design", "--material", "N86")),
     (lambda: corvane.sweep({"vac": (88, 264, 88)}, core="ETD 29/1"), ("sweep", "vac", "88", "264", "88", "--core",
                                                                      "ETD 29/1")),
