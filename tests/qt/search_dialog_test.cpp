@@ -347,8 +347,8 @@ class SearchDialogTest : public QObject {
                          QTest::keyClick(table, Qt::Key_Return);
                        }));
     QVERIFY(picked);
-    QCOMPARE(dialogs_->asked, 1);  // the changed Vaux, not saved
-    QVERIFY(&session().flow() != before || session().flow().parts() == picked->parts);
+    QCOMPARE(dialogs_->asked, 1);          // the changed Vaux, not saved
+    QVERIFY(&session().flow() != before);  // a new wizard, made while the old one lived
     QCOMPARE(session().flow().parts(), picked->parts);
     QCOMPARE(QString::fromStdString(picked->parts.core), rowCore);
     QVERIFY(session().path().empty());
@@ -358,7 +358,6 @@ class SearchDialogTest : public QObject {
     const Design walked = RunDesign(picked->parts, picked->settings);
     const std::string file = (dir_->path() + "/candidate.corvane").toStdString();
     QVERIFY(SaveDesignFile(file, DesignFileOf(walked, picked->settings)));
-    const PageFlow* searched = &session().flow();
     const WindowId last = session().flow().visible();
     QCOMPARE(last, WindowId::Loss);
     std::vector<QString> boxes;
@@ -368,7 +367,6 @@ class SearchDialogTest : public QObject {
     QCOMPARE(boxes[4], rowAwg);
     session_.reset();
     session().start(file);
-    QVERIFY(&session().flow() != searched);
     QCOMPARE(session().flow().visible(), last);
     std::size_t i = 0;
     for (const char* key : {"vaux", "n", "bmax", "ae", "pri_awg", "sec_parallel", "r_pri", "total_loss"})
