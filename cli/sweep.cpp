@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "wizard/parts.h"
+
 namespace corvane::cli {
 
 std::size_t RowWindowFor(unsigned threads) {
@@ -26,6 +28,7 @@ struct RowThread {
   std::vector<Setting> point;
   std::vector<std::size_t> at;      // the index into each range
   std::vector<std::string> values;  // the varied keys' texts
+  ui::PartChoice parts;             // the parts the point's design names
   RowWriter write;
 };
 
@@ -33,7 +36,8 @@ struct RowThread {
 
 void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
                  const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
-                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink) {
+                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink,
+                 const ui::PartChoice& parts) {
   if (begin >= end) return;
   const std::size_t window = std::min(RowWindowFor(threads), end - begin);
   std::vector<RowSlot> slots(window);
@@ -41,7 +45,7 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
   std::vector<std::string> rows(window);
   std::vector<Design> designs(keepDesigns ? window : 0);
   const std::size_t ranges = grid.ranges.size();
-  const bool parts =
+  const bool variesParts =
       std::any_of(grid.ranges.begin(), grid.ranges.end(), [](const SweepPlan& r) { return !r.part.empty(); });
 
   // Point i's texts into the thread's own: the settings, then each varied
@@ -62,10 +66,16 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
         moved = true;
       }
     }
-    if (parts) {
+    if (first) t.parts = parts;
+    if (variesParts) {
       if (!moved) return;
       // A point of a part's range: the texts its core types, the
-      // settings, then the keys' values.
+      // settings, then the keys' values; the design names its parts.
+      for (std::size_t k = 0; k < ranges; ++k) {
+        const SweepPlan& r = grid.ranges[k];
+        if (r.part == ui::kCoreKey) t.parts.core = t.values[k];
+        if (r.part == ui::kMaterialKey) t.parts.material = t.values[k];
+      }
       t.point.clear();
       for (std::size_t k = 0; k < ranges; ++k) {
         if (!grid.ranges[k].typed.empty()) {
@@ -99,7 +109,7 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
           out.clear();
           for (std::size_t i = c.first; i < c.last; ++i) {
             settingsOf(*t, i);
-            const Design& d = t->walker.run(t->point);
+            const Design& d = t->parts.empty() ? t->walker.run(t->point) : t->walker.run(t->parts, t->point);
             t->write(out, t->values, d);
             const std::size_t s = c.slot + (i - c.first);
             RowSlot& slot = slots[s];

@@ -178,6 +178,86 @@ TEST(AnalysisCli, TheKeyedSweepGainsItsColumns) {
   EXPECT_NE(exact.err.find("--analysis adds key columns; --columns exact has none"), std::string::npos);
 }
 
+// The cell of `name` in each row after the header.
+std::vector<std::string> Column(const std::vector<std::vector<std::string>>& rows, const std::string& name) {
+  std::vector<std::string> cells;
+  const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+  if (at == rows[0].end()) {
+    ADD_FAILURE() << "no column " << name;
+    return cells;
+  }
+  for (std::size_t i = 1; i < rows.size(); ++i) cells.push_back(rows[i][at - rows[0].begin()]);
+  return cells;
+}
+
+TEST(AnalysisCli, TheSweepsRowsAnalyseTheDesignsParts) {
+  // A core and material of the command line, a design file's, and a
+  // varied core: each row's analysis is that of `design` with the same parts.
+  const corvane::tests::ScratchDir dir("corvane-analysis-cli");
+  const std::string file = dir.file("etd.corvane");
+  ASSERT_EQ(Cli({"design", "--core", "ETD 29/16/10", "--material", "N87", "--save", file}).exit, 0);
+  struct Case {
+    std::vector<std::string> sweep;
+    std::vector<std::string> point;  // the design's options at a row, but vac
+    std::string varied;              // the column of the varied core, if any
+  };
+  const Case cases[] = {
+      {{"sweep", "vac", "88", "265", "59", "--core", "ETD 29/16/10", "--material", "N87"},
+       {"--core", "ETD 29/16/10", "--material", "N87"},
+       ""},
+      {{"sweep", "vac", "88", "265", "59", "--design", file}, {"--design", file}, ""},
+      {{"sweep", "--vary-list", "core=ETD 29/16/10,ETD 34/17/11", "--vary", "vac=88:265:177", "--material",
+        "N87"},
+       {"--material", "N87"},
+       "swept_core"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.sweep;
+    args.push_back("--analysis");
+    const Outcome r = Cli(args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const auto rows = ParseCsv(r.out);
+    ASSERT_GE(rows.size(), 3u);
+    const auto vac = Column(rows, c.varied.empty() ? "swept" : "swept_vac");
+    const auto cores = c.varied.empty() ? std::vector<std::string>(vac.size()) : Column(rows, c.varied);
+    for (std::size_t i = 0; i < vac.size(); ++i) {
+      std::vector<std::string> design = {"design", "--analysis", "--format",
+                                         "json",   "--set",      "vac=" + vac[i]};
+      design.insert(design.end(), c.point.begin(), c.point.end());
+      if (!cores[i].empty()) design.insert(design.end(), {"--core", cores[i]});
+      const Json values = ParseJson(Cli(design).out)["values"];
+      for (const char* key : {"p_core", "t_hot", "b_sat", "p_transformer", "checks_failed", "checks"}) {
+        const Json& v = values[key];
+        EXPECT_EQ(Column(rows, key)[i], v.isNull() || v["text"].isNull() ? "" : v["text"].text)
+            << c.sweep[1] << " " << vac[i] << " " << cores[i] << " " << key;
+      }
+      EXPECT_FALSE(Column(rows, "t_hot")[i].empty()) << vac[i] << " " << cores[i];
+    }
+  }
+}
+
+TEST(AnalysisCli, TheFeasibleColumnJudgesTheChecksWithTheSettingsGiven) {
+  // The default design fails its current densities and drain voltage at the
+  // default settings, and passes every check with these.
+  for (const std::vector<std::string>& settings :
+       {std::vector<std::string>{},
+        std::vector<std::string>{"--set", "j_limit=60", "--set", "clamp_ratio=1.2"}}) {
+    std::vector<std::string> args = {"sweep", "vac", "88", "108", "10"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    const auto plain = ParseCsv(Cli(args).out);
+    args.push_back("--analysis");
+    const auto analysed = ParseCsv(Cli(args).out);
+    ASSERT_EQ(plain.size(), 4u);
+    const auto feasible = Column(plain, "feasible");
+    EXPECT_EQ(Column(analysed, "feasible"), feasible);
+    const auto failed = Column(analysed, "checks_failed"), messages = Column(analysed, "messages");
+    for (std::size_t i = 0; i < feasible.size(); ++i) {
+      EXPECT_EQ(feasible[i], failed[i] == "0" && messages[i].empty() ? "1" : "0") << i;
+      EXPECT_EQ(feasible[i], settings.empty() ? "0" : "1") << i;
+    }
+  }
+}
+
 TEST(AnalysisCli, StrictCountsFailedChecks) {
   const Outcome design = Cli({"design", "--analysis", "--strict"});
   EXPECT_EQ(design.exit, 1);
