@@ -277,6 +277,87 @@ CoreGeometry EpCore(const Reader& d) {
   return g;
 }
 
+// RM: IEC 62317-4's letters. A the overall width across the two outer legs'
+// flat outer faces, J the distance between the parallel 45-degree faces
+// that cut the outline's corners (the outline is a square of side J turned
+// by 45 degrees, flattened at A/2 across the legs), B the height of one
+// half, D half the window height, E the window's diameter (the outer legs'
+// inner faces are its arcs), F the centre post's diameter, H its hole (none
+// when absent), G the slot between the legs' ends where the wires leave, C
+// the width of the back plate's waist over the slots (the plate is the
+// outline less the slots' full width G beyond C/2). The small radius R is
+// not read.
+//
+// As for pot cores, one circuit: the post and both legs over 2D, the two
+// back plates (thickness h = B - D) carrying the flux radially from the
+// post to the window's circle, and four corners. At radius r the plate's
+// cross-section is h times the arc of the circle lying in the plate: the
+// whole circle up to the waist C/2, beyond it the arcs within the waist or
+// beyond the slots' edges |x| >= G/2, integrated over r by Simpson's rule
+// between the points where the arc changes its form. The corners run at the
+// post's half-area radius and half the legs' mean radial width, h/2 from the
+// window, with the mean of the two areas they join.
+CoreGeometry RmCore(const Reader& d) {
+  const double A = d("A"), B = d("B"), C = d("C"), D = d("D"), E = d("E"), F = d("F"), G = d("G"), J = d("J");
+  const double H = d.optional("H", 0);
+  Require(H < F, "the post's hole H (" + Mm(H) + ") is not narrower than the post F (" + Mm(F) + ")");
+  Require(F < E, "the post F (" + Mm(F) + ") is not narrower than the window E (" + Mm(E) + ")");
+  Require(E < A, "the window E (" + Mm(E) + ") is not narrower than the core A (" + Mm(A) + ")");
+  Require(E < J,
+          "the window E (" + Mm(E) + ") reaches the outline's 45-degree faces, J (" + Mm(J) + ") apart");
+  Require(G < E, "the slot G (" + Mm(G) + ") is not narrower than the window E (" + Mm(E) + ")");
+  Require(D < B, "the window D (" + Mm(D) + ") is not lower than the half B (" + Mm(B) + ")");
+  const double r1 = H / 2, r2 = F / 2, R = E / 2, h = B - D, g = G / 2, c = C / 2;
+  // The outline's 45-degree faces: |x| + |y| <= k.
+  const double k = J / std::numbers::sqrt2;
+  const double post = kPi * (r2 * r2 - r1 * r1);
+  // One leg: g <= x <= min(A/2, k), |y| <= k - x, outside the window's
+  // circle (which lies inside the 45-degree faces, E < J).
+  const double xo = std::min(A / 2, k);
+  Require(g < xo, "the slot G (" + Mm(G) + ") leaves no outer legs");
+  const double leg = 2 * (k * (xo - g) - (xo * xo - g * g) / 2) - CircleInBand(R, R, g, xo);
+  Require(leg > 0, "the outer legs have no cross-section");
+  const double legs = 2 * leg;
+  auto arc = [&](double r) {
+    if (r <= c) return 2 * kPi * r;
+    double a = std::asin(c / r);
+    if (r > g) a = std::max(a, std::acos(g / r));
+    return 4 * r * a;
+  };
+  double c1 = 0, c2 = 0, smallest = arc(R) * h;
+  auto integrate = [&](double a, double b) {
+    if (b <= a) return;
+    constexpr int n = 256;
+    const double step = (b - a) / n;
+    for (int i = 0; i <= n; ++i) {
+      const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+      const double area = arc(a + i * step) * h;
+      smallest = std::min(smallest, area);
+      c1 += w * step / 3 / area;
+      c2 += w * step / 3 / (area * area);
+    }
+  };
+  std::array<double, 5> points = {r2, std::clamp(c, r2, R), std::clamp(g, r2, R),
+                                  std::clamp(std::hypot(c, g), r2, R), R};
+  std::sort(points.begin(), points.end());
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) integrate(points[i], points[i + 1]);
+  // The legs' mean radial width: their area over their inner arcs.
+  const double width = legs / (4 * R * std::acos(g / R));
+  PathSums p;
+  p.add(2 * D, post);
+  p.add(2 * D, legs);
+  p.addSums(2 * c1, 2 * c2, smallest);
+  p.addCorners(2, r2 - std::sqrt((r1 * r1 + r2 * r2) / 2), h / 2, post, arc(r2) * h);
+  p.addCorners(2, width / 2, h / 2, legs, arc(R) * h);
+  CoreGeometry geometry;
+  geometry.effective = p.result();
+  geometry.window = {(E - F) / 2, 2 * D, (E - F) / 2 * 2 * D};
+  // Across the slots the outline reaches k - g from the axis, at the legs' ends.
+  geometry.envelope = Box(A, 2 * B, 2 * (k - g));
+  geometry.leg = {true, F, F};
+  return geometry;
+}
+
 struct Method {
   std::string_view family;
   CoreGeometry (*compute)(const Reader&);
@@ -284,8 +365,8 @@ struct Method {
 
 constexpr std::array kMethods = {
     Method{"e", ECore},   Method{"etd", EtdCore}, Method{"efd", EfdCore}, Method{"eq", PqCore},
-    Method{"er", ErCore}, Method{"ec", EcCore},   Method{"pq", PqCore},   Method{"ep", EpCore},
-    Method{"p", PCore},   Method{"pm", PmCore},   Method{"u", UCore},
+    Method{"er", ErCore}, Method{"ec", EcCore},   Method{"pq", PqCore},   Method{"rm", RmCore},
+    Method{"ep", EpCore}, Method{"p", PCore},     Method{"pm", PmCore},   Method{"u", UCore},
 };
 
 constexpr std::array<std::string_view, 12> kListedFamilies = {"e",  "etd", "efd", "eq", "er", "ec",
@@ -330,12 +411,6 @@ CoreResult ComputeCore(std::string_view family, const Dimensions& dims) {
     } catch (const Refusal& r) {
       return {std::nullopt, r.reason};
     }
-  }
-  if (family == "rm") {
-    return {
-        std::nullopt,
-        "no method yet for RM cores: their outline (A, C, G, J and the chamfers) is not read far enough to "
-        "meet the makers' figures"};
   }
   return {std::nullopt, "no method yet for the family \"" + std::string(family) + "\""};
 }

@@ -11,6 +11,30 @@ namespace corvane::catalogue {
 
 namespace {
 
+// Whether two shapes of one family have the same dimensions but for the
+// centre hole H, which one of them has and the other has not.
+bool SameButTheHole(const raw::Tables& data, const raw::Shape& a, const raw::Shape& b) {
+  if (std::string_view(a.family) != b.family) return false;
+  const auto dimsA = data.shape_dimensions.subspan(a.first_dimension, a.dimension_count);
+  const auto dimsB = data.shape_dimensions.subspan(b.first_dimension, b.dimension_count);
+  const auto isHole = [](const raw::Dimension& d) { return std::string_view(d.letter) == "H"; };
+  if (std::count_if(dimsA.begin(), dimsA.end(), isHole) + std::count_if(dimsB.begin(), dimsB.end(), isHole) !=
+      1) {
+    return false;
+  }
+  const auto others = [&](std::span<const raw::Dimension> dims) {
+    return static_cast<std::size_t>(
+        std::count_if(dims.begin(), dims.end(), [&](const raw::Dimension& d) { return !isHole(d); }));
+  };
+  if (others(dimsA) != others(dimsB)) return false;
+  const Dimensions inB(dimsB);
+  return std::all_of(dimsA.begin(), dimsA.end(), [&](const raw::Dimension& d) {
+    if (isHole(d)) return true;
+    const auto v = inB.get(d.letter);
+    return v && *v == NominalOf(d);
+  });
+}
+
 Shape Build(const raw::Tables& data, const raw::Shape& row) {
   Shape s;
   s.name = row.name;
@@ -34,9 +58,23 @@ Shape Build(const raw::Tables& data, const raw::Shape& row) {
   s.window = g.window;
   s.envelope = g.envelope;
   s.round_centre_leg = g.leg.round;
+  // The formers made for this shape; where the data has none, those made
+  // for the same core with a centre hole (RM 8 for RM 8/I), which fit it
+  // as well: the hole is all that differs.
+  std::string_view formersOf = row.name;
+  const bool own = std::any_of(data.bobbins.begin(), data.bobbins.end(),
+                               [&](const raw::Bobbin& b) { return std::string_view(b.shape) == row.name; });
+  if (!own) {
+    for (const raw::Shape& other : data.shapes) {
+      if (&other != &row && SameButTheHole(data, row, other)) {
+        formersOf = other.name;
+        break;
+      }
+    }
+  }
   std::optional<CoilFormer> standard;
   for (const raw::Bobbin& b : data.bobbins) {
-    if (std::string_view(b.shape) != row.name) continue;
+    if (std::string_view(b.shape) != formersOf) continue;
     const FormerResult f =
         ReadFormer(b, data.bobbin_dimensions.subspan(b.first_dimension, b.dimension_count), g);
     if (!f.former) {
@@ -54,6 +92,10 @@ Shape Build(const raw::Tables& data, const raw::Shape& row) {
     const FormerResult f = DeriveFormer(g);
     s.bobbin = f.former;
     s.bobbin_note = f.former ? "no coil former of the data fits: derived from the window" : f.reason;
+  }
+  if (s.bobbin && !s.bobbin->derived && formersOf != row.name) {
+    s.bobbin_note =
+        "the data's coil formers for " + std::string(formersOf) + ", the same core with a centre hole";
   }
   return s;
 }

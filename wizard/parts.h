@@ -22,7 +22,7 @@ inline constexpr std::string_view kMaterialKey = "material";
 
 // A part's name checked against the catalogue: the part, or why not, in one
 // line: "unknown core 'PQ 26/21' (the closest: PQ 26/20, PQ 26/25, PQ 20/20)",
-// or "core 'RM 8' has no figures: no method yet for RM cores ...".
+// or "core 'T 10/6/4' has no figures: no method yet for the family \"t\"".
 struct CoreLookup {
   const catalogue::Shape* shape = nullptr;
   std::string reason;

@@ -43,6 +43,10 @@ TEST(Shapes, EveryUsableShapeHasConsistentFigures) {
         s.envelope.round ? std::numbers::pi / 4 * s.envelope.width * s.envelope.width * s.envelope.height
                          : s.envelope.width * s.envelope.height * s.envelope.depth;
     EXPECT_LT(s.ve, outline);
+    // le = C1^2 / C2 is at most the path's own length (Cauchy-Schwarz,
+    // equal for a uniform section), and the path lies inside the outline: a
+    // segment counted twice or in the wrong unit takes le beyond it.
+    EXPECT_LT(s.le, 2 * (s.envelope.width + s.envelope.height));
   }
   EXPECT_GE(usable, 250u);
 }
@@ -73,8 +77,8 @@ TEST(Shapes, FiguresScaleWithTheDimensions) {
 
 TEST(Shapes, EveryFamilyWithAMethodHasUsableShapesAndTheOthersNone) {
   const std::set<std::string_view> withMethod(FamiliesWithMethod().begin(), FamiliesWithMethod().end());
-  EXPECT_EQ(withMethod,
-            (std::set<std::string_view>{"e", "etd", "efd", "eq", "er", "ec", "pq", "ep", "p", "pm", "u"}));
+  EXPECT_EQ(withMethod, (std::set<std::string_view>{"e", "etd", "efd", "eq", "er", "ec", "pq", "rm", "ep",
+                                                    "p", "pm", "u"}));
   std::map<std::string_view, int> usable;
   for (const Shape& s : Shapes()) {
     if (s.usable) {
@@ -94,7 +98,6 @@ TEST(Shapes, EveryFamilyWithAMethodHasUsableShapesAndTheOthersNone) {
     }
   }
   for (std::string_view f : withMethod) EXPECT_GT(usable[f], 0) << f;
-  EXPECT_EQ(usable.count("rm"), 0u);
   EXPECT_EQ(usable.count("t"), 0u);
 }
 
@@ -153,7 +156,6 @@ TEST(Shapes, InconsistentDimensionsAreRefusedWithTheReason) {
       {"ER 35", "the round centre leg F (14.7 mm) is wider than the depth C (11.3 mm)"},
       {"PQ 32/12", "the data gives no dimension G"},
       {"EPO 13", "reaches the back face"},
-      {"RM 8", "no method yet for RM cores"},
       {"T 10/6/4", "no method yet for the family \"t\""},
   };
   for (const auto& c : cases) {
@@ -163,6 +165,31 @@ TEST(Shapes, InconsistentDimensionsAreRefusedWithTheReason) {
     EXPECT_FALSE(s->usable);
     EXPECT_NE(s->reason.find(c.reason), std::string::npos) << s->reason;
   }
+}
+
+// RM cores: the round post, less its hole where it has one, is the
+// smallest cross-section (RM 8: F 8.4 mm, H 4.5 mm); the hole takes area
+// from the post only, so the cored set has the lower Ae and the shorter le
+// (its flux crowds outward, to the shorter path round the window), and
+// the two share their coil formers.
+TEST(Shapes, RmPostAndItsHole) {
+  const Shape* solid = FindShape("RM 8/I");
+  const Shape* cored = FindShape("RM 8");
+  ASSERT_TRUE(solid && cored);
+  ASSERT_TRUE(solid->usable) << solid->reason;
+  ASSERT_TRUE(cored->usable) << cored->reason;
+  EXPECT_NEAR(solid->amin, std::numbers::pi / 4 * 8.4e-3 * 8.4e-3, 1e-12);
+  EXPECT_NEAR(cored->amin, std::numbers::pi / 4 * (8.4e-3 * 8.4e-3 - 4.5e-3 * 4.5e-3), 1e-12);
+  EXPECT_LT(cored->ae, solid->ae);
+  EXPECT_LT(cored->le, solid->le);
+  EXPECT_EQ(solid->window.area, cored->window.area);
+  // The data has no former for RM 8/I: it takes RM 8's, and says so.
+  ASSERT_TRUE(solid->bobbin);
+  EXPECT_FALSE(solid->bobbin->derived);
+  EXPECT_EQ(solid->bobbins.size(), cored->bobbins.size());
+  EXPECT_EQ(solid->bobbin->name, cored->bobbin->name);
+  EXPECT_NE(solid->bobbin_note.find("coil formers for RM 8,"), std::string::npos) << solid->bobbin_note;
+  EXPECT_TRUE(cored->bobbin_note.empty()) << cored->bobbin_note;
 }
 
 // The window of an E core and its outline, by hand from the data's

@@ -96,20 +96,26 @@ TEST(CoresListing, FiltersAndFormats) {
 
   // CSV: one record per shape, the same number of cells in each; --all adds
   // the shapes without figures with the reason.
-  r = Cli({"cores", "--family", "rm", "--family", "etd", "--all", "--format", "csv"});
+  r = Cli({"cores", "--family", "rm", "--family", "etd", "--family", "epx", "--all", "--format", "csv"});
   ASSERT_EQ(r.exit, 0) << r.err;
   const auto records = testing::ParseCsv(r.out);
-  ASSERT_EQ(records.size(), 1u + 9 + 35);
+  ASSERT_EQ(records.size(), 1u + 9 + 35 + 4);
   for (const auto& rec : records) EXPECT_EQ(rec.size(), records.front().size());
-  bool sawRm = false;
+  int sawRm = 0, sawEpx = 0;
   for (const auto& rec : records) {
     if (rec[0] == "RM 8/I") {
-      sawRm = true;
+      ++sawRm;
+      EXPECT_EQ(rec[2], "yes");
+      EXPECT_NEAR(std::stod(rec[4]), catalogue::FindShape("RM 8/I")->le * 1e3, 1e-6);
+    }
+    if (rec[1] == "epx") {
+      ++sawEpx;
       EXPECT_EQ(rec[2], "no");
       EXPECT_NE(rec.back().find("no method yet"), std::string::npos);
     }
   }
-  EXPECT_TRUE(sawRm);
+  EXPECT_EQ(sawRm, 1);
+  EXPECT_EQ(sawEpx, 4);
 }
 
 TEST(MaterialsListing, FiltersAndFormats) {
@@ -145,7 +151,8 @@ TEST(CatalogueCli, UsageErrorsNameTheFault) {
       {{"materials", "--maker", "Acme"}, "unknown maker 'Acme': the makers are"},
       {{"design", "--core", "PQ 26/21"}, "unknown core 'PQ 26/21' (the closest: PQ 26/20"},
       {{"design", "--set", "core=ETD 29/16/11"}, "unknown core 'ETD 29/16/11' (the closest: ETD 29/16/10"},
-      {{"design", "--core", "RM 8"}, "core 'RM 8' has no figures: no method yet for RM cores"},
+      {{"design", "--core", "T 10/6/4"},
+       "core 'T 10/6/4' has no figures: no method yet for the family \"t\""},
       {{"design", "--material", "N86"}, "unknown material 'N86' (the closest: N87"},
       {{"design", "--core", "E 25/13/7", "--set", "core=E 25/13/7"},
        "--core and --set core=... are both given"},

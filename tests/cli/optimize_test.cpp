@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownCore", {"--vary-list", "core=PQ 26/21,PQ 26/20"}, 2, "unknown core 'PQ 26/21'"},
         Refusal{"UnknownMaterial", {"--vary-list", "material=N87,N99"}, 2, "unknown material 'N99'"},
         Refusal{"UnknownFamily", {"--cores", "family:pq,xyz"}, 2, "no usable core of family 'xyz'"},
-        Refusal{"AFamilyWithoutFigures", {"--cores", "family:rm"}, 2, "no usable core of family 'rm'"},
+        Refusal{"AFamilyWithoutFigures", {"--cores", "family:t"}, 2, "no usable core of family 't'"},
         Refusal{"AnEmptyText", {"--vary-list", "n=3,,4"}, 2, "an empty text in the list"},
         Refusal{"AKeyVariedTwice", {"--vary", "n=3:4:1", "--vary-list", "n=3.5"}, 2, "'n' is varied twice"},
         Refusal{"AKeyAlsoSet", {"--vary", "n=3:4:1", "--set", "n=3"}, 2, "is also varied"},

@@ -111,7 +111,10 @@ class VendorOracle {
     }
     return pins;
   }
-  bool interleaved() const { return c_.choice.text(fa::Setting::WindingOrder) == fa::kOrderInterleaved; }
+  bool interleaved() const {
+    return std::string(ui::SettingOf(c_.design, c_.choice, fa::Setting::WindingOrder)) ==
+           fa::kOrderInterleaved;
+  }
 
   static std::string Pin(int p) { return p > 0 ? std::to_string(p) : std::string("missing"); }
   static std::string PinText(int p) { return p > 0 ? std::to_string(p) : std::string("?"); }
@@ -143,7 +146,8 @@ class VendorOracle {
       }
     }
     const double amps = number(fv::Input::AuxCurrent);
-    const double limit = std::stod(c_.choice.text(fa::Setting::CurrentDensityLimit));
+    const double limit =
+        std::stod(std::string(ui::SettingOf(c_.design, c_.choice, fa::Setting::CurrentDensityLimit)));
     for (int awg = 36; awg >= 10; --awg) {
       const auto& g = flyback::kInsulatedWire[static_cast<std::size_t>(awg - 10)];
       if (amps / (std::numbers::pi * g.bareDiameter * g.bareDiameter / 4) <= limit) return g;
@@ -270,7 +274,7 @@ class VendorOracle {
     if (input(fv::Input::AuxGauge).empty() && aux.awg == 36) {
       const auto& finer = flyback::kInsulatedWire[37 - 10];
       if (amps / (std::numbers::pi * finer.bareDiameter * finer.bareDiameter / 4) <=
-          std::stod(c_.choice.text(fa::Setting::CurrentDensityLimit)))
+          std::stod(std::string(ui::SettingOf(c_.design, c_.choice, fa::Setting::CurrentDensityLimit))))
         auxText += " (no finer than AWG 36)";
     }
     row({"Auxiliary wire", auxText,

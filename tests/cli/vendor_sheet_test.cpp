@@ -196,7 +196,7 @@ TEST_F(VendorSheetTest, RandomCompleteDesignsShowEveryFigureOfTheirSources) {
   std::set<std::string> orders, cores;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     ExpectShown(cases[i], "random-" + std::to_string(i) + ".pdf");
-    orders.insert(cases[i].choice.text(fa::Setting::WindingOrder));
+    orders.insert(std::string(ui::SettingOf(cases[i].design, cases[i].choice, fa::Setting::WindingOrder)));
     cores.insert(std::string(cases[i].choice.core->name));
   }
   EXPECT_EQ(orders.size(), 2u);  // both winding orders met

@@ -44,12 +44,13 @@ printf '#!/bin/sh\necho "corvane $*" >>"%s"\n' "$log" >"$scratch/build/bin/corva
 chmod +x "$stubs"/* "$scratch/build/bin/corvane"
 
 # run SCRIPT [VAR=VALUE...]: the script with the stand-ins first on PATH;
-# its log afterwards in $log.
+# its log afterwards in $log. The caller's own CORVANE_JOBS is taken out, so
+# that a run without the setting is one without it whatever the environment.
 run() {
   local script=$1
   shift
   : >"$log"
-  env PATH="$stubs:$PATH" CORVANE_BUILD_DIR="$scratch/build" CORVANE_ASAN_BUILD_DIR="$scratch/build" \
+  env -u CORVANE_JOBS PATH="$stubs:$PATH" CORVANE_BUILD_DIR="$scratch/build" CORVANE_ASAN_BUILD_DIR="$scratch/build" \
     CORVANE_PACKAGE_BUILD_DIR="$scratch/build" "$@" "$source_dir/scripts/$script" >"$scratch/out" 2>&1
 }
 
@@ -68,7 +69,7 @@ grep -q "^corvane" "$log" || fail "start.sh did not start the program"
 # A new build folder is configured without the tests, whose tools it lacks.
 grep -q '^cmake -S .*-DCORVANE_BUILD_TESTS=OFF' "$log" || fail "start.sh configures a new build folder with the tests"
 # The full list has the test tools.
-full=$(env PATH="$stubs:$PATH" "$source_dir/scripts/install-deps.sh" --print)
+full=$(env -u CORVANE_JOBS PATH="$stubs:$PATH" "$source_dir/scripts/install-deps.sh" --print)
 for test_only in chromium poppler-utils openbox libgtest-dev xvfb; do
   grep -qx -- "$test_only" <<<"$full" || fail "install-deps.sh does not install $test_only for the tests"
 done
