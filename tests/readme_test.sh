@@ -20,7 +20,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The order of the headings.
 headings=$(grep -nE '^#{1,2} ' "$readme")
-line_of() { grep -F -- "$1" <<<"$headings" | head -n1 | cut -d: -f1; }
+# The line of the heading that is exactly $1 (a heading run together with
+# another, as a merge may leave it, is none).
+line_of() { awk -v h="$1" '{ n = $0; sub(/:.*/, "", n); t = $0; sub(/^[0-9]+:/, "", t); if (t == h) { print n; exit } }' <<<"$headings"; }
 previous=0
 for heading in "## What Corvane computes" "## What Corvane does not compute" \
   "## Getting started in the windows" "## Getting started on the command line" "# For developers"; do

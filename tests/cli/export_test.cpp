@@ -77,6 +77,15 @@ TEST(ExportCommand, ARefusedDesignLeavesTheTargetAsItWas) {
       {{"--format", "mas", "--set", "bw=2", "--out", target},
        "corvane-cli: cannot export: the design is incomplete: FrmFB3 Command2 (Next) refused"},
       {{"--set", "vac_min=abc", "--out", "-"}, "corvane-cli: cannot export: the design is incomplete: "},
+      // A setting of the analysis that does not read: never the default in
+      // its place.
+      {{"--core", "PQ 26/20", "--material", "N87", "--set", "t_ambient=abc", "--out", target},
+       "corvane-cli: cannot export: the analysis's setting t_ambient \"abc\" is not a number"},
+      {{"--core", "PQ 26/20", "--material", "N87", "--set", "winding_order=PSP", "--out", target},
+       "corvane-cli: cannot export: the analysis's setting winding_order \"PSP\" is neither P-S nor "
+       "P/2-S-P/2"},
+      {{"--core", "PQ 26/20", "--material", "N87", "--set", "clamp_ratio=0.5", "--out", target},
+       "corvane-cli: cannot export: the analysis's setting clamp_ratio \"0.5\" is not above 1"},
   };
   for (const Case& c : cases) {
     const Outcome r = Export(c.args);
@@ -131,6 +140,28 @@ TEST(ExportCommand, WritesTheDocumentOfTheDesignOnItsParts) {
   const Outcome fromFile = Export({"--design", design, "--out", "-"});
   ASSERT_EQ(fromFile.code, 0) << fromFile.err;
   EXPECT_EQ(fromFile.out, bytes);
+
+  // The analysis's settings, given with --set or kept in the file, are the
+  // document's: its ambient and the analysis of its losses.
+  std::ostringstream out25, err25;
+  const std::string cool = dir.file("cool.corvane");
+  ASSERT_EQ(
+      RunCommandLine({"design", "--design", design, "--set", "t_ambient=25", "--save", cool}, out25, err25),
+      0)
+      << err25.str();
+  ui::Design at25 = ui::RunDesign(parts, settings);
+  ASSERT_TRUE(at25.analysis.set("t_ambient", "25"));
+  const interchange::MasExport e25 = interchange::ExportMas(at25);
+  ASSERT_TRUE(e25.ok()) << e25.refusal;
+  EXPECT_EQ(e25.document["inputs"]["operatingPoints"][0]["conditions"]["ambientTemperature"], 25.0);
+  EXPECT_NE(e25.document["outputs"], doc["outputs"]);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--design", design, "--set", "t_ambient=25", "--out", "-"},
+        std::vector<std::string>{"--design", cool, "--out", "-"}}) {
+    const Outcome warm = Export(args);
+    ASSERT_EQ(warm.code, 0) << warm.err;
+    EXPECT_EQ(warm.out, interchange::MasText(e25.document)) << args[1];
+  }
 }
 
 }  // namespace

@@ -234,8 +234,9 @@ class CatalogueDialogTest : public QObject {
   // Ctrl+K on pages 2 and 3 only. On page 2, choosing ETD 29/16/10 types
   // its Ae into page 2's box at once; page 3 takes the coil former's texts
   // at its first showing; the pages show what the batch walk of the core
-  // gives. A second choice on page 3 types at once into both pages. The
-  // parts are saved, printed and shown again when the file is reopened.
+  // gives. A second choice on page 3 types at once into both pages, and so
+  // does one back on page 2 once page 3 has been shown. The parts are
+  // saved, printed and shown again when the file is reopened.
   void choosingTypesTheFiguresSavesAndPrintsThem() {
     session().start();
     session().flow().created(WindowId::Main).click("FB");
@@ -272,6 +273,20 @@ class CatalogueDialogTest : public QObject {
     const catalogue::Shape& e25 = *catalogue::FindShape("E 25/13/7");
     for (const Setting& t : CoreTexts(e25)) QCOMPARE(shown(t.key->key), QString::fromStdString(t.text));
     QCOMPARE(session().flow().parts(), (PartChoice{"E 25/13/7", "3C95"}));
+
+    // Back on page 2 once page 3 has been shown: both pages at once.
+    session().flow().move(session().flow().visible(), WindowId::Transformer);
+    QVERIFY(choose("RM 8/I", "N87"));
+    const catalogue::Shape& rm8 = *catalogue::FindShape("RM 8/I");
+    for (const Setting& t : CoreTexts(rm8)) QCOMPARE(shown(t.key->key), QString::fromStdString(t.text));
+    QCOMPARE(shown("bobbin"), QString("RM 8/I"));
+    // Page 2 runs as typed (page 3 keeps its own earlier texts, such as
+    // its wires, so its figures are not a fresh walk's).
+    const Design rmBatch = RunDesign(PartChoice{"RM 8/I", "N87"}, {});
+    QCOMPARE(shown("npri"), QString::fromStdString(*rmBatch.text(*fb::FindByKey("npri"))));
+    session().flow().move(session().flow().visible(), WindowId::Winding);
+    QVERIFY(choose("E 25/13/7", "3C95"));
+    for (const Setting& t : CoreTexts(e25)) QCOMPARE(shown(t.key->key), QString::fromStdString(t.text));
 
     // Saved: the file names the parts; printed: the sheet does.
     const std::string path = (dir_->path() + "/e25.corvane").toStdString();

@@ -30,6 +30,11 @@ WidgetHarness::~WidgetHarness() {
 void WidgetHarness::answerMessageBoxes() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (!box || !box->isVisible()) return;
+  if (readingBox_) {
+    if (!box->isActiveWindow()) return;
+    if (++readTicks_ < 10) return;  // some 300 ms on screen
+    readTicks_ = 0;
+  }
   messages_ << box->text();
   box->button(QMessageBox::Ok)->click();
 }

@@ -27,6 +27,11 @@ class WidgetHarness {
   // The texts of the message boxes shown so far, each answered with OK.
   const QStringList& messages() const { return messages_; }
   void clearMessages() { messages_.clear(); }
+  // Under a window manager: each message box is answered only once the
+  // manager has made it the active window and a moment has passed, as a
+  // person reads it before pressing OK, so that the manager's own
+  // activations around it happen as they do for the designer.
+  void answerOnlyActiveBoxes() { readingBox_ = true; }
   // The windows whose "Designed by Tamo" button asked for the maker's page.
   const std::vector<WindowId>& makerPageRequests() const { return opened_; }
 
@@ -61,6 +66,8 @@ class WidgetHarness {
   bool ended_ = false;
   QStringList messages_;
   QTimer answerer_;
+  bool readingBox_ = false;
+  int readTicks_ = 0;  // answerer ticks the box has been active
 };
 
 }  // namespace corvane::ui

@@ -80,6 +80,7 @@ class WindowManagerTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, leave);
     WidgetHarness h;
+    h.answerOnlyActiveBoxes();
     QVERIFY(h.walkTo(2));
     QVERIFY(settled(h));
     h.replaceText(h.box(WindowId::Transformer, C(T(box))), text);
