@@ -243,14 +243,17 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
       }
       constexpr std::size_t kWinding = static_cast<std::size_t>(fb::Page::Winding);
       constexpr std::size_t kLoss = static_cast<std::size_t>(fb::Page::Loss);
+      // Page 4 as the last load step left it on the same record: that
+      // walk's page 3 passed the same fit test.
+      const bool loaded = direct && resumed == kWinding && marks && marks->lossLoaded;
       if (direct && p == kWinding && DirectLossPage::Covers(own[kLoss]) &&
-          fb::winding::FitTest(static_cast<WindingPage*>(w)->texts()).fits) {
+          (loaded || fb::winding::FitTest(static_cast<WindingPage*>(w)->texts()).fits)) {
         // Page 3's Next moves on (its gate only reads the page's texts);
         // page 4 runs without its window.
         current = WindowId::Loss;
         d.reached[kLoss] = true;
         lossDirect = true;
-        if (resumed == kWinding && marks && marks->lossLoaded) {
+        if (loaded) {
           direct->restore(*marks->lossLoaded, flow, messages, log);
         } else {
           const std::size_t before = messages.texts.size();
