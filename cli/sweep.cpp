@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "wizard/parts.h"
-
 namespace corvane::cli {
 
 std::size_t RowWindowFor(unsigned threads) {
@@ -28,7 +26,7 @@ struct RowThread {
   std::vector<Setting> point;
   std::vector<std::size_t> at;      // the index into each range
   std::vector<std::string> values;  // the varied keys' texts
-  ui::PartChoice parts;             // the parts the point's design names
+  ui::PartChoice parts;             // the parts the point names
   RowWriter write;
 };
 
@@ -36,8 +34,7 @@ struct RowThread {
 
 void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
                  const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
-                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink,
-                 const ui::PartChoice& parts) {
+                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink) {
   if (begin >= end) return;
   const std::size_t window = std::min(RowWindowFor(threads), end - begin);
   std::vector<RowSlot> slots(window);
@@ -45,7 +42,7 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
   std::vector<std::string> rows(window);
   std::vector<Design> designs(keepDesigns ? window : 0);
   const std::size_t ranges = grid.ranges.size();
-  const bool variesParts =
+  const bool parts =
       std::any_of(grid.ranges.begin(), grid.ranges.end(), [](const SweepPlan& r) { return !r.part.empty(); });
 
   // Point i's texts into the thread's own: the settings, then each varied
@@ -66,18 +63,15 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
         moved = true;
       }
     }
-    if (first) t.parts = parts;
-    if (variesParts) {
+    if (first) t.parts = grid.parts;
+    if (parts) {
       if (!moved) return;
       // A point of a part's range: the texts its core types, the
-      // settings, then the keys' values; the design names its parts.
-      for (std::size_t k = 0; k < ranges; ++k) {
-        const SweepPlan& r = grid.ranges[k];
-        if (r.part == ui::kCoreKey) t.parts.core = t.values[k];
-        if (r.part == ui::kMaterialKey) t.parts.material = t.values[k];
-      }
+      // settings, then the keys' values; the design names the range's part.
       t.point.clear();
       for (std::size_t k = 0; k < ranges; ++k) {
+        if (grid.ranges[k].part == ui::kCoreKey) t.parts.core = t.values[k];
+        if (grid.ranges[k].part == ui::kMaterialKey) t.parts.material = t.values[k];
         if (!grid.ranges[k].typed.empty()) {
           const std::vector<Setting>& typed = grid.ranges[k].typed[t.at[k]];
           t.point.insert(t.point.end(), typed.begin(), typed.end());
@@ -109,7 +103,7 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
           out.clear();
           for (std::size_t i = c.first; i < c.last; ++i) {
             settingsOf(*t, i);
-            const Design& d = t->parts.empty() ? t->walker.run(t->point) : t->walker.run(t->parts, t->point);
+            const Design& d = t->walker.run(t->parts, t->point);
             t->write(out, t->values, d);
             const std::size_t s = c.slot + (i - c.first);
             RowSlot& slot = slots[s];

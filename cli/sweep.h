@@ -13,7 +13,6 @@
 #include "cli/keys.h"
 #include "cli/sweep_plan.h"
 #include "search/point_runner.h"
-#include "wizard/part_choice.h"
 
 namespace corvane::cli {
 
@@ -54,14 +53,10 @@ std::size_t RowWindowFor(unsigned threads);
 // into a buffer of the point's chunk, and `sink` gets the points in order,
 // one at a time, on whichever thread of the run finds the next one ready
 // (search::Delivery::OnAnyThread). `settings` apply to every point, the varied keys last;
-// `keepDesigns` hands on the whole design too. Each point's design names
-// `parts` (the command line's or the design file's core and material), a
-// varied core or material in place of the one it varies, so that the
-// physical analysis of its row takes them.
+// `keepDesigns` hands on the whole design too.
 void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
                  const std::vector<Setting>& settings, unsigned threads, bool keepDesigns,
-                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink,
-                 const ui::PartChoice& parts = {});
+                 const std::function<RowWriter()>& writerOfThread, const RowSink& sink);
 
 // Receives each point of a sweep, in order of i, on the calling thread.
 using SweepSink = std::function<void(std::size_t i, const std::string& value, const Design& design)>;
