@@ -93,6 +93,7 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     }
     settings.resize(kept);
   }
+  grid.parts = o.parts;
   const Shard shard = o.shard.value_or(Shard{});
   const std::size_t begin = shard.begin(grid.count), end = shard.end(grid.count);
   const SweepPlan& last = grid.ranges.back();

@@ -358,6 +358,27 @@ class CatalogueDialogTest : public QObject {
     QCOMPARE(shownInDialog, (PartChoice{"E 25/13/7", "3C95"}));
     QCOMPARE(session().flow().parts(), (PartChoice{"E 25/13/7", "3C95"}));  // cancelled: kept
     QVERIFY(messages_->texts.empty());
+
+    // A file whose core is no longer in the catalogue is refused with its
+    // reason, and the windows start a fresh design, naming no part.
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(bytes.contains("\"E 25/13/7\""));
+    bytes.replace("\"E 25/13/7\"", "\"E 25/13/99\"");
+    const QString gone = dir_->path() + "/gone.corvane";
+    QFile out(gone);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    session_.reset();
+    session().start(gone.toStdString());
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QVERIFY2(
+        messages_->texts[0].find("unknown core 'E 25/13/99' (the closest: E 25/13/7") != std::string::npos,
+        messages_->texts[0].c_str());
+    QCOMPARE(session().flow().parts(), PartChoice{});
   }
 
   // Ctrl+E on page 4 through the real dialogs. A complete design on page
