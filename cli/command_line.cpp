@@ -696,6 +696,8 @@ UsageError Reason(const CLI::ParseError& e) {
 
 }  // namespace
 
+std::string CheckedPartName(std::string_view key, const std::string& name) { return CheckedPart(key, name); }
+
 // Under --strict, the messages a window would have shown make the run fail.
 bool StrictFails(const Options& o, const std::vector<std::string>& messages, std::ostream& err,
                  const std::string& where) {

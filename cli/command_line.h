@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::cli {
@@ -13,6 +14,10 @@ namespace corvane::cli {
 // error.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* Usage();
+// A part as --core and --material take it (key "core" or "material"): its
+// catalogue name, or an empty text for none; a name the catalogue does not
+// know is a UsageError naming the closest ones.
+std::string CheckedPartName(std::string_view key, const std::string& name);
 // "corvane-cli 1.0.0".
 const char* Version();
 

@@ -26,6 +26,7 @@ struct RowThread {
   std::vector<Setting> point;
   std::vector<std::size_t> at;      // the index into each range
   std::vector<std::string> values;  // the varied keys' texts
+  ui::PartChoice parts;             // the parts the point names
   RowWriter write;
 };
 
@@ -62,12 +63,15 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
         moved = true;
       }
     }
+    if (first) t.parts = grid.parts;
     if (parts) {
       if (!moved) return;
       // A point of a part's range: the texts its core types, the
-      // settings, then the keys' values.
+      // settings, then the keys' values; the design names the range's part.
       t.point.clear();
       for (std::size_t k = 0; k < ranges; ++k) {
+        if (grid.ranges[k].part == ui::kCoreKey) t.parts.core = t.values[k];
+        if (grid.ranges[k].part == ui::kMaterialKey) t.parts.material = t.values[k];
         if (!grid.ranges[k].typed.empty()) {
           const std::vector<Setting>& typed = grid.ranges[k].typed[t.at[k]];
           t.point.insert(t.point.end(), typed.begin(), typed.end());
@@ -99,7 +103,7 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
           out.clear();
           for (std::size_t i = c.first; i < c.last; ++i) {
             settingsOf(*t, i);
-            const Design& d = t->walker.run(t->point);
+            const Design& d = t->walker.run(t->parts, t->point);
             t->write(out, t->values, d);
             const std::size_t s = c.slot + (i - c.first);
             RowSlot& slot = slots[s];

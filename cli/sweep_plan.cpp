@@ -162,7 +162,7 @@ GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints,
   return grid;
 }
 
-GridPlan GridOf(const SweepPlan& plan) { return GridPlan{{plan}, plan.count}; }
+GridPlan GridOf(const SweepPlan& plan) { return GridPlan{{plan}, plan.count, {}}; }
 
 std::size_t Shard::begin(std::size_t points) const {
   return static_cast<std::size_t>(static_cast<unsigned __int128>(points) * (index - 1) / count);

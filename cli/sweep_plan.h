@@ -74,6 +74,9 @@ SweepPlan PlanSweep(std::string_view key, std::string_view from, std::string_vie
 struct GridPlan {
   std::vector<SweepPlan> ranges;
   std::size_t count = 0;  // the product of the ranges' counts
+  // The catalogue parts every point names (its physical analysis is of
+  // them); a range of a part names its own at each point instead.
+  ui::PartChoice parts;
 
   // The index into each range of point i.
   std::vector<std::size_t> indices(std::size_t i) const;

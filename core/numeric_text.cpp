@@ -104,11 +104,65 @@ long DecimalExponent(std::string_view body) {
   return integerDigits - 1 - firstSignificant + exponent;
 }
 
+// The value of a checked number body whose digits, without the point and
+// the leading zeros, form a whole number m that T holds exactly (at most
+// 2^53 for a double, 2^24 for a single) and whose decimal scale k is one of
+// the powers of ten T holds exactly (|k| up to 22, or 10): m × 10^k or
+// m / 10^-k is then a single operation on exact operands, rounded to the
+// nearest value of T as from_chars rounds the decimal itself. Empty for any
+// other body, which from_chars reads.
+template <typename T>
+std::optional<T> ExactDecimal(std::string_view body) {
+  static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr bool kSingle = sizeof(T) == 4;
+  constexpr std::uint64_t kLargest = kSingle ? std::uint64_t{1} << 24 : std::uint64_t{1} << 53;
+  constexpr int kScale = kSingle ? 10 : 22;
+  std::size_t i = 0;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (negative) ++i;
+  std::uint64_t m = 0;
+  int digits = 0, scale = 0;
+  bool point = false;
+  for (; i < body.size(); ++i) {
+    const char c = body[i];
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    if (point) --scale;
+    if (m == 0 && c == '0') continue;
+    if (++digits > 18) return std::nullopt;
+    m = m * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (i < body.size()) {
+    // The exponent: "e", a sign, digits.
+    ++i;
+    bool negativeExponent = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) negativeExponent = body[i++] == '-';
+    int exponent = 0;
+    for (; i < body.size(); ++i) {
+      if (!IsDigit(body[i])) return std::nullopt;
+      if (exponent < 100000) exponent = exponent * 10 + (body[i] - '0');
+    }
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  if (m == 0) return negative ? -T(0) : T(0);
+  if (m > kLargest || scale < -kScale || scale > kScale) return std::nullopt;
+  T value = static_cast<T>(m);
+  const T power = static_cast<T>(kPowers[scale < 0 ? -scale : scale]);
+  value = scale < 0 ? value / power : value * power;
+  return negative ? -value : value;
+}
+
 // from_chars rounds the decimal straight to the nearest value of T, ties to
 // even. An overflow fails; an underflow gives the nearest value, zero or
 // subnormal, with its sign.
 template <typename T>
 std::optional<T> ConvertBody(std::string_view body) {
+  if (const auto exact = ExactDecimal<T>(body)) return exact;
   T value{};
   const char* first = body.data();
   const char* last = body.data() + body.size();

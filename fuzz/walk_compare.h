@@ -87,7 +87,9 @@ inline std::string Described(const std::vector<ui::Setting>& settings) {
 }
 
 // Empty when the two designs agree in every box text, the mode, every
-// message and problem, byte for byte; else where they first differ.
+// message and problem, byte for byte, and leave records identical to the
+// bit (the physical analysis reads the record); else where they first
+// differ.
 inline std::string FirstDifference(const ui::Design& fast, const ui::Design& plain) {
   auto differ = [](const std::string& what, const std::string& a, const std::string& b) {
     return what + ": " + Literal(a) + " instead of " + Literal(b);
@@ -116,6 +118,7 @@ inline std::string FirstDifference(const ui::Design& fast, const ui::Design& pla
       }
     }
   }
+  if (!Identical(fast.state, plain.state)) return "the design records differ";
   return {};
 }
 

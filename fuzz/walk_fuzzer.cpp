@@ -4,7 +4,9 @@
 // as a designer would give it (fuzz/walk_compare.h) or any texts for any
 // input fields, and now and then with the first pages of the design before
 // (which the walker goes back to instead of walking). Every box text, the mode, every message and problem
-// must be the plain walk's, byte for byte.
+// must be the plain walk's, byte for byte, both from the walker that runs
+// page 4 directly (DirectLossPage) and from one that runs it through the
+// page's handlers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ std::vector<Setting> AnySettings(ByteChoices& choices) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteChoices choices(data, size);
   corvane::ui::Walker walker;
+  corvane::ui::Walker handlers;
+  handlers.setDirect(false);
   std::vector<Setting> settings;
   for (int design = 0; design < 4 && !choices.exhausted(); ++design) {
     std::vector<Setting> fresh =
@@ -40,11 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    ? corvane::session::SameFirstPages(settings, fresh, 1 + choices.pick(4))
                    : std::move(fresh);
     const corvane::ui::Design plain = corvane::ui::RunDesign(settings);
-    const std::string difference = corvane::session::FirstDifference(walker.run(settings), plain);
-    corvane::fuzz::Require(difference.empty(), [&] {
-      return "design " + std::to_string(design + 1) +
-             " of the input:" + corvane::session::Described(settings) + "\n" + difference;
-    });
+    for (corvane::ui::Walker* w : {&walker, &handlers}) {
+      const std::string difference = corvane::session::FirstDifference(w->run(settings), plain);
+      corvane::fuzz::Require(difference.empty(), [&] {
+        return "design " + std::to_string(design + 1) + " of the input (" +
+               (w == &walker ? "page 4 direct" : "page 4 by its handlers") +
+               "):" + corvane::session::Described(settings) + "\n" + difference;
+      });
+    }
   }
   return 0;
 }

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/analysis_output.h"
+#include "cli/catalogue_command.h"
+#include "cli/command_options.h"
 #include "cli/formats.h"
 #include "cli/report_command.h"
 #include "cli/sweep.h"
@@ -18,9 +21,12 @@
 #include "python/objects.h"
 #include "python/python_inputs.h"
 #include "python/sweep_columns.h"
+#include "wizard/design_analysis.h"
 
 namespace corvane::python {
 namespace {
+
+namespace fa = flyback::analysis;
 
 using cli::UsageError;
 
@@ -47,8 +53,9 @@ DesignObject Walk(Inputs in) {
   DesignObject d;
   {
     py::gil_scoped_release free;
-    d.design = ThreadWalker().run(in.settings);
+    d.design = ThreadWalker().run(in.parts, in.settings);
   }
+  d.design.analysis = std::move(in.analysis);
   d.settings = std::move(in.settings);
   d.origin = std::move(in.origin);
   return d;
@@ -65,9 +72,17 @@ py::object FsDecoded(const std::string& path) {
   return py::module_::import("os").attr("fsdecode")(py::bytes(path));
 }
 
-py::dict InputsOf(const std::vector<Setting>& settings) {
+// The texts given a walk by key, then the parts it names and the
+// analysis's settings given.
+py::dict InputsOf(const std::vector<Setting>& settings, const ui::PartChoice& parts,
+                  const ui::AnalysisSettings& analysis) {
   py::dict out;
   for (const Setting& s : settings) out[py::str(s.key->key)] = StrOf(s.text);
+  if (!parts.core.empty()) out[py::str(std::string(ui::kCoreKey))] = StrOf(parts.core);
+  if (!parts.material.empty()) out[py::str(std::string(ui::kMaterialKey))] = StrOf(parts.material);
+  for (std::size_t i = 0; i < fa::kSettingCount; ++i) {
+    if (!analysis.given[i].empty()) out[py::str(fa::kSettings[i].key)] = StrOf(analysis.given[i]);
+  }
   return out;
 }
 
@@ -121,6 +136,153 @@ py::dict PagesOf(const ui::Design& d) {
     out[window] = boxes;
   }
   return out;
+}
+
+// ---- The physical analysis ----
+
+AnalysisObject AnalysisOfDesign(const DesignObject& d) {
+  AnalysisObject o;
+  o.settings = d.design.analysis;
+  o.analysis = cli::AnalysisOf(d.design, d.design.analysis);
+  const ui::AnalysisChoice own;
+  if (const catalogue::Shape* core = ui::CoreOf(d.design, own)) o.core = std::string(core->name);
+  if (const catalogue::Material* material = ui::MaterialOf(d.design, own))
+    o.material = std::string(material->name);
+  return o;
+}
+
+bool Numeric(const fa::QuantityDesc& q) { return q.kind == fa::Kind::Number || q.kind == fa::Kind::Count; }
+
+py::object NumberOrNone(const std::optional<double>& v) {
+  return v ? py::object(py::float_(*v)) : py::none();
+}
+
+py::dict AnalysisValues(const AnalysisObject& o) {
+  py::dict out;
+  for (const fa::SettingDesc& s : fa::kSettings)
+    out[py::str(s.key)] = NumberOrNone(ToDouble(o.settings.text(static_cast<std::size_t>(s.id))));
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    out[py::str(q.key)] =
+        NumberOrNone(o.analysis.available(q.id) && Numeric(q) ? std::optional<double>(o.analysis.value(q.id))
+                                                              : std::nullopt);
+  }
+  return out;
+}
+
+py::dict AnalysisTexts(const AnalysisObject& o) {
+  py::dict out;
+  for (const fa::SettingDesc& s : fa::kSettings)
+    out[py::str(s.key)] = StrOf(o.settings.text(static_cast<std::size_t>(s.id)));
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    out[py::str(q.key)] = o.analysis.available(q.id) ? py::object(StrOf(o.analysis.text(q.id))) : py::none();
+  }
+  return out;
+}
+
+py::dict AnalysisUnits() {
+  py::dict out;
+  for (const fa::SettingDesc& s : fa::kSettings) out[py::str(s.key)] = StrOf(s.unit);
+  for (const fa::QuantityDesc& q : fa::kQuantities) out[py::str(q.key)] = StrOf(q.unit);
+  return out;
+}
+
+py::dict AnalysisReasons(const AnalysisObject& o) {
+  py::dict out;
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    if (!o.analysis.available(q.id)) out[py::str(q.key)] = StrOf(o.analysis.reason(q.id));
+  }
+  return out;
+}
+
+const char* VerdictName(fa::Verdict v) {
+  switch (v) {
+    case fa::Verdict::Passed:
+      return "passed";
+    case fa::Verdict::Failed:
+      return "failed";
+    case fa::Verdict::NotEvaluated:
+      break;
+  }
+  return "not evaluated";
+}
+
+py::list AnalysisChecks(const AnalysisObject& o) {
+  py::list out;
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    const fa::CheckResult& r = o.analysis.check(c.id);
+    const bool evaluated = r.verdict != fa::Verdict::NotEvaluated;
+    py::dict row;
+    row["key"] = StrOf(c.key);
+    row["title"] = StrOf(c.title);
+    row["limit"] = StrOf(c.limit);
+    row["verdict"] = py::str(VerdictName(r.verdict));
+    row["value"] = evaluated ? py::object(py::float_(r.value)) : py::none();
+    row["limit_value"] = evaluated ? py::object(py::float_(r.limit)) : py::none();
+    row["text"] = StrOf(o.analysis.checkText(c.id));
+    out.append(row);
+  }
+  return out;
+}
+
+py::dict AnalysisMethods() {
+  py::dict out;
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    py::dict row;
+    row["label"] = StrOf(q.label);
+    row["method"] = StrOf(q.method);
+    row["reference"] = StrOf(q.reference);
+    out[py::str(q.key)] = row;
+  }
+  return out;
+}
+
+std::string AnalysisSummary(const AnalysisObject& o) {
+  std::string s = "<corvane.Analysis ";
+  s += o.core.empty() ? "no core" : "core " + o.core;
+  s += o.material.empty() ? ", no material" : ", material " + o.material;
+  if (o.analysis.available(fa::Quantity::PTransformer))
+    s += ", p_transformer " + fa::ShortFigure(o.analysis.value(fa::Quantity::PTransformer)) + " W";
+  const int failed = o.analysis.failedChecks();
+  s += ", " + std::to_string(failed) + (failed == 1 ? " check" : " checks") + " failed";
+  return s + ">";
+}
+
+// ---- The catalogue ----
+
+// The listing `corvane-cli cores` or `materials` gives with these filters,
+// as JSON or CSV.
+std::string Listing(const std::string& kind, const std::string& format, const py::dict& filters) {
+  cli::Options o;
+  o.format = format == "csv" ? cli::Format::Csv : cli::Format::Json;
+  auto texts = [&](const char* name, const char* option) {
+    std::vector<std::string> out;
+    if (!filters.contains(name)) return out;
+    const py::handle value = filters[name];
+    if (value.is_none()) return out;
+    if (PyUnicode_Check(value.ptr()) || !py::isinstance<py::iterable>(value)) {
+      if (std::optional<std::string> t = TextOfValue(value, option)) out.push_back(std::move(*t));
+      return out;
+    }
+    for (py::handle v : value) {
+      if (std::optional<std::string> t = TextOfValue(v, option)) out.push_back(std::move(*t));
+    }
+    return out;
+  };
+  o.raw.families = texts("family", "--family");
+  o.raw.minAe = texts("min_ae", "--min-ae");
+  o.raw.maxAe = texts("max_ae", "--max-ae");
+  o.raw.minVe = texts("min_ve", "--min-ve");
+  o.raw.maxVe = texts("max_ve", "--max-ve");
+  o.raw.makers = texts("maker", "--maker");
+  o.raw.minBsat = texts("min_bsat", "--min-bsat");
+  o.all = filters.contains("all") && py::bool_(filters["all"]);
+  std::ostringstream out, err;
+  if (kind == "cores") {
+    cli::CoresCommand(o, out, err);
+  } else {
+    cli::MaterialsCommand(o, out, err);
+  }
+  return out.str();
 }
 
 std::string Summary(const DesignObject& d) {
@@ -177,13 +339,17 @@ py::object RecordType(const PointPlan& plan, const RecordLayout& layout) {
     offsets.append(offset);
   };
   for (std::size_t a = 0; a < plan.axes.size(); ++a)
-    field("swept_" + std::string(plan.axes[a].key->key), "f8", layout.sweptOffset(a));
+    field("swept_" + std::string(plan.axes[a].name()), plan.axes[a].key ? "f8" : "O", layout.sweptOffset(a));
   const auto& keys = cli::AllKeys();
   for (std::size_t k = 0; k < keys.size(); ++k) field(keys[k]->key, "f8", layout.keyOffset(k));
+  const auto& columns = AnalysisColumns();
+  for (std::size_t c = 0; c < layout.analysis; ++c) field(columns[c].key, "f8", layout.analysisOffset(c));
   field("complete", "?", layout.completeOffset());
   if (layout.texts) {
     for (std::size_t k = 0; k < keys.size(); ++k)
       field(std::string(keys[k]->key) + "_text", "O", layout.textOffset(k));
+    for (std::size_t c = 0; c < layout.analysis; ++c)
+      field(std::string(columns[c].key) + "_text", "O", layout.textOffset(keys.size() + c));
     field("messages", "O", layout.messagesOffset());
     field("problems", "O", layout.problemsOffset());
   }
@@ -201,6 +367,18 @@ void PutObject(unsigned char* at, py::handle value) {
   PyObject* now = value.inc_ref().ptr();
   std::memcpy(at, &now, sizeof now);
   Py_XDECREF(old);
+}
+
+// The names of the parts' axes, point by point.
+void FillPartNames(unsigned char* records, const PointPlan& plan, const RecordLayout& layout) {
+  for (std::size_t a = 0; a < plan.axes.size(); ++a) {
+    if (plan.axes[a].key) continue;
+    std::vector<py::object> names;
+    for (const std::string& t : plan.axes[a].texts) names.push_back(StrOf(t));
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      PutObject(records + i * layout.size() + layout.sweptOffset(a), names[plan.indices(i)[a]]);
+    }
+  }
 }
 
 void FillTexts(unsigned char* records, const RecordLayout& layout, const TextColumns& texts) {
@@ -222,17 +400,21 @@ void FillTexts(unsigned char* records, const RecordLayout& layout, const TextCol
 }
 
 py::object Sweep(py::handle vary, py::handle inputs, py::handle design, py::handle jobs, bool texts,
-                 py::handle maxPoints, py::handle progress, const py::dict& keys) {
+                 bool analysis, py::handle maxPoints, py::handle progress, const py::dict& keys) {
   const std::size_t limit = MaxPointsOf(maxPoints);
   const unsigned threads = JobsOf(jobs);
   Inputs in = ReadInputs(inputs, design, keys);
   std::vector<Axis> axes = AxesOf(vary, limit);
-  const PointPlan plan = PlanPoints(std::move(in.settings), in.explicitKeys, std::move(axes), limit);
-  const RecordLayout layout{plan.axes.size(), cli::AllKeys().size(), texts};
+  const PlanParts parts{in.parts, in.coreGiven, in.materialGiven, in.designSettings, in.analysis};
+  const PointPlan plan = PlanPoints(std::move(in.settings), in.explicitKeys, std::move(axes), limit, parts);
+  const RecordLayout layout{plan.axes.size(), cli::AllKeys().size(), texts,
+                            analysis ? AnalysisColumns().size() : 0};
+  // NumPy's new array holds None in its places of objects.
   py::array records = py::module_::import("numpy").attr("empty")(plan.count, RecordType(plan, layout));
   unsigned char* base = static_cast<unsigned char*>(records.mutable_data());
+  FillPartNames(base, plan, layout);
   std::optional<TextColumns> columns;
-  if (texts) columns.emplace(cli::AllKeys().size(), plan.count);
+  if (texts) columns.emplace(cli::AllKeys().size() + layout.analysis, plan.count);
   // Every tenth of a second the calling thread takes the interpreter to see
   // Ctrl+C and to tell the progress callback.
   using Clock = std::chrono::steady_clock;
@@ -267,7 +449,7 @@ double WalkSeconds(const py::list& designs, std::size_t rounds) {
   return took.count();
 }
 
-py::list KeyTable() {
+py::list KeyTable(bool analysis) {
   py::list out;
   for (const Key* k : cli::AllKeys()) {
     const ui::WindowId window = ui::WindowOf(k->page);
@@ -298,6 +480,26 @@ py::list KeyTable() {
     row["default"] = py::str("");
     row["role"] = py::str("part");
     out.append(row);
+  }
+  // The physical analysis's settings and figures, as keys --analysis lists them.
+  if (analysis) {
+    for (const std::vector<std::string>& r : cli::AnalysisKeyRows()) {
+      py::dict row;
+      row["key"] = StrOf(r[0]);
+      row["page"] = py::none();
+      row["window"] = py::none();
+      row["box"] = py::none();
+      row["symbol"] = StrOf(r[0]);
+      row["description"] = StrOf(r[3]);
+      row["unit"] = StrOf(r[4]);
+      row["default"] = StrOf(r[5]);
+      row["role"] = StrOf(r[6]);
+      if (const fa::QuantityDesc* q = fa::FindQuantity(r[0])) {
+        row["method"] = StrOf(q->method);
+        row["reference"] = StrOf(q->reference);
+      }
+      out.append(row);
+    }
   }
   return out;
 }
@@ -365,12 +567,93 @@ PYBIND11_MODULE(_corvane, m) {
           "notes", [](const cp::DesignFileObject& f) { return cp::StrOf(f.origin.notes); },
           "The file's notes.")
       .def_property_readonly(
-          "inputs", [](const cp::DesignFileObject& f) { return cp::InputsOf(f.settings); },
-          "The texts the file gives a walk, by key: every input whose text is not its box's first text.")
+          "inputs",
+          [](const cp::DesignFileObject& f) { return cp::InputsOf(f.settings, f.parts, f.analysis); },
+          "The texts the file gives a walk, by key: every input whose text is not its box's first text "
+          "(the texts its core types among them), then the core and material it names and the analysis's "
+          "settings it sets.")
       .def("__repr__", [](const cp::DesignFileObject& f) {
         return "<corvane.DesignFile " + py::repr(cp::FsDecoded(f.origin.path)).cast<std::string>() + ", " +
                std::to_string(f.settings.size()) + " inputs>";
       });
+
+  py::class_<cp::AnalysisObject>(m, "Analysis", R"(The physical analysis of one design: Design.analysis.
+
+Its figures and checks are those of ``corvane-cli design --analysis
+--format json``: ``values`` and ``texts`` hold the JSON's values of the
+analysis's settings and figures, the other attributes its "analysis"
+member.
+
+>>> a = corvane.design(core="PQ 26/20", material="N87").analysis
+>>> a.core, a.material, a.units["b_peak"]
+('PQ 26/20', 'N87', 'T')
+>>> [c["key"] for c in a.checks if c["verdict"] == "failed"][:1]  # doctest: +SKIP
+['current_density_primary']
+)")
+      .def_property_readonly(
+          "values",
+          [](cp::AnalysisObject& a) { return cp::Cached(a.values, [&] { return cp::AnalysisValues(a); }); },
+          "Each setting and figure by key to its number (SI units, as ``units``), or None for a figure not "
+          "available, the mode, the checks' and the notes' texts and a setting that is no number: the "
+          "JSON's values.KEY.value.")
+      .def_property_readonly(
+          "texts",
+          [](cp::AnalysisObject& a) { return cp::Cached(a.texts, [&] { return cp::AnalysisTexts(a); }); },
+          "Each setting and figure by key to its text (the shortest that reads back to the value, \"CCM\" "
+          "or \"DCM\", the failed checks' texts joined with \" | \"), None for a figure not available.")
+      .def_property_readonly(
+          "units",
+          [](cp::AnalysisObject& a) { return cp::Cached(a.units, [] { return cp::AnalysisUnits(); }); },
+          "Each setting and figure by key to its unit.")
+      .def_property_readonly(
+          "reasons",
+          [](cp::AnalysisObject& a) { return cp::Cached(a.reasons, [&] { return cp::AnalysisReasons(a); }); },
+          "Each figure that is not available, by key, to why not.")
+      .def_property_readonly(
+          "settings",
+          [](const cp::AnalysisObject& a) {
+            py::dict out;
+            for (const auto& s : corvane::flyback::analysis::kSettings)
+              out[py::str(s.key)] = cp::StrOf(a.settings.text(static_cast<std::size_t>(s.id)));
+            return out;
+          },
+          "The texts of the analysis's settings, each given or its default.")
+      .def_property_readonly(
+          "core",
+          [](const cp::AnalysisObject& a) {
+            return a.core.empty() ? py::object(py::none()) : py::object(cp::StrOf(a.core));
+          },
+          "The catalogue core analysed with, or None.")
+      .def_property_readonly(
+          "material",
+          [](const cp::AnalysisObject& a) {
+            return a.material.empty() ? py::object(py::none()) : py::object(cp::StrOf(a.material));
+          },
+          "The catalogue material analysed with, or None.")
+      .def_property_readonly(
+          "checks",
+          [](cp::AnalysisObject& a) { return cp::Cached(a.checks, [&] { return cp::AnalysisChecks(a); }); },
+          "One dict per check: key, title, limit, verdict (\"passed\", \"failed\" or \"not evaluated\"), "
+          "value and limit_value (None when not evaluated) and text (why it failed or was not evaluated).")
+      .def_property_readonly(
+          "checks_failed", [](const cp::AnalysisObject& a) { return a.analysis.failedChecks(); },
+          "The number of failed checks.")
+      .def_property_readonly(
+          "notes", [](const cp::AnalysisObject& a) { return cp::ListOf(a.analysis.noteTexts()); },
+          "Where a classic page figure differs from its physical one by more than 10 %, one text each.")
+      .def_property_readonly(
+          "methods",
+          [](cp::AnalysisObject& a) { return cp::Cached(a.methods, [] { return cp::AnalysisMethods(); }); },
+          "Each figure by key to its label, method and reference.")
+      .def_property_readonly(
+          "not_modelled",
+          [](const cp::AnalysisObject&) {
+            py::list out;
+            for (const char* t : corvane::flyback::analysis::kNotModelled) out.append(cp::StrOf(t));
+            return out;
+          },
+          "What the analysis does not model, one line each.")
+      .def("__repr__", &cp::AnalysisSummary);
 
   py::class_<cp::DesignObject>(m, "Design", R"(One design walked through the four wizard pages.
 
@@ -405,8 +688,12 @@ Made by corvane.design(). Its figures are the boxes' texts exactly as
           "page the walk did not reach.")
       .def_property_readonly(
           "inputs",
-          [](cp::DesignObject& d) { return cp::Cached(d.inputs, [&] { return cp::InputsOf(d.settings); }); },
-          "The texts the walk was given, by key: the design file's, then the call's.")
+          [](cp::DesignObject& d) {
+            return cp::Cached(d.inputs,
+                              [&] { return cp::InputsOf(d.settings, d.design.parts, d.design.analysis); });
+          },
+          "The texts the walk was given, by key: the design file's, then the call's (the texts a core types "
+          "among them), then the core and material the design names and the analysis's settings given.")
       .def_property_readonly(
           "messages", [](const cp::DesignObject& d) { return cp::ListOf(d.design.messages); },
           "Every message a window would have shown, in order.")
@@ -461,14 +748,33 @@ Another extension or a file that cannot be written raises UsageError.
 
 >>> corvane.design().report("sheet.pdf")  # doctest: +SKIP
 )")
+      .def_property_readonly(
+          "analysis",
+          [](cp::DesignObject& d) {
+            return cp::Cached(d.analysis, [&] { return py::cast(cp::AnalysisOfDesign(d)); });
+          },
+          R"(The physical analysis of the design (an Analysis), as ``--analysis`` gives it.
+
+It is of the catalogue core and material the design names (``core=``,
+``material=`` or its design file) with the analysis's settings it was
+given (``t_ambient``, ``winding_order``, ``insulation``, ``clamp_ratio``,
+``j_limit``), and never changes the pages' figures. A figure it cannot
+give is None with its reason in ``reasons``.
+
+>>> a = corvane.design(core="ETD 29/16/10", material="N87").analysis
+>>> a.values["p_core"], a.units["p_core"]  # doctest: +SKIP
+(0.0998..., 'W')
+)")
       .def(
           "to_json",
-          [](const cp::DesignObject& d) {
+          [](const cp::DesignObject& d, bool analysis) {
             std::ostringstream out;
-            corvane::cli::WriteJson(out, d.design);
+            corvane::cli::WriteJson(out, d.design, analysis ? &d.design.analysis : nullptr);
             return cp::StrOf(out.str());
           },
-          "The walk as ``corvane-cli design --format json`` writes it, character for character.")
+          py::arg("analysis") = false,
+          "The walk as ``corvane-cli design --format json`` writes it (with ``--analysis`` when "
+          "analysis is true), character for character.")
       .def(
           "to_mas",
           [](const cp::DesignObject& d) {
@@ -498,8 +804,9 @@ command line's reason ("cannot export: ...").
       },
       py::arg("inputs") = py::none(), py::kw_only(), py::arg("design") = py::none());
   m.def("_sweep", &cp::Sweep, py::arg("vary"), py::arg("inputs"), py::arg("design"), py::arg("jobs"),
-        py::arg("texts"), py::arg("max_points"), py::arg("progress"), py::arg("keys"));
-  m.def("_keys", &cp::KeyTable);
+        py::arg("texts"), py::arg("analysis"), py::arg("max_points"), py::arg("progress"), py::arg("keys"));
+  m.def("_keys", &cp::KeyTable, py::arg("analysis") = false);
+  m.def("_listing", &cp::Listing, py::arg("kind"), py::arg("format"), py::arg("filters"));
   m.def(
       "_load", [](py::handle path) { return cp::OpenDesign(cp::PathOf(path)); }, py::arg("path"));
   m.def("_walk_seconds", &cp::WalkSeconds, py::arg("designs"), py::arg("rounds"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "flyback/analysis.h"
 #include "python/python_inputs.h"
 
 namespace corvane::python {
@@ -31,7 +32,9 @@ class ExportRefused : public std::runtime_error {
 // corvane.DesignFile: the texts a design file gives a walk.
 struct DesignFileObject {
   Origin origin;
-  std::vector<Setting> settings;
+  std::vector<Setting> settings;  // with the texts its core types first
+  ui::PartChoice parts;
+  ui::AnalysisSettings analysis;
 };
 
 // The texts the design file at `path` gives a walk; DesignFileRefused with
@@ -44,7 +47,16 @@ struct DesignObject {
   ui::Design design;
   std::vector<Setting> settings;
   Origin origin;
-  py::object values, texts, units, pages, inputs;
+  py::object values, texts, units, pages, inputs, analysis;
+};
+
+// corvane.Analysis: the physical analysis of one design on the parts it
+// names with its settings, and the Python views of it.
+struct AnalysisObject {
+  flyback::analysis::Analysis analysis;
+  ui::AnalysisSettings settings;
+  std::string core, material;  // the catalogue names analysed with; empty for none
+  py::object values, texts, units, reasons, checks, methods;
 };
 
 }  // namespace corvane::python

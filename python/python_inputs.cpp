@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/command_line.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
 #include "core/utf8.h"
@@ -111,7 +112,9 @@ DesignFileObject Opened(const std::string& path) {
   }
   if (!reading.ok()) throw DesignFileRefused(reading.reason);
   DesignFileObject file;
-  file.settings = ui::WithParts(ui::PartsOfFile(reading.design), ui::SettingsOf(reading.design));
+  file.parts = ui::PartsOfFile(reading.design);
+  file.analysis = ui::AnalysisSettingsOfFile(reading.design);
+  file.settings = ui::WithParts(file.parts, ui::SettingsOf(reading.design));
   file.origin = {path, std::move(reading.design.name), std::move(reading.design.notes),
                  ui::VendorTextsOf(reading.design)};
   return file;
@@ -123,38 +126,46 @@ DesignFileObject OpenDesign(const std::string& path) { return Opened(path); }
 
 Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys, bool takesVendor) {
   Inputs in;
-  std::size_t designs = 0;
   if (!design.is_none()) {
     if (py::isinstance<DesignObject>(design)) {
       const DesignObject& d = design.cast<const DesignObject&>();
       in.settings = d.settings;
       in.origin = d.origin;
-    } else if (py::isinstance<DesignFileObject>(design)) {
-      const DesignFileObject& f = design.cast<const DesignFileObject&>();
-      in.settings = f.settings;
-      in.origin = f.origin;
+      in.parts = d.design.parts;
+      in.analysis = d.design.analysis;
     } else {
-      DesignFileObject f = Opened(PathOf(design));
+      DesignFileObject f = py::isinstance<DesignFileObject>(design) ? design.cast<const DesignFileObject&>()
+                                                                    : Opened(PathOf(design));
       in.settings = std::move(f.settings);
       in.origin = std::move(f.origin);
+      in.parts = std::move(f.parts);
+      in.analysis = std::move(f.analysis);
     }
   }
   // A core chosen by the mapping or the keywords types its texts after the
   // design's settings and before every explicit text, which wins.
   std::vector<Setting> typed;
-  designs = in.settings.size();
+  in.designSettings = in.settings.size();
   auto add = [&](py::handle key, py::handle value) {
     const std::string name = KeyName(key);
     if (name == ui::kCoreKey || name == ui::kMaterialKey) {
       std::optional<std::string> text = TextOfValue(value, name);
-      if (!text || text->empty()) return;
+      if (!text) return;
+      // The command line's --core and --material: an empty text names none.
+      const std::string part = cli::CheckedPartName(name, *text);
       if (name == ui::kCoreKey) {
-        const ui::CoreLookup core = ui::LookUpCore(*text);
-        if (!core.shape) throw UsageError(core.reason);
-        typed = ui::CoreTexts(*core.shape);
-      } else if (const ui::MaterialLookup m = ui::LookUpMaterial(*text); !m.material) {
-        throw UsageError(m.reason);
+        in.parts.core = part;
+        in.coreGiven = true;
+        typed = part.empty() ? std::vector<Setting>{} : ui::CoreTexts(*ui::LookUpCore(part).shape);
+      } else {
+        in.parts.material = part;
+        in.materialGiven = true;
       }
+      return;
+    }
+    if (ui::IsAnalysisSetting(name)) {
+      std::optional<std::string> text = TextOfValue(value, name);
+      if (text) in.analysis.set(name, std::move(*text));
       return;
     }
     if (const flyback::vendor::InputDesc* v = flyback::vendor::FindInput(name)) {
@@ -183,7 +194,8 @@ Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys, bo
     }
   }
   for (const auto& [key, value] : keys) add(key, value);
-  in.settings.insert(in.settings.begin() + static_cast<std::ptrdiff_t>(designs), typed.begin(), typed.end());
+  in.settings.insert(in.settings.begin() + static_cast<std::ptrdiff_t>(in.designSettings), typed.begin(),
+                     typed.end());
   return in;
 }
 

@@ -10,6 +10,8 @@
 #include "cli/keys.h"
 #include "flyback/vendor_inputs.h"
 #include "python/sweep_columns.h"
+#include "wizard/analysis_settings.h"
+#include "wizard/part_choice.h"
 
 namespace corvane::python {
 
@@ -25,9 +27,17 @@ struct Origin {
 // The inputs of one call: a design's settings (from a file or an earlier
 // Design), then the mapping's, then the keywords', a later text of a key
 // replacing an earlier one, as the command line's --design and --set.
+// The catalogue parts the design names and the physical analysis's
+// settings go beside the texts, as the command line's --core, --material
+// and --set t_ambient=...: the design file's (or the earlier design's),
+// then the call's.
 struct Inputs {
   std::vector<Setting> settings;
   std::vector<const Key*> explicitKeys;  // given in the mapping or as keywords
+  std::size_t designSettings = 0;        // the first ones, the design file's (or earlier design's)
+  ui::PartChoice parts;
+  bool coreGiven = false, materialGiven = false;  // by the mapping or the keywords
+  ui::AnalysisSettings analysis;
   Origin origin;
 };
 

@@ -17,6 +17,9 @@
 
 #include "cli/keys.h"
 #include "cli/sweep.h"
+#include "flyback/analysis.h"
+#include "wizard/analysis_settings.h"
+#include "wizard/part_choice.h"
 
 namespace corvane::python {
 
@@ -25,12 +28,20 @@ using cli::Key;
 using cli::Setting;
 
 // One varied key: a range, as `sweep --vary KEY=FROM:TO:STEP` takes it, or
-// the texts of a list, in order.
+// the texts of a list, in order; or a part (core or material) over
+// catalogue names, as `--vary-list core=A,B`, whose core types its texts
+// before the other settings of a point.
 struct Axis {
-  const Key* key = nullptr;
+  const Key* key = nullptr;  // nullptr for a part
   std::optional<cli::SweepPlan> range;
-  std::vector<std::string> texts;  // when there is no range
+  std::vector<std::string> texts;                     // when there is no range; a part's catalogue names
+  std::string_view part;                              // ui::kCoreKey or ui::kMaterialKey; empty for a key
+  std::vector<std::vector<Setting>> typed;            // a core's texts, by name
+  std::vector<const catalogue::Shape*> cores;         // a core axis's shapes, by name
+  std::vector<const catalogue::Material*> materials;  // a material axis's, by name
 
+  // The key's or the part's name: "vac", "core".
+  std::string_view name() const { return key ? std::string_view(key->key) : part; }
   std::size_t count() const { return range ? range->count : texts.size(); }
   // The text the walk is given at index i.
   std::string text(std::size_t i) const { return range ? range->valueText(i) : texts[i]; }
@@ -41,7 +52,19 @@ struct Axis {
 Axis RangeAxis(std::string_view key, std::string_view from, std::string_view to, std::string_view step,
                std::size_t maxPoints);
 // The texts of a list; a UsageError for a key that is no input or no text.
+// For core and material, catalogue names, each checked (a UsageError names
+// the closest) and kept as the catalogue names it.
 Axis ListAxis(std::string_view key, std::vector<std::string> texts);
+
+// The catalogue parts and the physical analysis's settings of every point,
+// and how many of the settings are the design file's (or an earlier
+// design's): a varied core replaces those of them its texts set.
+struct PlanParts {
+  ui::PartChoice parts;
+  bool coreGiven = false, materialGiven = false;  // beside the design's
+  std::size_t designSettings = 0;
+  ui::AnalysisSettings analysis;
+};
 
 // Every point of the axes' cartesian product, the last varying fastest, as
 // the command line's grids: point i takes index i_k of axis k, where
@@ -50,32 +73,59 @@ struct PointPlan {
   std::vector<Setting> settings;  // every point's, before the varied keys
   std::vector<Axis> axes;
   std::size_t count = 0;
+  // The parts every point names (a part's axis names its own) and the
+  // analysis's settings.
+  const catalogue::Shape* core = nullptr;
+  const catalogue::Material* material = nullptr;
+  ui::AnalysisSettings analysis;
 
   std::vector<std::size_t> indices(std::size_t i) const;
+  bool variesParts() const;
 };
 
 // Checks the axes as the command line checks --vary (at least one, at most
 // kMaxGridKeys, at most `maxPoints` points in all) and that none of
 // `explicitKeys` (the keys given beside the file's) is also varied.
+// A part's axis beside the same part given is refused, as the command
+// line's --set core beside --vary-list core.
 PointPlan PlanPoints(std::vector<Setting> settings, const std::vector<const Key*>& explicitKeys,
-                     std::vector<Axis> axes, std::size_t maxPoints);
+                     std::vector<Axis> axes, std::size_t maxPoints, const PlanParts& parts = {});
+
+// The physical analysis's columns of a sweep, as the keyed CSV's with
+// --analysis: each setting, then every figure but the notes.
+struct AnalysisColumn {
+  const char* key;
+  const flyback::analysis::SettingDesc* setting = nullptr;    // a setting's column
+  const flyback::analysis::QuantityDesc* quantity = nullptr;  // else a figure's
+};
+const std::vector<AnalysisColumn>& AnalysisColumns();
+// The cell of a column, as the CSV holds it before its quoting; false for
+// an empty cell of a figure not available.
+bool AnalysisCell(std::string& out, const AnalysisColumn& c, const flyback::analysis::Analysis& a,
+                  const ui::AnalysisSettings& settings);
 
 // Where a record's fields lie: a double per axis (the value of the text the
-// point gave its key, NaN for a text that is no number), a double per key of
+// point gave its key, NaN for a text that is no number; for a part's axis a
+// pointer-sized place the caller fills with its name), a double per key of
 // cli::AllKeys() (the number its text reads as, NaN when it reads as none or
-// the page was not reached), a byte for complete(), and, when texts are kept,
-// one pointer-sized place per key and two more for the messages and the
-// problems, which the caller fills. The size is a multiple of 8.
+// the page was not reached), a double per analysis column when asked (the
+// figure's value, the number a setting's text reads as, NaN for none and
+// for the mode's and the checks' texts), a byte for complete(), and, when
+// texts are kept, one pointer-sized place per key and analysis column and
+// two more for the messages and the problems, which the caller fills. The
+// size is a multiple of 8.
 struct RecordLayout {
   std::size_t axes = 0, keys = 0;
   bool texts = false;
+  std::size_t analysis = 0;  // the analysis's columns, 0 without
 
   std::size_t sweptOffset(std::size_t axis) const { return 8 * axis; }
   std::size_t keyOffset(std::size_t key) const { return 8 * (axes + key); }
-  std::size_t completeOffset() const { return 8 * (axes + keys); }
+  std::size_t analysisOffset(std::size_t column) const { return 8 * (axes + keys + column); }
+  std::size_t completeOffset() const { return 8 * (axes + keys + analysis); }
   std::size_t textOffset(std::size_t key) const { return completeOffset() + 8 + 8 * key; }
-  std::size_t messagesOffset() const { return textOffset(keys); }
-  std::size_t problemsOffset() const { return textOffset(keys) + 8; }
+  std::size_t messagesOffset() const { return textOffset(keys + analysis); }
+  std::size_t problemsOffset() const { return messagesOffset() + 8; }
   std::size_t size() const { return texts ? problemsOffset() + 8 : completeOffset() + 8; }
 };
 
@@ -112,7 +162,7 @@ class TextColumns {
 
 // Walks every point of the plan on `threads` threads (cli::RunPoints) and
 // writes point i's record at records + i × layout.size(), its texts into
-// `texts` when given. `tick(done)` runs on the calling thread every
+// `texts` when given (the keys', then the analysis columns'). `tick(done)` runs on the calling thread every
 // `tickEvery` points and at the end; what it throws ends the run and is
 // thrown on.
 void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout,

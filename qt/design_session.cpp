@@ -358,6 +358,17 @@ interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pend
   return interchange::ExportMas(d);
 }
 
+// Why the windows export nothing, in one line: the export's reason, and for
+// parts the catalogue does not name, the shortcut that chooses them.
+std::string ExportRefusal(const interchange::MasExport& e, const PartChoice& parts) {
+  std::string text = "cannot export: " + e.refusal;
+  if (e.refusal.rfind("the design names no catalogue core", 0) == 0) {
+    text += parts.core.empty() ? "; Ctrl+K on page 2 or 3 chooses the core and its material"
+                               : "; Ctrl+K on page 2 or 3 chooses its material";
+  }
+  return text;
+}
+
 // The document's name beside the design's file: "adapter.corvane" gives
 // "adapter.mas.json".
 std::string SuggestedExport(const std::string& designPath) {
@@ -372,7 +383,7 @@ std::string SuggestedExport(const std::string& designPath) {
 bool DesignSession::exportTo(const std::string& path) {
   const interchange::MasExport e = ExportOf(*current_->flow, pending_);
   if (!e.ok()) {
-    messages_.show("cannot export: " + e.refusal);
+    messages_.show(ExportRefusal(e, current_->flow->parts()));
     return false;
   }
   if (const FileResult written = WriteFileAtomically(path, interchange::MasText(e.document)); !written) {
@@ -411,7 +422,7 @@ void DesignSession::act(DesignAction action, QWidget* window) {
     case DesignAction::Export:
       // Why a design cannot be exported is said before any file is asked for.
       if (const interchange::MasExport e = ExportOf(*current_->flow, pending_); !e.ok()) {
-        messages_.show("cannot export: " + e.refusal);
+        messages_.show(ExportRefusal(e, current_->flow->parts()));
         return;
       }
       if (const std::string path = dialogs_.exportPath(window, SuggestedExport(path_)); !path.empty())

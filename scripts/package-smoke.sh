@@ -197,7 +197,13 @@ if dpkg -L corvane | grep -q '^/usr/lib/python3/dist-packages/corvane/__init__.p
   (cd "$work" && env -u PYTHONPATH PATH=/usr/bin:/bin python3 -c \
     "import corvane; corvane.design().report('sheet.pdf')") && [ -s "$work/sheet.pdf" ] ||
     { echo "package-smoke: the installed Python module writes no PDF build sheet" >&2; exit 1; }
-  echo "package-smoke: the installed Python module imports, walks, sweeps and writes the build sheet"
+  (cd "$work" && env -u PYTHONPATH PATH=/usr/bin:/bin python3 -c "
+import corvane
+a = corvane.design(core='ETD 29/16/10', material='N87').analysis
+assert a.core == 'ETD 29/16/10' and a.material == 'N87' and a.values['p_core'] > 0, a
+assert 'N87' in [m['name'] for m in corvane.materials()] and corvane.cores('etd')") ||
+    { echo "package-smoke: the installed Python module does not list the catalogue or analyse a design on its parts" >&2; exit 1; }
+  echo "package-smoke: the installed Python module imports, walks, sweeps, lists the catalogue, analyses and writes the build sheet"
 fi
 
 # Start the installed program from a folder without any picture in it, in a

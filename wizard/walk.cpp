@@ -12,6 +12,7 @@
 #include "flyback/transformer_fields.h"
 #include "flyback/winding_fields.h"
 #include "wizard/electrical_page.h"
+#include "wizard/loss_direct.h"
 #include "wizard/loss_page.h"
 #include "wizard/page_flow.h"
 #include "wizard/page_support.h"
@@ -113,6 +114,9 @@ struct WalkMarks {
     }
   };
   std::array<Mark, fb::kPageCount - 1> marks;
+  // Page 4 as its load step left it after the Next of the mark of page 3,
+  // while that mark stands: the same record loads it alike.
+  std::optional<DirectLossPage::Loaded> lossLoaded;
 
   static constexpr std::size_t kNone = fb::kPageCount;
   // The last page whose Next this walk may click again, as the last walk
@@ -127,6 +131,20 @@ struct WalkMarks {
 
 namespace {
 
+// Page 4's boxes in the order of PageBoxes(), as field ids.
+const std::vector<std::size_t>& LossBoxFields() {
+  static const std::vector<std::size_t> fields = [] {
+    std::vector<std::size_t> ids;
+    for (const std::string& name : PageBoxes()[static_cast<std::size_t>(fb::Page::Loss)]) {
+      std::size_t i = 0;
+      while (i < fb::loss::kFields.size() && name != fb::loss::kFields[i].control) ++i;
+      ids.push_back(i);
+    }
+    return ids;
+  }();
+  return fields;
+}
+
 // The walk of one design through a flow whose record and windows are as a
 // new flow has them; `d` is filled afresh. With `marks`, the walk is one of
 // several on the same flow: it resets the flow first, unless its first
@@ -136,7 +154,7 @@ namespace {
 // Gives the number of pages it went back over.
 std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
                  const std::vector<Setting>& settings, Design& d, WalkMarks* marks,
-                 std::uint64_t* lastStamp = nullptr) {
+                 std::uint64_t* lastStamp = nullptr, DirectLossPage* direct = nullptr) {
   const PageSettings own = ByPage(settings);
   const std::array<bool, fb::kPageCount> reachedBefore = d.reached;
   const std::size_t resumed = marks ? marks->resumable(own) : WalkMarks::kNone;
@@ -147,6 +165,7 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
   d.stopped = false;
   if (marks) {
     for (std::size_t p = firstTaken; p < marks->marks.size(); ++p) marks->marks[p].valid = false;
+    if (firstTaken < marks->marks.size()) marks->lossLoaded.reset();
   }
   if (resuming) {
     const WalkMarks::Mark& m = marks->marks[resumed];
@@ -167,6 +186,8 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
   }
   WindowId current = WindowId::Main;
   bool brokeOff = false;
+  // Whether page 4 was walked without its window (DirectLossPage).
+  bool lossDirect = false;
   try {
     if (!resuming) {
       flow.start();
@@ -220,6 +241,32 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
           m.valid = true;
         }
       }
+      constexpr std::size_t kWinding = static_cast<std::size_t>(fb::Page::Winding);
+      constexpr std::size_t kLoss = static_cast<std::size_t>(fb::Page::Loss);
+      // Page 4 as the last load step left it on the same record: that
+      // walk's page 3 passed the same fit test.
+      const bool loaded = direct && resumed == kWinding && marks && marks->lossLoaded;
+      if (direct && p == kWinding && DirectLossPage::Covers(own[kLoss]) &&
+          (loaded || fb::winding::FitTest(static_cast<WindingPage*>(w)->texts()).fits)) {
+        // Page 3's Next moves on (its gate only reads the page's texts);
+        // page 4 runs without its window.
+        current = WindowId::Loss;
+        d.reached[kLoss] = true;
+        lossDirect = true;
+        if (loaded) {
+          direct->restore(*marks->lossLoaded, flow, messages, log);
+        } else {
+          const std::size_t before = messages.texts.size();
+          direct->load(flow, messages, log);
+          if (resumed == kWinding && marks) {
+            marks->lossLoaded = direct->loaded(
+                flow, log, std::vector<std::string>(messages.texts.begin() + before, messages.texts.end()));
+          }
+        }
+        direct->walk(flow, messages, log, own[kLoss]);
+        AddProblems(WindowId::Loss, nullptr, log, d.problems);
+        break;
+      }
       w->click(w->nextButton());
       if (flow.visible() == page) {
         d.stopped = true;
@@ -239,6 +286,7 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     // A walk that broke off left its windows as nobody can tell.
     if (marks) {
       for (auto& m : marks->marks) m.valid = false;
+      marks->lossLoaded.reset();
     }
   }
 
@@ -257,6 +305,15 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     if (!d.reached[p]) {
       texts.clear();
       if (kWizardPages[p] == WindowId::Loss) d.mode.clear();
+    } else if (lossDirect && kWizardPages[p] == WindowId::Loss) {
+      const auto& names = PageBoxes()[p];
+      const auto& fields = LossBoxFields();
+      if (texts.size() != names.size()) {
+        texts.resize(names.size());
+        changed = true;
+      }
+      for (std::size_t i = 0; i < names.size(); ++i) take(texts[i], direct->texts()[fields[i]]);
+      take(d.mode, direct->mode());
     } else {
       WindowModel& w = *flow.window(kWizardPages[p]);
       const auto& names = PageBoxes()[p];
@@ -306,6 +363,8 @@ struct Walker::Parts {
   PageFlow flow{messages, nullptr};
   LastOutcomes log;
   WalkMarks marks;
+  DirectLossPage loss;
+  bool direct = true;
 };
 
 namespace {
@@ -327,13 +386,21 @@ Walker::Walker() : parts_(std::make_unique<Parts>()), lastStamp_(FirstStampOfAWa
 
 Walker::~Walker() = default;
 
+void Walker::setDirect(bool direct) {
+  parts_->direct = direct;
+  // The next design walks from the start.
+  for (auto& m : parts_->marks.marks) m.valid = false;
+  parts_->marks.lossLoaded.reset();
+}
+
 void Walker::checkHandOvers(std::function<void(const flyback::CalcInfo&)> differed) {
   parts_->flow.keptRuns()->checkHandOvers(std::move(differed));
 }
 
 const Design& Walker::run(const std::vector<Setting>& settings) {
   Parts& p = *parts_;
-  pagesReused_ = Walk(p.flow, p.messages, p.log, settings, design_, &p.marks, &lastStamp_);
+  pagesReused_ =
+      Walk(p.flow, p.messages, p.log, settings, design_, &p.marks, &lastStamp_, p.direct ? &p.loss : nullptr);
   if (!design_.parts.empty()) design_.parts = {};
   return design_;
 }

@@ -116,6 +116,11 @@ class Walker {
   // The same for a design that names parts: `settings` already hold the
   // texts the parts type (WithParts); the design notes the parts.
   const Design& run(const PartChoice& parts, const std::vector<Setting>& settings);
+  // Whether page 4 runs its calculations directly, in the order its
+  // handlers would, without its window (the default), or through the
+  // page's handlers as the windows do (the oracle of the direct run).
+  // Either gives the same designs.
+  void setDirect(bool direct);
   // How many pages the last run went back over instead of walking them.
   std::size_t pagesReused() const { return pagesReused_; }
   // Runs each calculation afresh too whenever a kept run is handed over,

@@ -93,15 +93,32 @@ std::string Skipped(WindowId page, const WindowModel& w, const CalcOutcome& o) {
 
 }  // namespace
 
-void AddProblems(WindowId page, const WindowModel& w, const LastOutcomes& log,
-                 std::vector<std::string>& problems) {
+namespace {
+
+template <class Skips>
+void AddProblemsOf(WindowId page, const LastOutcomes& log, std::vector<std::string>& problems,
+                   const Skips& skipped) {
   for (std::size_t c = 0; c < fb::calc::kCount; ++c) {
     if (WindowOf(fb::calc::kAll[c]->page) != page) continue;
     const auto& o = log.of(c);
     if (!o) continue;
     if (o->status == CalcOutcome::Status::Failed) problems.push_back(Problem(page, *o));
-    if (o->status == CalcOutcome::Status::Skipped) problems.push_back(Skipped(page, w, *o));
+    if (o->status == CalcOutcome::Status::Skipped) problems.push_back(skipped(*o));
   }
+}
+
+}  // namespace
+
+void AddProblems(WindowId page, const WindowModel& w, const LastOutcomes& log,
+                 std::vector<std::string>& problems) {
+  AddProblemsOf(page, log, problems, [&](const CalcOutcome& o) { return Skipped(page, w, o); });
+}
+
+void AddProblems(WindowId page, std::nullptr_t, const LastOutcomes& log, std::vector<std::string>& problems) {
+  AddProblemsOf(page, log, problems, [&](const CalcOutcome& o) {
+    return std::string(WindowName(page)) + ": a box was left empty: " + o.info().what +
+           " were not recalculated; " + Results(o.info()) + " keep their earlier texts";
+  });
 }
 
 std::string GateProblem(const WizardPage& w) {

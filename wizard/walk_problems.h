@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ class LastOutcomes : public CalcLog {
 // the calculations' table.
 void AddProblems(WindowId page, const WindowModel& w, const LastOutcomes& log,
                  std::vector<std::string>& problems);
+// The same for a page walked without its window (wizard/loss_direct.h),
+// whose calculations are never skipped.
+void AddProblems(WindowId page, std::nullptr_t, const LastOutcomes& log, std::vector<std::string>& problems);
 
 // Why the Next button of the wizard page `w` kept the walk on it.
 std::string GateProblem(const WizardPage& w);

@@ -31,18 +31,21 @@ corvane.UsageError: unknown key 'vac_mn' (corvane-cli keys lists them)
 import sys as _sys
 
 from . import _corvane
-from ._corvane import Design, DesignFile, DesignFileError, Error, UsageError, __version__
+from ._corvane import Analysis, Design, DesignFile, DesignFileError, Error, UsageError, __version__
 
 __all__ = [
+    "Analysis",
     "Design",
     "DesignFile",
     "DesignFileError",
     "Error",
     "UsageError",
     "__version__",
+    "cores",
     "design",
     "keys",
     "load",
+    "materials",
     "sweep",
 ]
 
@@ -70,6 +73,19 @@ def design(inputs=None, *, design=None, **keys):
         More texts by key, after ``inputs``; a later text of a key replaces an
         earlier one, as a later ``--set`` does.
 
+    Besides the keys of :func:`keys`, ``inputs`` and ``**keys`` take:
+
+    - ``core`` and ``material``: catalogue names (:func:`cores`,
+      :func:`materials`), as ``--core`` and ``--material``. A core types
+      page 2's ``ae`` and page 3's ``bobbin``, ``bw``, ``h`` and ``mtl``
+      before every explicit text, which wins; an empty text names none.
+    - the physical analysis's settings ``t_ambient``, ``winding_order``,
+      ``insulation``, ``clamp_ratio`` and ``j_limit``
+      (``keys(analysis=True)``), for :attr:`Design.analysis`.
+    - the transformer specification's inputs (the names ``--set`` takes for
+      ``report``, such as ``spec_part_name``), for :meth:`Design.report`
+      and :meth:`Design.save`.
+
     Returns
     -------
     Design
@@ -78,7 +94,8 @@ def design(inputs=None, *, design=None, **keys):
     ------
     UsageError
         An unknown key, a result's key, a value that is neither a text nor a
-        finite number.
+        finite number, a core or material the catalogue does not know (naming
+        the closest).
     DesignFileError
         A design file that cannot be read.
 
@@ -91,12 +108,15 @@ def design(inputs=None, *, design=None, **keys):
     ['Pls Type The Correct K1 Value between (0-1)']
     >>> corvane.design(n="abc").problems[0][:40]
     'n (frmFB2 Text30(0)): "abc" is not a num'
+    >>> d = corvane.design(core="ETD 29/16/10", material="N87", t_ambient=50)
+    >>> d.texts["bobbin"], d.analysis.settings["t_ambient"]
+    ('ETD 29/16/10', '50')
     """
     return _corvane._design(inputs, design=design, **keys)
 
 
-def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=False, progress=None,
-          max_points=None, **keys):
+def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, analysis=False, as_frame=False,
+          progress=None, max_points=None, **keys):
     """Walks one design per point, on every core, as ``corvane-cli sweep`` does.
 
     The points are the cartesian product of the varied keys' values, the last
@@ -111,11 +131,15 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
         the grid, each value computed afresh and typed as its shortest text),
         or any other iterable (list, ``range``, NumPy array) of the values to
         type, texts or numbers. ``(88, 264, 8)`` is a range; ``[88, 264, 8]``
-        three values. Up to 6 keys.
+        three values. Up to 6 keys. ``core`` and ``material`` vary over lists
+        of catalogue names, as ``--vary-list core=A,B``: each point's core
+        types its texts (replacing those the design file's core typed), and
+        its analysis is of the point's parts.
     inputs, design, **keys
-        Every point's other inputs, as for :func:`design`. A varied key may not
-        be given in ``inputs`` or as a keyword too; a design file's text of it
-        is replaced.
+        Every point's other inputs, as for :func:`design`, ``core``,
+        ``material`` and the analysis's settings among them. A varied key may
+        not be given in ``inputs`` or as a keyword too; a design file's text
+        of it is replaced.
     jobs : int, optional
         The number of threads, the calling one among them; every CPU the
         process may run on by default. The results are the same for every
@@ -124,6 +148,13 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
         Also keep every box's exact text (field ``KEY_text``, ``None`` for a
         page not reached) and each point's messages and problems (fields
         ``messages`` and ``problems``, lists of str).
+    analysis : bool
+        Add the physical analysis's columns, those of the keyed CSV of
+        ``sweep --analysis``: each setting, then every figure
+        (``keys(analysis=True)``), a float each (NaN for a figure not
+        available, and for ``phys_mode``'s, ``phys_low_mode``'s and
+        ``checks``' texts); with ``texts``, ``KEY_text`` is the CSV's cell
+        (None for an empty one of a figure not available).
     as_frame : bool
         Give a pandas DataFrame of the same columns instead of the array.
     progress : callable, True or a tqdm-like object, optional
@@ -143,7 +174,8 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
         :func:`keys`, inputs and results, with the number its box's text reads
         as (NaN for a text that is no number, such as ``"CCM"``, and for a page
         the walk did not reach), and ``complete`` (bool). The numbers are those
-        of the JSON's ``value`` and the CSV's cells.
+        of the JSON's ``value`` and the CSV's cells. A varied part's
+        ``swept_core`` or ``swept_material`` holds its catalogue name (str).
 
     Raises
     ------
@@ -158,6 +190,9 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
     [(88.0, 3.5, 8.0), (88.0, 4.0, 7.56), (176.0, 3.5, 5.48), (176.0, 4.0, 5.28), (264.0, 3.5, 3.93), (264.0, 4.0, 4.09)]
     >>> corvane.sweep({"vac": (88, 264, 88)}, texts=True)["mode_text"].tolist()
     ['CCM', 'DCM', 'DCM']
+    >>> cores = corvane.sweep({"core": ["E 25/13/7", "PQ 26/20"]}, material="N87", analysis=True)
+    >>> cores["swept_core"].tolist(), cores["ae"].tolist()
+    (['E 25/13/7', 'PQ 26/20'], [51.8, 132.2])
     """
     try:
         import numpy  # noqa: F401
@@ -165,7 +200,7 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
         raise ImportError("corvane.sweep() needs NumPy (Debian: python3-numpy)") from e
     callback, close = _progress(progress)
     try:
-        records = _corvane._sweep(vary, inputs, design, jobs, texts, max_points, callback, keys)
+        records = _corvane._sweep(vary, inputs, design, jobs, texts, analysis, max_points, callback, keys)
     finally:
         close()
     if as_frame:
@@ -177,7 +212,7 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, as_frame=Fa
     return records
 
 
-def keys():
+def keys(analysis=False):
     """Every key, inputs and results, page by page in the windows' order.
 
     Returns
@@ -189,6 +224,10 @@ def keys():
         ``"result"``, or ``"part"`` for ``core`` and ``material``, which name
         parts of the catalogue; their page, window and box are None; a core
         given as an input types page 2's Ae and page 3's coil former texts).
+        With ``analysis=True``, as ``keys --analysis``, the physical
+        analysis's settings follow (role ``"analysis input"``, with their
+        defaults) and its figures (role ``"analysis"``, with ``method`` and
+        ``reference``).
 
     Examples
     --------
@@ -197,7 +236,7 @@ def keys():
     >>> [k["key"] for k in corvane.keys() if k["role"] == "input"][:4]
     ['vac_min', 'vac_max', 'f_line', 'vo_rated']
     """
-    return _corvane._keys()
+    return _corvane._keys(analysis)
 
 
 def load(path):
@@ -234,6 +273,101 @@ def load(path):
     >>> folder.cleanup()
     """
     return _corvane._load(path)
+
+
+def _listing(kind, as_frame, filters):
+    """A listing of the catalogue as the command line gives it: its JSON's records or its CSV's frame."""
+    if as_frame:
+        try:
+            import pandas
+        except ImportError as e:
+            raise ImportError("%s(as_frame=True) needs pandas (Debian: python3-pandas)" % kind) from e
+        import io
+
+        text = _corvane._listing(kind, "csv", filters)
+        return pandas.read_csv(io.StringIO(text), keep_default_na=False, na_values=[""],
+                               dtype={"name": str, "family": str, "maker": str, "coil_former": str, "note": str})
+    import json
+
+    return json.loads(_corvane._listing(kind, "json", filters))
+
+
+def cores(family=None, *, min_ae=None, max_ae=None, min_ve=None, max_ve=None, all=False, as_frame=False):
+    """The catalogue's core shapes with their coil formers, as ``corvane-cli cores`` lists them.
+
+    Parameters
+    ----------
+    family : str or list of str, optional
+        Only these families (``"pq"``, ``"etd"``, ...), as ``--family``.
+    min_ae, max_ae : number, optional
+        Effective area limits in mm², as ``--min-ae`` and ``--max-ae``.
+    min_ve, max_ve : number, optional
+        Effective volume limits in mm³, as ``--min-ve`` and ``--max-ve``.
+    all : bool
+        Also the shapes without figures (their family has no method yet),
+        each with its reason, as ``--all``.
+    as_frame : bool
+        A pandas DataFrame of the CSV listing (``--format csv``: one column
+        per figure, the coil former's ``bw_mm``, ``h_mm`` and ``mtl_mm``)
+        instead of the records.
+
+    Returns
+    -------
+    list of dict or pandas.DataFrame
+        The records of ``cores --format json``: ``name``, ``family``,
+        ``aliases``, ``usable``, ``ae_mm2``, ``le_mm``, ``ve_mm3``,
+        ``amin_mm2``, ``window``, ``outline``, ``coil_former`` (the one a
+        ``core=`` types), ``coil_former_note`` and ``coil_formers``.
+
+    Raises
+    ------
+    UsageError
+        An unknown family or a limit that is no number of 0 or more, with the
+        command line's reason.
+
+    Examples
+    --------
+    >>> [c["name"] for c in corvane.cores("pq", max_ae=70)]
+    ['PQ 16/11.6', 'PQ 20/13', 'PQ 20/16', 'PQ 20/20']
+    >>> corvane.cores("etd", as_frame=True)[["name", "ae_mm2"]].head(2).values.tolist()  # doctest: +SKIP
+    [['ETD 19/14/7', ...], ...]
+    """
+    return _listing("cores", as_frame, {"family": family, "min_ae": min_ae, "max_ae": max_ae, "min_ve": min_ve,
+                                        "max_ve": max_ve, "all": all})
+
+
+def materials(maker=None, *, min_bsat=None, as_frame=False):
+    """The catalogue's power ferrites, as ``corvane-cli materials`` lists them.
+
+    Parameters
+    ----------
+    maker : str or list of str, optional
+        Only these makers, as ``--maker``.
+    min_bsat : number, optional
+        Only materials whose saturation at 100 °C is at least this, in mT, as
+        ``--min-bsat``.
+    as_frame : bool
+        A pandas DataFrame of the CSV listing instead of the records.
+
+    Returns
+    -------
+    list of dict or pandas.DataFrame
+        The records of ``materials --format json``: ``name``, ``maker``,
+        ``family``, ``bsat_25_mT``, ``bsat_100_mT``, ``mu_initial``,
+        ``curie_C``, ``density_kg_m3``, ``datasheet`` and ``steinmetz`` (the
+        ranges, each with its frequency limits and coefficients).
+
+    Raises
+    ------
+    UsageError
+        An unknown maker or a limit that is no number of 0 or more.
+
+    Examples
+    --------
+    >>> "N87" in [m["name"] for m in corvane.materials()]
+    True
+    """
+    return _listing("materials", as_frame, {"maker": maker, "min_bsat": min_bsat})
 
 
 class _Bar:

@@ -178,6 +178,112 @@ TEST(AnalysisCli, TheKeyedSweepGainsItsColumns) {
   EXPECT_NE(exact.err.find("--analysis adds key columns; --columns exact has none"), std::string::npos);
 }
 
+// The cell of `name` in each row after the header.
+std::vector<std::string> Column(const std::vector<std::vector<std::string>>& rows, const std::string& name) {
+  std::vector<std::string> cells;
+  const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+  if (at == rows[0].end()) {
+    ADD_FAILURE() << "no column " << name;
+    return cells;
+  }
+  for (std::size_t i = 1; i < rows.size(); ++i) cells.push_back(rows[i][at - rows[0].begin()]);
+  return cells;
+}
+
+TEST(AnalysisCli, TheSweepOfADesignFileAnalysesTheFilesParts) {
+  const corvane::tests::ScratchDir dir("corvane-analysis-cli");
+  const std::string file = dir.file("etd.corvane");
+  ASSERT_EQ(Cli({"design", "--core", "ETD 29/16/10", "--material", "N87", "--save", file}).exit, 0);
+  const Outcome r = Cli({"sweep", "vac", "88", "265", "59", "--design", file, "--analysis"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto rows = ParseCsv(r.out);
+  ASSERT_EQ(rows.size(), 5u);
+  const auto vac = Column(rows, "swept");
+  for (std::size_t i = 0; i < vac.size(); ++i) {
+    const Json values = ParseJson(
+        Cli({"design", "--design", file, "--set", "vac=" + vac[i], "--analysis", "--format", "json"})
+            .out)["values"];
+    for (const char* key : {"p_core", "t_hot", "b_sat", "checks_failed", "checks"}) {
+      EXPECT_EQ(Column(rows, key)[i], values[key]["text"].text) << vac[i] << " " << key;
+    }
+    EXPECT_FALSE(Column(rows, "t_hot")[i].empty()) << vac[i];
+  }
+}
+
+TEST(AnalysisCli, TheFeasibleColumnJudgesTheChecksWithTheSettingsGiven) {
+  // The default design fails its current densities and drain voltage at the
+  // default settings, and passes every check with these.
+  for (const std::vector<std::string>& settings :
+       {std::vector<std::string>{},
+        std::vector<std::string>{"--set", "j_limit=60", "--set", "clamp_ratio=1.2"}}) {
+    std::vector<std::string> args = {"sweep", "vac", "88", "108", "10"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    const auto plain = ParseCsv(Cli(args).out);
+    args.push_back("--analysis");
+    const auto analysed = ParseCsv(Cli(args).out);
+    ASSERT_EQ(plain.size(), 4u);
+    const auto feasible = Column(plain, "feasible");
+    EXPECT_EQ(Column(analysed, "feasible"), feasible);
+    const auto failed = Column(analysed, "checks_failed"), messages = Column(analysed, "messages");
+    for (std::size_t i = 0; i < feasible.size(); ++i) {
+      EXPECT_EQ(feasible[i], failed[i] == "0" && messages[i].empty() ? "1" : "0") << i;
+      EXPECT_EQ(feasible[i], settings.empty() ? "0" : "1") << i;
+    }
+  }
+}
+
+// A sweep's analysis is of the parts its points name: --core and --material
+// for every point, a --vary-list of cores or materials point by point,
+// each row's cells those of the design of its point.
+TEST(AnalysisCli, TheSweepsAnalysisTakesThePartsOfEachPoint) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string varied;  // the column whose text names the point's core or material; empty for none
+  };
+  const Case cases[] = {
+      {{"sweep", "vac", "88", "265", "59", "--analysis", "--core", "ETD 29/16/10", "--material", "N87"}, ""},
+      {{"sweep", "--vary-list", "core=E 25/13/7,PQ 26/20", "--vary", "vac=88:265:177", "--analysis",
+        "--material", "N97"},
+       "swept_core"},
+      {{"sweep", "--vary-list", "material=N87,N97", "--vary", "vac=88:265:177", "--analysis", "--core",
+        "PQ 26/20"},
+       "swept_material"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Cli(c.args);
+    ASSERT_EQ(r.exit, 0) << c.args[2] << r.err;
+    const auto rows = ParseCsv(r.out);
+    ASSERT_GT(rows.size(), 2u);
+    const std::vector<std::string>& head = rows[0];
+    auto cell = [&](const std::vector<std::string>& row, const std::string& name) {
+      const auto at = std::find(head.begin(), head.end(), name);
+      EXPECT_NE(at, head.end()) << name;
+      return at == head.end() ? std::string() : row[static_cast<std::size_t>(at - head.begin())];
+    };
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      std::vector<std::string> design = {
+          "design", "--analysis", "--format",
+          "json",   "--set",      "vac=" + cell(rows[i], c.varied.empty() ? "swept" : "swept_vac")};
+      for (std::size_t a = 0; a + 1 < c.args.size(); ++a) {
+        if (c.args[a] == "--core" || c.args[a] == "--material")
+          design.insert(design.end(), {c.args[a], c.args[a + 1]});
+      }
+      if (c.varied == "swept_core") design.insert(design.end(), {"--core", cell(rows[i], "swept_core")});
+      if (c.varied == "swept_material")
+        design.insert(design.end(), {"--material", cell(rows[i], "swept_material")});
+      const Outcome one = Cli(design);
+      ASSERT_EQ(one.exit, 0) << one.err;
+      const Json j = ParseJson(one.out);
+      // The core's loss and the material's saturation need the parts.
+      EXPECT_FALSE(cell(rows[i], "p_core").empty()) << "row " << i;
+      EXPECT_FALSE(cell(rows[i], "b_sat").empty()) << "row " << i;
+      for (const char* key : {"p_core", "b_sat", "b_peak", "al_value", "t_hot", "checks_failed", "checks"}) {
+        EXPECT_EQ(cell(rows[i], key), j["values"][key]["text"].text) << key << " row " << i;
+      }
+    }
+  }
+}
+
 TEST(AnalysisCli, StrictCountsFailedChecks) {
   const Outcome design = Cli({"design", "--analysis", "--strict"});
   EXPECT_EQ(design.exit, 1);

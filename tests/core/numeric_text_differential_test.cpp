@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/numeric_text.h"
 #include "tests/core/numeric_text_reference.h"
@@ -103,6 +104,52 @@ TEST(NumericTextDifferentialTest, ReadingsAgreeWithTheFirstForm) {
     text[rng() % text.size()] = "123456789.e "[rng() % 12];
     ASSERT_EQ(Bits(ToDouble(text)), Bits(reference::ToDouble(text))) << text;
     ASSERT_EQ(Leading(LeadingValue, text), Leading(reference::LeadingValue, text)) << text;
+  }
+}
+
+// The readings take a short decimal by one exact operation (its digits as a
+// whole number of at most 2^53, or 2^24 for a single, and a power of ten up
+// to 10^22, or 10^10) and any other by the general conversion: texts on
+// both sides of each of those edges, with leading and trailing zeros, signs
+// and exponents.
+TEST(NumericTextDifferentialTest, ReadingsAgreeAtTheEdgesOfTheExactDecimals) {
+  std::mt19937_64 rng(20261225);
+  std::vector<std::string> wholes;
+  for (std::uint64_t edge :
+       {std::uint64_t{1} << 24, std::uint64_t{1} << 53, std::uint64_t{999999999999999999}}) {
+    for (std::uint64_t d = 0; d < 5; ++d) {
+      wholes.push_back(std::to_string(edge - d));
+      wholes.push_back(std::to_string(edge + d));
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    std::string digits(1 + rng() % 20, '0');
+    for (char& c : digits) c = static_cast<char>('0' + rng() % 10);
+    wholes.push_back(digits);
+  }
+  for (const std::string& whole : wholes) {
+    for (int scale : {-24, -23, -22, -21, -12, -11, -10, -9, -1, 0, 1, 9, 10, 11, 21, 22, 23, 24}) {
+      std::string text = whole;
+      // The scale as a point within the digits, or as an exponent.
+      if (rng() % 2 && scale < 0 && static_cast<std::size_t>(-scale) < text.size()) {
+        text.insert(text.size() - static_cast<std::size_t>(-scale), ".");
+      } else {
+        text += (rng() % 2 ? "e" : "E") + std::to_string(scale);
+      }
+      if (rng() % 4 == 0) text = "0.00" + text;
+      if (rng() % 4 == 0) text = std::string(rng() % 2 ? "-" : "+") + text;
+      if (rng() % 4 == 0 && text.find_first_of("eE") == std::string::npos) text += ".000";
+      SCOPED_TRACE("text \"" + text + "\"");
+      ASSERT_EQ(Bits(ToSingle(text)), Bits(reference::ToSingle(text)));
+      ASSERT_EQ(Bits(ToDouble(text)), Bits(reference::ToDouble(text)));
+      ASSERT_EQ(Leading(LeadingValue, text), Leading(reference::LeadingValue, text));
+    }
+  }
+  for (const char* text : {"0", "-0", "-0.000", "+0e5", "0e99999", "-0.0e-99999", ".5", "5.", "-.25e1"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Bits(ToSingle(text)), Bits(reference::ToSingle(text)));
+    ASSERT_EQ(Bits(ToDouble(text)), Bits(reference::ToDouble(text)));
+    ASSERT_EQ(Leading(LeadingValue, text), Leading(reference::LeadingValue, text));
   }
 }
 

@@ -45,16 +45,26 @@ def walk_or_refuse(call):
     return result
 
 
+# The parts and the analysis's settings, with names the catalogue knows
+# among the junk.
+PARTS = ["core", "material", "t_ambient", "winding_order", "insulation", "clamp_ratio", "j_limit", "p_core"]
+NAMES = ["ETD 29/16/10", "PQ 26/20", "EPX 10", "etd29", "N87", "3C95", "P/2-S-P/2"]
+
+
 def test_junk_values_give_a_design_or_a_reason(rng):
     inputs = [k["key"] for k in corvane.keys() if k["role"] == "input"]
     results = [k["key"] for k in corvane.keys() if k["role"] == "result"]
     for _ in range(3000):
-        keys = {rng.choice(inputs + results + ["", "vac_mn", "\udcff"]): rng.choice(JUNK)
+        keys = {rng.choice(inputs + results + PARTS * 4 + ["", "vac_mn", "\udcff"]): rng.choice(JUNK + NAMES)
                 for _ in range(rng.randint(1, 4))}
         d = walk_or_refuse(lambda: corvane.design(keys))
         if d is not None:
             assert isinstance(d.to_json(), str) and isinstance(d._repr_html_(), str)
             assert all(v is None or math.isfinite(v) for v in d.values.values())
+            a = d.analysis
+            assert isinstance(d.to_json(analysis=True), str) and isinstance(a.checks, list)
+            assert all(v is None or math.isfinite(v) for v in a.values.values())
+            assert set(a.reasons) == {k for k, v in a.texts.items() if v is None}
     assert corvane.design().values["total_loss"] == 7.56
 
 
@@ -63,14 +73,25 @@ def test_junk_sweeps_give_records_or_a_reason(rng):
     shapes = [lambda v: (v, 100, 1), lambda v: (88, v, 1), lambda v: (88, 100, v), lambda v: [v, v],
               lambda v: v, lambda v: (v,), lambda v: np.array([1.0, 2.0]), lambda v: range(2)]
     for _ in range(600):
-        vary = {rng.choice(inputs + ["total_loss", "x"]): rng.choice(shapes)(rng.choice(JUNK[:30]))
-                for _ in range(rng.randint(1, 3))}
+        vary = {rng.choice(inputs + ["total_loss", "x", "core", "material"]):
+                rng.choice(shapes)(rng.choice(JUNK[:30] + NAMES)) for _ in range(rng.randint(1, 3))}
         extra = rng.choice([{}, {"jobs": rng.choice([1, 2, 0, -1, 5000, None])},
-                            {"max_points": rng.choice([1, 50, 0, 10 ** 9])}, {"texts": True}])
+                            {"max_points": rng.choice([1, 50, 0, 10 ** 9])}, {"texts": True},
+                            {"analysis": True, "texts": rng.random() < 0.5},
+                            {"analysis": True, rng.choice(PARTS): rng.choice(JUNK[:30] + NAMES)}])
         records = walk_or_refuse(lambda: corvane.sweep(vary, **extra))
         if records is not None:
             assert len(records) >= 1
     assert corvane.sweep({"vac": [88]})["total_loss"][0] == 7.56
+
+
+def test_junk_filters_give_a_listing_or_a_reason(rng):
+    filters = [("cores", "family"), ("cores", "min_ae"), ("cores", "max_ae"), ("cores", "min_ve"),
+               ("cores", "max_ve"), ("materials", "maker"), ("materials", "min_bsat")]
+    for _ in range(300):
+        kind, name = rng.choice(filters)
+        listing = walk_or_refuse(lambda: getattr(corvane, kind)(**{name: rng.choice(JUNK + ["pq", "TDK", 50])}))
+        assert listing is None or isinstance(listing, list)
 
 
 @pytest.mark.parametrize("call", [

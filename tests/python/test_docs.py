@@ -12,7 +12,7 @@ def test_the_docstrings_examples_give_what_they_show():
     finder = doctest.DocTestFinder()
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE)
     tests = finder.find(corvane, globs={"corvane": corvane})
-    for name in ("Design", "DesignFile"):
+    for name in ("Analysis", "Design", "DesignFile"):
         tests += finder.find(getattr(corvane, name), "corvane." + name, globs={"corvane": corvane})
     examples = 0
     for test in tests:
@@ -33,8 +33,9 @@ def test_every_public_name_is_documented_and_hinted():
         if name != "__version__":
             assert inspect.getdoc(getattr(corvane, name)), name
     classes = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)}
-    for attribute in dir(corvane.Design):
-        if not attribute.startswith("__"):
-            assert any(getattr(n, "name", None) == attribute for n in classes["Design"].body), attribute
-            if attribute != "_repr_html_":
-                assert inspect.getdoc(getattr(corvane.Design, attribute)), attribute
+    for cls in (corvane.Analysis, corvane.Design):
+        for attribute in dir(cls):
+            if not attribute.startswith("__"):
+                assert any(getattr(n, "name", None) == attribute for n in classes[cls.__name__].body), attribute
+                if attribute != "_repr_html_":
+                    assert inspect.getdoc(getattr(cls, attribute)), attribute

@@ -1,10 +1,14 @@
 // Ctrl+K through the real windows: the catalogue dialog by itself (filter,
 // family, Ae range, sorting, keyboard and screen-reader names), and its
 // choice typed into pages 2 and 3 as the designer would type it, saved with
-// the design, printed on its sheet and shown again when reopened.
+// the design, printed on its sheet and shown again when reopened; Ctrl+E
+// after it, through Qt's own file dialog.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include "catalogue/shapes.h"
 #include "designfile/design_io.h"
 #include "flyback/fields.h"
+#include "interchange/design_export.h"
 #include "qt/catalogue_dialog.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
@@ -28,24 +33,55 @@
 #include "wizard/electrical_page.h"
 #include "wizard/parts.h"
 #include "wizard/transformer_page.h"
+#include "wizard/winding_page.h"
 
 namespace corvane::ui {
 namespace {
 
 namespace fb = flyback;
 
-// No file dialog opens: saves go to the path given; the catalogue dialog is
-// the real one.
+// No file dialog opens but the export's, which is Qt's own as the windows
+// show it: saves go to the path given; the catalogue dialog is the real one.
 class Dialogs : public FileDialogs {
  public:
   std::string openPath(QWidget*, const std::string&, const std::vector<std::string>&) override { return {}; }
   std::string savePath(QWidget*, const std::string&) override { return save; }
   UnsavedAnswer askUnsaved(QWidget*, const std::string&) override { return UnsavedAnswer::Discard; }
-  std::string exportPath(QWidget*, const std::string&) override { return {}; }
+  std::string exportPath(QWidget* over, const std::string& suggested) override {
+    ++exportsAsked;
+    exported = QtFileDialogs().exportPath(over, suggested);
+    return exported;
+  }
   std::string save;
+  int exportsAsked = 0;
+  std::string exported;  // the path the export dialog gave last
 };
 
 int Rows(QTableView* table) { return table->model()->rowCount(); }
+
+// Runs `answer` on the modal file dialog once it is up, from a timer;
+// whether one came.
+bool WithFileDialog(const std::function<void()>& open, const std::function<void(QFileDialog&)>& answer) {
+  bool seen = false;
+  int ticks = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (++ticks > 500) poll.stop();
+      return;
+    }
+    poll.stop();
+    seen = true;
+    answer(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  poll.start(10);
+  open();
+  poll.stop();
+  QTest::qWait(20);
+  return seen;
+}
 
 QString Cell(QTableView* table, int row, int column) {
   return table->model()->index(row, column).data().toString();
@@ -322,6 +358,102 @@ class CatalogueDialogTest : public QObject {
     QCOMPARE(shownInDialog, (PartChoice{"E 25/13/7", "3C95"}));
     QCOMPARE(session().flow().parts(), (PartChoice{"E 25/13/7", "3C95"}));  // cancelled: kept
     QVERIFY(messages_->texts.empty());
+
+    // A file whose core is no longer in the catalogue is refused with its
+    // reason, and the windows start a fresh design, naming no part.
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(bytes.contains("\"E 25/13/7\""));
+    bytes.replace("\"E 25/13/7\"", "\"E 25/13/99\"");
+    const QString gone = dir_->path() + "/gone.corvane";
+    QFile out(gone);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    session_.reset();
+    session().start(gone.toStdString());
+    QCOMPARE(messages_->texts.size(), std::size_t{1});
+    QVERIFY2(
+        messages_->texts[0].find("unknown core 'E 25/13/99' (the closest: E 25/13/7") != std::string::npos,
+        messages_->texts[0].c_str());
+    QCOMPARE(session().flow().parts(), PartChoice{});
+  }
+
+  // Ctrl+E on page 4 through the real dialogs. A complete design on page
+  // 3's bobbin text names no catalogue core: the message says so and no
+  // file is asked for. Ctrl+K on page 3 chooses ETD 29/16/10 in N87, Next
+  // walks to page 4 again, and Ctrl+E asks for the file in Qt's save
+  // dialog, where the name is typed: the document written is the export of
+  // the design on those parts. A cancelled dialog writes nothing.
+  void exportAfterTheCatalogueChoiceWritesTheDocument() {
+    session().start();
+    session().flow().created(WindowId::Main).click("FB");
+    session().flow().created(WindowId::Electrical).click(ElectricalPage::kNextButton);
+    session().flow().created(WindowId::Transformer).click(TransformerPage::kNextButton);
+    session().flow().created(WindowId::Winding).click(WindingPage::kNextButton);
+    QCOMPARE(session().flow().visible(), WindowId::Loss);
+    QWidget* page = activePage();
+    QVERIFY(page);
+    const std::string target = (dir_->path() + "/etd.mas.json").toStdString();
+    QVERIFY(
+        !WithFileDialog([&] { QTest::keyClick(page, Qt::Key_E, Qt::ControlModifier); }, [](QFileDialog&) {}));
+    QCOMPARE(messages_->texts, std::vector<std::string>{
+                                   "cannot export: the design names no catalogue core (key core); Ctrl+K on "
+                                   "page 2 or 3 chooses the core and its material"});
+    QCOMPARE(dialogs_->exportsAsked, 0);
+    messages_->texts.clear();
+
+    session().flow().move(session().flow().visible(), WindowId::Winding);
+    QVERIFY(choose("ETD 29/16/10", "N87"));
+    QCOMPARE(session().flow().parts(), (PartChoice{"ETD 29/16/10", "N87"}));
+    session().flow().created(WindowId::Winding).click(WindingPage::kNextButton);
+    QCOMPARE(session().flow().visible(), WindowId::Loss);
+    page = activePage();
+    QVERIFY(page);
+    QString title, suggested;
+    QVERIFY(WithFileDialog([&] { QTest::keyClick(page, Qt::Key_E, Qt::ControlModifier); },
+                           [&](QFileDialog& d) {
+                             QVERIFY(QTest::qWaitForWindowExposed(&d));
+                             title = d.windowTitle();
+                             auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+                             QVERIFY(name);
+                             suggested = name->text();
+                             name->selectAll();
+                             QTest::keyClicks(name, QString::fromStdString(target));
+                             auto* buttons = d.findChild<QDialogButtonBox*>("buttonBox");
+                             QVERIFY(buttons);
+                             QPushButton* save = buttons->button(QDialogButtonBox::Save);
+                             QVERIFY(save && save->isEnabled());
+                             QTest::mouseClick(save, Qt::LeftButton);
+                           }));
+    QVERIFY2(messages_->texts.empty(), messages_->texts.empty() ? "" : messages_->texts.front().c_str());
+    QCOMPARE(title, QString("Export the design"));
+    QCOMPARE(suggested, QString("design.mas.json"));
+    QVERIFY2(dialogs_->exported == target, dialogs_->exported.c_str());
+    QFile file(QString::fromStdString(target));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::string written = file.readAll().toStdString();
+    file.close();
+    const interchange::MasExport e = interchange::ExportMas(RunDesign(PartChoice{"ETD 29/16/10", "N87"}, {}));
+    QVERIFY2(e.ok(), e.refusal.c_str());
+    QCOMPARE(written, interchange::MasText(e.document));
+    QVERIFY(written.find("\"shape\": \"ETD 29/16/10\"") != std::string::npos);
+    QVERIFY(written.find("\"material\": \"N87\"") != std::string::npos);
+
+    // Cancelled: the file is not written again.
+    QVERIFY(file.remove());
+    page = activePage();
+    QVERIFY(page);
+    QVERIFY(WithFileDialog([&] { QTest::keyClick(page, Qt::Key_E, Qt::ControlModifier); },
+                           [](QFileDialog& d) {
+                             QVERIFY(QTest::qWaitForWindowExposed(&d));
+                             QTest::keyClick(&d, Qt::Key_Escape);
+                           }));
+    QVERIFY(!file.exists());
+    QVERIFY(messages_->texts.empty());
+    QCOMPARE(dialogs_->exportsAsked, 2);
   }
 };
 

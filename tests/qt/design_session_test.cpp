@@ -591,8 +591,10 @@ class DesignSessionTest : public QObject {
     dialogs_->exports = {at("adapter.mas.json")};
     press(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(messages_->texts.size(), std::size_t{1});
-    QCOMPARE(messages_->texts.front(),
-             std::string("cannot export: the design names no catalogue core (key core)"));
+    QCOMPARE(
+        messages_->texts.front(),
+        std::string("cannot export: the design names no catalogue core (key core); Ctrl+K on page 2 or 3 "
+                    "chooses the core and its material"));
     QVERIFY(dialogs_->exportsFrom.empty());
     QVERIFY(!session().exportTo(at("adapter.mas.json")));
     QCOMPARE(messages_->texts.size(), std::size_t{2});

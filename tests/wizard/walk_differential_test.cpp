@@ -1,7 +1,10 @@
 // The batch walk on pages created once (ui::Walker: pages reset between
-// designs, calculations handed over when they would run alike) against the
-// plain walk on a new flow, the one the windows' pages make, on many random
-// designs: every box text, the mode, every message and problem byte for byte.
+// designs, calculations handed over when they would run alike, page 4 run
+// directly without its window) against the plain walk on a new flow, the
+// one the windows' pages make, on many random designs and on sweeps of every
+// key: every box text, the mode, every message and problem byte for byte,
+// and the record to the bit. A walker that runs page 4 through its handlers
+// is held to the same.
 //
 // The suite runs 20,000 designs (10,000 under a sanitizer). For more, or
 // another seed:
@@ -78,27 +81,48 @@ struct Tally {
 
 // Walks `designs` designs, each from next(previous settings), on one walker
 // and each on a new flow, and compares them.
-template <class Next>
-Tally Compare(std::uint64_t designs, std::uint64_t seed, Next&& next) {
-  ui::Walker walker;
+// The walker that runs page 4 directly and the one that runs it through its
+// handlers, each checking every kept run it hands over.
+struct Walkers {
+  ui::Walker direct, handlers;
   // The calculations whose kept runs were handed over where a fresh run
   // would have given otherwise.
   std::string differed;
-  walker.checkHandOvers([&](const flyback::CalcInfo& c) {
-    if (differed.find(c.name) == std::string::npos) differed += std::string(" ") + c.name;
-  });
+
+  Walkers() {
+    handlers.setDirect(false);
+    for (ui::Walker* w : {&direct, &handlers}) {
+      w->checkHandOvers([this](const flyback::CalcInfo& c) {
+        if (differed.find(c.name) == std::string::npos) differed += std::string(" ") + c.name;
+      });
+    }
+  }
+  // Empty when both walkers give the plain walk's design.
+  std::string check(const std::vector<ui::Setting>& settings, const ui::Design& plain) {
+    for (ui::Walker* w : {&direct, &handlers}) {
+      const std::string difference = FirstDifference(w->run(settings), plain);
+      if (!difference.empty())
+        return (w == &direct ? "page 4 direct: " : "page 4 by its handlers: ") + difference;
+    }
+    if (!differed.empty()) return "kept runs that a fresh run would not give:" + differed;
+    return {};
+  }
+};
+
+template <class Next>
+Tally Compare(std::uint64_t designs, std::uint64_t seed, Next&& next) {
+  Walkers walkers;
   Tally tally;
   std::vector<ui::Setting> settings;
   for (std::uint64_t n = 0; n < designs; ++n) {
     settings = next(settings);
     const ui::Design plain = ui::RunDesign(settings);
-    const ui::Design& fast = walker.run(settings);
-    const std::string difference = FirstDifference(fast, plain);
-    EXPECT_TRUE(difference.empty() && differed.empty())
-        << "design " << n << " of seed " << seed << ":" << Described(settings) << "\n"
-        << difference << (differed.empty() ? "" : "\nkept runs that a fresh run would not give:" + differed);
-    if (!difference.empty() || !differed.empty()) break;
-    tally.add(plain, walker.pagesReused());
+    const std::string difference = walkers.check(settings, plain);
+    EXPECT_TRUE(difference.empty()) << "design " << n << " of seed " << seed << ":" << Described(settings)
+                                    << "\n"
+                                    << difference;
+    if (!difference.empty()) break;
+    tally.add(plain, walkers.direct.pagesReused());
   }
   tally.print();
   return tally;
@@ -129,6 +153,61 @@ TEST(WalkDifferentialTest, DesignsSharingTheirFirstPagesGiveThePlainWalksDesigns
   if (designs >= 1000) {
     for (std::size_t pages = 1; pages <= 3; ++pages) EXPECT_GT(tally.reused[pages], designs / 20) << pages;
   }
+}
+
+// Sweeps of every input key, as `corvane-cli sweep KEY …` walks them: on a
+// few random designs, the key through a range of its default scaled from
+// far below to far above (refusals, replaced texts, failed calculations and
+// their messages on the way), then through texts that are no number or
+// empty. A sweep of a page-4 key goes back to page 3 at every point and
+// walks page 4 alone; the others walk more pages.
+TEST(WalkDifferentialTest, SweepsOfEveryKeyGiveThePlainWalksDesigns) {
+  const std::uint64_t seed = FromEnvironment("CORVANE_WALK_SEED", 20261224) + 2;
+#if defined(__SANITIZE_ADDRESS__)
+  const std::uint64_t bases = FromEnvironment("CORVANE_WALK_SWEEP_BASES", 2);
+#else
+  const std::uint64_t bases = FromEnvironment("CORVANE_WALK_SWEEP_BASES", 4);
+#endif
+  constexpr int kPoints = 48;
+  RandomChoices choices(seed);
+  std::uint64_t designs = 0, onPage4 = 0, withMessages = 0, incomplete = 0;
+  for (const flyback::FieldDesc* key : InputFields()) {
+    for (std::uint64_t b = 0; b < bases; ++b) {
+      Walkers walkers;
+      std::vector<ui::Setting> base;
+      for (ui::Setting& s : DesignSettings(choices)) {
+        if (s.key != key) base.push_back(std::move(s));
+      }
+      // The first base is the design of the defaults.
+      if (b == 0) base.clear();
+      const auto start = ToDouble(key->defaultText);
+      std::vector<std::string> texts;
+      for (int i = 0; i < kPoints; ++i) {
+        const double v = start ? *start * (0.02 + 3.0 * i / kPoints) : 10.0 * i / kPoints;
+        texts.push_back(i % 3 == 0 ? ShortText(static_cast<float>(v)) : PatternText(v, Pattern::TwoDecimals));
+      }
+      for (const char* odd : {"", "abc", "-1", "0", "1E+40", "30.5"}) texts.emplace_back(odd);
+      for (const std::string& text : texts) {
+        std::vector<ui::Setting> settings = base;
+        settings.push_back({key, text});
+        const ui::Design plain = ui::RunDesign(settings);
+        const std::string difference = walkers.check(settings, plain);
+        ASSERT_TRUE(difference.empty()) << "sweep of " << key->key << " on base " << b << " of seed " << seed
+                                        << ":" << Described(settings) << "\n"
+                                        << difference;
+        ++designs;
+        onPage4 += plain.reached[3];
+        withMessages += !plain.messages.empty();
+        incomplete += !plain.complete();
+      }
+    }
+  }
+  std::printf("%llu designs in sweeps: %llu reached page 4, %llu with messages, %llu incomplete\n",
+              static_cast<unsigned long long>(designs), static_cast<unsigned long long>(onPage4),
+              static_cast<unsigned long long>(withMessages), static_cast<unsigned long long>(incomplete));
+  EXPECT_GT(onPage4, designs / 2);
+  EXPECT_GT(withMessages, designs / 20);
+  EXPECT_GT(incomplete, designs / 20);
 }
 
 }  // namespace
