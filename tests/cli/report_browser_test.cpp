@@ -215,6 +215,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification
   const Printed p = PrintToPdf(html);
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
+  EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(p.pdf)), "");
   // The first sheet's pages, then two for each further specification.
   const int pages = ui::testing::PdfPages(p.pdf);
   const int firstSheet = pages - 2 * static_cast<int>(cases.size() - 1);

@@ -8,6 +8,7 @@
 // the sheet's; every figure is taken from its source here.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -43,14 +44,18 @@ struct VendorCase {
   std::vector<ui::Setting> settings;
   fv::Texts texts;
   ui::AnalysisChoice choice;  // as the sheet takes it: the design's parts
+  std::string name, notes;    // the design's
   ui::BuildSheet sheet;
 };
 
 inline VendorCase MakeVendorCase(std::string what, const ui::PartChoice& parts,
                                  const std::vector<ui::Setting>& settings, const fv::Texts& texts,
-                                 const ui::AnalysisChoice& analysis = {}) {
+                                 const ui::AnalysisChoice& analysis = {}, std::string name = {},
+                                 std::string notes = {}) {
   VendorCase c;
   c.what = std::move(what);
+  c.name = std::move(name);
+  c.notes = std::move(notes);
   c.settings = ui::WithParts(parts, settings);
   c.design = ui::RunDesign(parts, settings);
   c.texts = texts;
@@ -58,7 +63,7 @@ inline VendorCase MakeVendorCase(std::string what, const ui::PartChoice& parts,
   if (!c.choice.core && !parts.core.empty()) c.choice.core = ui::LookUpCore(parts.core).shape;
   if (!c.choice.material && !parts.material.empty())
     c.choice.material = ui::LookUpMaterial(parts.material).material;
-  c.sheet = ui::SheetOfDesign(c.design, c.settings, "case.corvane", "", "", analysis, texts);
+  c.sheet = ui::SheetOfDesign(c.design, c.settings, "case.corvane", c.name, c.notes, analysis, texts);
   return c;
 }
 
@@ -97,17 +102,25 @@ class VendorOracle {
     } else if (c_.choice.core && c_.choice.core->bobbin && c_.choice.core->bobbin->pins > 0) {
       count = static_cast<int>(c_.choice.core->bobbin->pins);
     }
+    // The pins given (the tests give only pins the count has, each once);
+    // the others the lowest free pin of their side, in terminal order.
+    const fv::Input given[] = {fv::Input::PinPrimaryStart,   fv::Input::PinPrimaryMiddle,
+                               fv::Input::PinPrimaryFinish,  fv::Input::PinAuxStart,
+                               fv::Input::PinAuxFinish,      fv::Input::PinSecondaryStart,
+                               fv::Input::PinSecondaryFinish};
     std::vector<int> pins(7, 0);
+    for (std::size_t t = 0; t < 7; ++t) {
+      if ((t != 1 || interleaved()) && !input(given[t]).empty()) pins[t] = std::stoi(input(given[t]));
+    }
     if (!count) return pins;
     const int half = (*count + 1) / 2;
-    int next = 1;
-    for (int t : {0, 1, 2, 3, 4}) {
-      if (t == 1 && !interleaved()) continue;
-      if (next <= half) pins[static_cast<std::size_t>(t)] = next++;
-    }
-    next = half + 1;
-    for (int t : {5, 6}) {
-      if (next <= *count) pins[static_cast<std::size_t>(t)] = next++;
+    auto taken = [&](int p) { return std::find(pins.begin(), pins.end(), p) != pins.end(); };
+    for (std::size_t t = 0; t < 7; ++t) {
+      if ((t == 1 && !interleaved()) || pins[t] > 0) continue;
+      const int first = t < 5 ? 1 : half + 1, last = t < 5 ? half : *count;
+      for (int p = first; p <= last && pins[t] == 0; ++p) {
+        if (!taken(p)) pins[t] = p;
+      }
     }
     return pins;
   }
@@ -167,6 +180,27 @@ class VendorOracle {
     const std::string at = SignificantText(number(fv::Input::LpTestFrequency), 6) + " kHz, " +
                            SignificantText(number(fv::Input::LpTestLevel), 6) + " V RMS";
     const std::string priPins = "pins " + PinText(p[0]) + "\u2013" + PinText(p[2]);
+
+    // The electrical diagram, each winding as its figure draws it: its
+    // pins, name and turns, what its ends connect to ("?" for a pin not
+    // known). Text of the figure, no cell of a table.
+    auto drawn = [&](int start, int finish, const std::string& name, int turns, const char* from,
+                     const char* to) {
+      e.rows.push_back(PinText(start) + " " + PinText(finish) + " " + name + " " + std::to_string(turns) +
+                       " turns start \u25cf, " + from + " finish, " + to);
+    };
+    {
+      const int np = static_cast<int>(value("np"));
+      if (interleaved()) {
+        drawn(p[0], p[1], "Primary 1/2", np - np / 2, "bulk capacitor +", "primary 2/2");
+        drawn(p[1], p[2], "Primary 2/2", np / 2, "primary 1/2", "MOSFET drain");
+      } else {
+        drawn(p[0], p[2], "Primary", np, "bulk capacitor +", "MOSFET drain");
+      }
+      drawn(p[3], p[4], "Auxiliary", static_cast<int>(value("naux")), "primary ground",
+            "auxiliary rectifier");
+      drawn(p[5], p[6], "Secondary", static_cast<int>(value("ns")), "output return", "output rectifier");
+    }
 
     // The electrical specification.
     const double lp = value("lpri"), tol = number(fv::Input::LpTolerance);
@@ -328,11 +362,23 @@ class VendorOracle {
             "AWG " + std::to_string(aux.awg) + " magnet wire", p[4]);
     tape(fv::Input::TapeOuter, "outside, over everything");
 
-    // The title block.
-    for (const auto& [label, input] :
-         {std::pair{"Revision", fv::Input::Revision}, std::pair{"Author", fv::Input::Author}}) {
-      row({label, this->input(input)});
-    }
+    // The title block, two labels and their texts a row: the part's name
+    // (the input, else the design's, else the sheet's title), the revision and its date (the
+    // input, else the sheet's), the design's file, the author, the walk,
+    // the design's notes.
+    auto orElse = [&](fv::Input i, const std::string& otherwise) {
+      return input(i).empty() ? otherwise : input(i);
+    };
+    const std::string bobbin = text("bobbin");
+    const std::string sheetName = !c_.name.empty() ? c_.name
+                                  : bobbin.empty() ? std::string("flyback transformer")
+                                                   : "flyback transformer on " + bobbin;
+    row({"Part name", orElse(fv::Input::PartName, sheetName), "Revision",
+         orElse(fv::Input::Revision, "none")});
+    row({"Date", orElse(fv::Input::RevisionDate, c_.sheet.date), "Design file", "case.corvane"});
+    row({"Author", orElse(fv::Input::Author, "missing: not given (author)"), "Design",
+         "complete; made with Corvane " + c_.sheet.version});
+    row({"Notes", c_.notes.empty() ? std::string("none") : c_.notes});
     return e;
   }
 

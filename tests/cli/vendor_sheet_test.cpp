@@ -1,9 +1,10 @@
 // The transformer specification read back from the sheet: every cell of its
-// tables in the HTML, and every row in the text of the PDF (pdftotext),
-// against the figures worked out afresh from the design's JSON, its
-// catalogue parts, its analysis and the specification's inputs, for the
-// typical design and many random complete designs; what it says where a
-// source is missing; and the build sheet's first pages as they were.
+// tables and title block in the HTML, and every row and each winding of its
+// diagram in the text of the PDF (pdftotext), against the figures worked
+// out afresh from the design's JSON, its catalogue parts, its analysis and
+// the specification's inputs (pins given among them), for the typical
+// design and many random complete designs, no word below 8 pt; what it says
+// where a source is missing; and the build sheet's first pages as they were.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -88,7 +89,19 @@ fv::Texts RandomTexts(std::mt19937_64& random) {
   t.set(In::AlTolerance, pick({"3", "5", "10"}));
   t.set(In::AuxCurrent, pick({"0.01", "0.05", "0.2", "0.5"}));
   if (random() % 4 == 0) t.set(In::AuxGauge, pick({"30", "34", "38"}));
-  if (random() % 3 == 0) t.set(In::PinCount, pick({"8", "10", "12", "14"}));
+  if (random() % 3 == 0) {
+    const std::string count = pick({"8", "10", "12", "14"});
+    t.set(In::PinCount, count);
+    // Now and then the primary's start on the last pin of its side, the
+    // secondary's finish on the first of its own.
+    if (random() % 2) {
+      const int n = std::stoi(count);
+      t.set(In::PinPrimaryStart, std::to_string((n + 1) / 2));
+      t.set(In::PinSecondaryFinish, std::to_string((n + 1) / 2 + 1));
+    }
+  }
+  if (random() % 2) t.set(In::PartName, pick({"T1 flyback", "XFMR-0042 \u00b5"}));
+  if (random() % 3 == 0) t.set(In::RevisionDate, "2027-01-31");
   t.set(In::TapeBetween, pick({"0", "1", "2"}));
   t.set(In::TapeOuter, pick({"1", "2", "3"}));
   t.set(In::Tape, pick({"polyester film tape, thermal class 130 (B)", "polyimide tape, 0.05 mm"}));
@@ -145,9 +158,10 @@ std::vector<VendorCase> RandomCases(std::size_t count) {
     const fv::Texts texts = RandomTexts(random);
     ui::AnalysisChoice analysis;
     if (random() % 3 == 0) analysis.set("winding_order", fa::kOrderInterleaved);
+    const bool named = random() % 2;
     VendorCase c = MakeVendorCase(
         "random " + std::to_string(cases.size()) + " on " + parts.core + " in " + parts.material, parts,
-        settings, texts, analysis);
+        settings, texts, analysis, named ? "65 W adapter" : "", named ? "hi-pot 4 kV, P/2-S-P/2" : "");
     if (!c.design.complete()) continue;
     cases.push_back(std::move(c));
   }
@@ -175,6 +189,8 @@ class VendorSheetTest : public ::testing::Test {
           << "page " << p;
     }
     EXPECT_EQ(MissingRows(PdfPagesText(pdf, pages - 1, pages), c), "");
+    // No word of the sheet below 8 pt, the specification's too.
+    EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(pdf)), "");
   }
   ScratchDir dir;
 };
