@@ -286,7 +286,11 @@ CoreGeometry EpCore(const Reader& d) {
 // when absent), G the slot between the legs' ends where the wires leave, C
 // the width of the back plate's waist over the slots (the plate is the
 // outline less the slots' full width G beyond C/2). The small radius R is
-// not read.
+// not read. The readings of J (as the 45-degree faces' distance) and of C
+// (as the waist) are ours, from the way the letters' figures sit among the
+// others (E < J < A and F <= C < E in every RM row of the data); they give
+// RM 8/I within 3 % of Ferroxcube's printed figures. The four RM types'
+// outlines differ in details this reading does not see.
 //
 // As for pot cores, one circuit: the post and both legs over 2D, the two
 // back plates (thickness h = B - D) carrying the flux radially from the

@@ -7,6 +7,7 @@
 #include "cli/formats.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "search/verdict.h"
 
 namespace corvane::cli {
 
@@ -36,7 +37,8 @@ bool Shown(fa::Quantity q) { return q != fa::Quantity::Notes; }
 fa::Analysis AnalysisOf(const ui::Design& design, const ui::AnalysisSettings& settings) {
   ui::AnalysisChoice choice;
   choice.settings = settings;
-  return ui::AnalyseDesign(design, choice);
+  // The search's, which keeps the parts it last looked up for each thread.
+  return search::AnalysisOf(design, choice);
 }
 
 void WriteAnalysisValues(std::ostream& out, const fa::Analysis& a, const ui::AnalysisSettings& settings) {

@@ -516,6 +516,13 @@ void CsvRowWriter::appendPage(std::string& out, std::size_t p, const Design& des
   }
 }
 
+namespace {
+const ui::AnalysisSettings& NoSettings() {
+  static const ui::AnalysisSettings none;
+  return none;
+}
+}  // namespace
+
 std::size_t CsvRowWriter::append(std::string& out, std::string_view value, const Design& design) {
   if (columns_ == Columns::Exact) {
     AppendCsvField(out, value);
@@ -549,13 +556,21 @@ std::size_t CsvRowWriter::append(std::string& out, std::string_view value, const
     } else if (!design.messages.empty()) {
       AppendCsvCell(out, JoinedMessages(design));
     }
-    out += search::Feasible(design) ? ",1" : ",0";
   }
   std::size_t failed = 0;
-  if (analysis_ && columns_ == Columns::Keys) {
-    const flyback::analysis::Analysis a = AnalysisOf(design, *analysis_);
-    AppendAnalysisCsvCells(out, a, *analysis_);
-    failed = a.failedChecks();
+  if (columns_ == Columns::Keys) {
+    // One analysis of the design for the feasible column and the analysis's
+    // own, with the same settings; none for a design the pages refused
+    // unless its columns need it.
+    const ui::AnalysisSettings& settings = analysis_ ? *analysis_ : settings_ ? *settings_ : NoSettings();
+    const bool pages = search::PagesPass(design);
+    std::optional<flyback::analysis::Analysis> a;
+    if (pages || analysis_) a.emplace(AnalysisOf(design, settings));
+    out += pages && search::Feasible(design, *a) ? ",1" : ",0";
+    if (analysis_) {
+      AppendAnalysisCsvCells(out, *a, *analysis_);
+      failed = a->failedChecks();
+    }
   }
   out += '\n';
   return failed;

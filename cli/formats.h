@@ -81,11 +81,14 @@ std::string CsvRow(const std::string& value, const Design& design, Columns colum
 // while the page's number stays (Design::pageStamps): a sweep of a later
 // page's key formats only the pages its points walk. One writer serves one
 // thread. With `analysis`, append gives the number of the row's failed
-// physical checks (0 without).
+// physical checks (0 without). The feasible column judges the physical
+// checks with the analysis's settings, else with `settings` (those the
+// command line and the design file gave), else with the design's own.
 class CsvRowWriter {
  public:
-  explicit CsvRowWriter(Columns columns, const ui::AnalysisSettings* analysis = nullptr)
-      : columns_(columns), analysis_(analysis) {}
+  explicit CsvRowWriter(Columns columns, const ui::AnalysisSettings* analysis = nullptr,
+                        const ui::AnalysisSettings* settings = nullptr)
+      : columns_(columns), analysis_(analysis), settings_(settings) {}
   std::size_t append(std::string& out, std::string_view value, const Design& design);
 
  private:
@@ -94,6 +97,7 @@ class CsvRowWriter {
 
   Columns columns_;
   const ui::AnalysisSettings* analysis_;
+  const ui::AnalysisSettings* settings_;
   std::array<std::uint64_t, flyback::kPageCount> stamps_{};
   std::array<std::string, flyback::kPageCount> cells_;
 };

@@ -151,9 +151,9 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     RunGridRows(
         grid, begin, end, settings, o.jobs.value_or(AllThreads()), plot.has_value(),
         [&]() -> RowWriter {
-          return [writer = std::make_shared<CsvRowWriter>(o.columns, analysis), leading, strictChecks,
-                  &failingPoints](std::string& row, const std::vector<std::string>& values,
-                                  const cli::Design& d) {
+          return [writer = std::make_shared<CsvRowWriter>(o.columns, analysis, &o.analysisSettings), leading,
+                  strictChecks, &failingPoints](std::string& row, const std::vector<std::string>& values,
+                                                const cli::Design& d) {
             for (std::size_t k = 0; k < leading; ++k) {
               row += CsvField(values[k]);
               row += ',';

@@ -192,6 +192,35 @@ TEST(Shapes, RmPostAndItsHole) {
   EXPECT_TRUE(cored->bobbin_note.empty()) << cored->bobbin_note;
 }
 
+// An RM row whose letters cannot be read as the method reads them is
+// refused with the reason, never given figures: RM 8/I's dimensions with
+// one of them changed.
+TEST(Shapes, RmDimensionsTheMethodCannotReadAreRefused) {
+  const Shape* rm = FindShape("RM 8/I");
+  ASSERT_TRUE(rm && rm->usable);
+  const struct {
+    const char* letter;
+    double value;  // m
+    const char* reason;
+  } cases[] = {
+      {"G", 17.5e-3, "the slot G (17.5 mm) is not narrower than the window E (17.35 mm)"},
+      {"J", 17e-3, "the window E (17.35 mm) reaches the outline's 45-degree faces, J (17 mm) apart"},
+      {"F", 18e-3, "the post F (18 mm) is not narrower than the window E (17.35 mm)"},
+      {"D", 8.2e-3, "the window D (8.2 mm) is not lower than the half B (8.2 mm)"},
+      {"C", 0, "dimension C is not positive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    std::vector<raw::Dimension> dims(rm->dimensions.begin(), rm->dimensions.end());
+    for (raw::Dimension& d : dims) {
+      if (std::string_view(d.letter) == c.letter) d = {d.letter, 0, 0, c.value, raw::kNominal};
+    }
+    const CoreResult r = ComputeCore("rm", Dimensions(dims));
+    EXPECT_FALSE(r.geometry);
+    EXPECT_EQ(r.reason, c.reason);
+  }
+}
+
 // The window of an E core and its outline, by hand from the data's
 // dimensions of E 25/13/7 (A 25.05, B 12.55, C 7.2, D 8.95, E 17.9, F 7.25 mm).
 TEST(Shapes, WindowAndOutlineOfAnECore) {

@@ -178,6 +178,60 @@ TEST(AnalysisCli, TheKeyedSweepGainsItsColumns) {
   EXPECT_NE(exact.err.find("--analysis adds key columns; --columns exact has none"), std::string::npos);
 }
 
+// The cell of `name` in each row after the header.
+std::vector<std::string> Column(const std::vector<std::vector<std::string>>& rows, const std::string& name) {
+  std::vector<std::string> cells;
+  const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+  if (at == rows[0].end()) {
+    ADD_FAILURE() << "no column " << name;
+    return cells;
+  }
+  for (std::size_t i = 1; i < rows.size(); ++i) cells.push_back(rows[i][at - rows[0].begin()]);
+  return cells;
+}
+
+TEST(AnalysisCli, TheSweepOfADesignFileAnalysesTheFilesParts) {
+  const corvane::tests::ScratchDir dir("corvane-analysis-cli");
+  const std::string file = dir.file("etd.corvane");
+  ASSERT_EQ(Cli({"design", "--core", "ETD 29/16/10", "--material", "N87", "--save", file}).exit, 0);
+  const Outcome r = Cli({"sweep", "vac", "88", "265", "59", "--design", file, "--analysis"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto rows = ParseCsv(r.out);
+  ASSERT_EQ(rows.size(), 5u);
+  const auto vac = Column(rows, "swept");
+  for (std::size_t i = 0; i < vac.size(); ++i) {
+    const Json values = ParseJson(
+        Cli({"design", "--design", file, "--set", "vac=" + vac[i], "--analysis", "--format", "json"})
+            .out)["values"];
+    for (const char* key : {"p_core", "t_hot", "b_sat", "checks_failed", "checks"}) {
+      EXPECT_EQ(Column(rows, key)[i], values[key]["text"].text) << vac[i] << " " << key;
+    }
+    EXPECT_FALSE(Column(rows, "t_hot")[i].empty()) << vac[i];
+  }
+}
+
+TEST(AnalysisCli, TheFeasibleColumnJudgesTheChecksWithTheSettingsGiven) {
+  // The default design fails its current densities and drain voltage at the
+  // default settings, and passes every check with these.
+  for (const std::vector<std::string>& settings :
+       {std::vector<std::string>{},
+        std::vector<std::string>{"--set", "j_limit=60", "--set", "clamp_ratio=1.2"}}) {
+    std::vector<std::string> args = {"sweep", "vac", "88", "108", "10"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    const auto plain = ParseCsv(Cli(args).out);
+    args.push_back("--analysis");
+    const auto analysed = ParseCsv(Cli(args).out);
+    ASSERT_EQ(plain.size(), 4u);
+    const auto feasible = Column(plain, "feasible");
+    EXPECT_EQ(Column(analysed, "feasible"), feasible);
+    const auto failed = Column(analysed, "checks_failed"), messages = Column(analysed, "messages");
+    for (std::size_t i = 0; i < feasible.size(); ++i) {
+      EXPECT_EQ(feasible[i], failed[i] == "0" && messages[i].empty() ? "1" : "0") << i;
+      EXPECT_EQ(feasible[i], settings.empty() ? "0" : "1") << i;
+    }
+  }
+}
+
 // A sweep's analysis is of the parts its points name: --core and --material
 // for every point, a --vary-list of cores or materials point by point,
 // each row's cells those of the design of its point.

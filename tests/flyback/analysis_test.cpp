@@ -148,6 +148,68 @@ TEST(AnalysisTest, TheTemperatureIsAFixedPointOfTheLosses) {
   }
 }
 
+TEST(AnalysisTest, RandomDesignsDrawTheirPowerAndDeliverTheirCurrentInBothModes) {
+  // Designs walked from random inputs of pages 1, 2 and 4: at each of the
+  // three operating points the primary draws Po/η from the bulk capacitor,
+  // Vdc·D·(Ipk + Ivalley)/2, and the secondary delivers Io on average.
+  std::mt19937_64 random(2112);
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto text = [&](double from, double to) { return ShortText(from + (to - from) * unit(random)); };
+  using E = testing::E;
+  using T = testing::T;
+  int designs = 0, ccm = 0, dcm = 0;
+  for (int i = 0; i < 3000 && designs < 500; ++i) {
+    const double po = 20 + 80 * unit(random);
+    Changes c;
+    c.page1 = {{E::PoRated, ShortText(po)},
+               {E::PoSurge, ShortText(po * (1 + unit(random)))},
+               {E::VoRated, text(12, 48)},
+               {E::Fsw, text(50, 200)},
+               {E::Efficiency, text(0.7, 0.95)}};
+    c.page2 = {{T::VacCritical, text(95, 250)}, {T::Bmax, text(0.2, 0.35)}};
+    c.vac = text(88, 265);
+    const auto chain = testing::Walk(c);
+    if (!chain) continue;
+    Design design(c, false);
+    const Analysis a = design.run();
+    const DesignState& s = design.chain.state;
+    const double pin = double(s.PoRated) / double(s.Efficiency);
+    const double pinSurge = double(s.PoSurge) / double(s.Efficiency);
+    const double lp = double(s.Lpri) * 1e-3, period = 1 / (double(s.Fsw) * 1e3);
+    ASSERT_TRUE(a.available(Q::PhysIPriPeak)) << a.reason(Q::PhysIPriPeak);
+    ++designs;
+    // Page 4's point, with its valley and its averages.
+    const double vdc = a.value(Q::PhysVdc), d = a.value(Q::PhysDPri), d2 = a.value(Q::PhysDReset);
+    const double peak = a.value(Q::PhysIPriPeak), valley = a.value(Q::PhysIPriValley);
+    EXPECT_NEAR(vdc * d * (peak + valley) / 2 / pin, 1, 1e-9) << i;
+    EXPECT_NEAR(vdc * a.value(Q::PhysIPriAve) / pin, 1, 1e-9) << i;
+    EXPECT_NEAR(a.value(Q::PhysISecAve) / double(s.IoRated), 1, 1e-9) << i;
+    EXPECT_NEAR((peak - valley) * lp / (vdc * d * period), 1, 1e-9) << i;
+    if (a.text(Q::PhysMode) == "CCM") {
+      ++ccm;
+      EXPECT_GT(valley, 0);
+      EXPECT_NEAR(d + d2, 1, 1e-12);
+    } else {
+      ++dcm;
+      EXPECT_EQ(valley, 0);
+      EXPECT_LE(d + d2, 1 + 1e-12);
+      EXPECT_NEAR(lp * peak * peak / 2 / (pin * period), 1, 1e-9) << i;
+    }
+    // The low-line corner and the surge load, their valleys from the ramp.
+    auto drawn = [&](Q vdcOf, Q dOf, Q peakOf) {
+      const double v = a.value(vdcOf), duty = a.value(dOf), ipk = a.value(peakOf);
+      const double low = std::max(0.0, ipk - v * duty * period / lp);
+      return v * duty * (ipk + low) / 2;
+    };
+    EXPECT_NEAR(drawn(Q::PhysLowVdc, Q::PhysLowDPri, Q::PhysLowIPriPeak) / pin, 1, 1e-9) << i;
+    EXPECT_NEAR(drawn(Q::PhysSurgeVdc, Q::PhysSurgeDPri, Q::PhysSurgeIPriPeak) / pinSurge, 1, 1e-9) << i;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GE(designs, 300);
+  EXPECT_GE(ccm, 50);
+  EXPECT_GE(dcm, 50);
+}
+
 // ---- Every check row ----
 
 struct CheckCase {

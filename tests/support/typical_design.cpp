@@ -43,16 +43,16 @@ std::optional<TypicalDesign> DesignWith(const DesignChanges& changes) {
   DesignState s;
   for (const auto& [f, text] : changes.page1) t.page1[f] = text;
   const auto load = RunOn(fb::electrical::LoadElectricalParameters, t.page1, s);
-  if (!Take(t.page1, s, load, *load)) return std::nullopt;
+  if (!load || !Take(t.page1, s, load, *load)) return std::nullopt;
   t.afterPage1 = s;
 
   // Page 2 takes its maximum duty at its first showing.
   for (const auto& [f, text] : changes.page2) t.page2[f] = text;
   s = fb::TakeSingle(s, &DesignState::Dm, t.page2[fb::transformer::Field::Dm]).value_or(s);
   const auto limits = RunOn(fb::transformer::UpdateRatioLimits, t.page2, s);
-  if (!Take(t.page2, s, limits, *limits)) return std::nullopt;
+  if (!limits || !Take(t.page2, s, limits, *limits)) return std::nullopt;
   const auto design = RunOn(fb::transformer::UpdateTransformerDesign, t.page2, s);
-  if (!Take(t.page2, s, design, *design)) return std::nullopt;
+  if (!design || !Take(t.page2, s, design, *design)) return std::nullopt;
   t.afterPage2 = s;
 
   // Page 3 takes the turns from the record and its gauges into it.
@@ -62,18 +62,18 @@ std::optional<TypicalDesign> DesignWith(const DesignChanges& changes) {
   s = fb::TakeText(s, &DesignState::AwgPriText, t.page3[W::PriGauge]);
   s = fb::TakeSingle(s, &DesignState::AwgSec, t.page3[W::SecGauge]).value_or(s);
   const auto primary = RunOn(fb::winding::CalcPrimaryWinding, t.page3, s);
-  if (!Take(t.page3, s, primary, *primary)) return std::nullopt;
+  if (!primary || !Take(t.page3, s, primary, *primary)) return std::nullopt;
   const auto secondary = RunOn(fb::winding::CalcSecondaryWinding, t.page3, s);
-  if (!Take(t.page3, s, secondary, secondary->calc)) return std::nullopt;
+  if (!secondary || !Take(t.page3, s, secondary, secondary->calc)) return std::nullopt;
   t.afterPage3 = s;
 
   // The mode label follows the Vac box's text.
   t.page4[L::Vac] = changes.vac;
   t.page4[L::Mode] = fb::loss::ConductionMode(t.page4[L::Vac], s).value_or(t.page4[L::Mode]);
   const auto point = RunOn(fb::loss::EvaluateOperatingPoint, t.page4, s);
-  if (!Take(t.page4, s, point, point.outcome.calc)) return std::nullopt;
+  if (!point || !Take(t.page4, s, point, point.outcome.calc)) return std::nullopt;
   const auto losses = RunOn(fb::loss::CalcLosses, t.page4, s);
-  if (!Take(t.page4, s, losses, losses->calc)) return std::nullopt;
+  if (!losses || !Take(t.page4, s, losses, losses->calc)) return std::nullopt;
   t.afterPage4 = s;
   return t;
 }
