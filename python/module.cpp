@@ -653,6 +653,12 @@ member.
             return out;
           },
           "What the analysis does not model, one line each.")
+      .def(
+          "_repr_html_",
+          [](const cp::AnalysisObject& a) {
+            return cp::StrOf(cp::AnalysisHtml(a.analysis, a.core, a.material));
+          },
+          "Every figure, the failed checks and the notes as a notebook shows them.")
       .def("__repr__", &cp::AnalysisSummary);
 
   py::class_<cp::DesignObject>(m, "Design", R"(One design walked through the four wizard pages.
@@ -793,7 +799,13 @@ command line's reason ("cannot export: ...").
 )")
       .def(
           "_repr_html_",
-          [](const cp::DesignObject& d) { return cp::StrOf(cp::NotebookHtml(d.design, d.origin)); },
+          [](const cp::DesignObject& d) {
+            // A design on catalogue parts shows its analysis's key figures too.
+            if (d.design.parts.empty()) return cp::StrOf(cp::NotebookHtml(d.design, d.origin));
+            const corvane::flyback::analysis::Analysis a =
+                corvane::cli::AnalysisOf(d.design, d.design.analysis);
+            return cp::StrOf(cp::NotebookHtml(d.design, d.origin, &a));
+          },
           "The key figures and the loss budget as a notebook shows them.")
       .def("__repr__", &cp::Summary);
 

@@ -154,6 +154,15 @@ bool FileDialogs::chooseParts(QWidget* over, PartChoice& parts) {
   return true;
 }
 
+bool FileDialogs::searchDesign(QWidget* over, const SearchStart& start, SearchChoice& chosen) {
+  SearchDialog dialog(over, start);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const std::optional<SearchChoice> choice = dialog.chosen();
+  if (!choice) return false;
+  chosen = *choice;
+  return true;
+}
+
 std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggested) {
   QFileDialog dialog(over, QStringLiteral("Export the design"), QString::fromStdString(suggested),
                      QString::fromUtf8(kExportFilter));
@@ -170,6 +179,8 @@ void AddDesignShortcuts(QWidget* window) {
               DesignAction::SaveAs);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_O), kOpenShortcutName, DesignAction::Open);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_E), kExportShortcutName, DesignAction::Export);
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), kSearchShortcutName,
+              DesignAction::Search);
 }
 
 void AddCatalogueShortcut(QWidget* window) {
@@ -282,26 +293,40 @@ bool DesignSession::openAs(const std::string& path, bool recovered) {
     messages_.show(reading.reason);
     return false;
   }
+  // The recovery file is not the designer's: its design is a new one.
+  replaceWith(reading.design, recovered ? std::string() : path, true);
+  return true;
+}
+
+void DesignSession::openCandidate(const SearchChoice& chosen) {
+  Design walked = RunDesign(chosen.parts, chosen.settings);
+  walked.analysis = current_->flow->analysis();
+  const std::string notes = "Chosen by a design search: " + chosen.description;
+  // Never saved: ending the program keeps it in the recovery file, and
+  // opening another design first asks what to do with it.
+  replaceWith(DesignFileOf(walked, chosen.settings, {}, notes, vendorTexts()), {}, false);
+}
+
+void DesignSession::replaceWith(const DesignFile& design, const std::string& path, bool saved) {
   // The texts the file's parts type come first, as on the command line.
-  const PartChoice parts = PartsOfFile(reading.design);
-  std::vector<Setting> settings = WithParts(parts, SettingsOf(reading.design));
+  const PartChoice parts = PartsOfFile(design);
+  std::vector<Setting> settings = WithParts(parts, SettingsOf(design));
   // The new wizard walks on its own, with no window shown, then takes the
   // place of the old one on its last page.
   std::unique_ptr<Wizard> next = newWizard();
-  next->flow->analysis() = AnalysisSettingsOfFile(reading.design);
+  next->flow->analysis() = AnalysisSettingsOfFile(design);
   ReplayDesign(*next->flow, messages_, settings);
   next->flow->parts() = parts;
   next->flow->setHost(next->shell.get());
   retire(std::move(current_));
   current_ = std::move(next);
-  // The recovery file is not the designer's: its design is a new one.
-  path_ = recovered ? std::string() : path;
+  path_ = path;
   properties_ = {};
-  setProperties(reading.design);
+  setProperties(design);
   pending_ = std::move(settings);
   markSaved();
+  if (!saved) saved_.clear();
   current_->shell->showWindow(current_->flow->visible());
-  return true;
 }
 
 void DesignSession::retire(std::unique_ptr<Wizard> wizard) {
@@ -404,6 +429,15 @@ void DesignSession::act(DesignAction action, QWidget* window) {
     case DesignAction::Catalogue: {
       PartChoice parts = current_->flow->parts();
       if (dialogs_.chooseParts(window, parts)) ChooseParts(*current_->flow, parts);
+      return;
+    }
+    case DesignAction::Search: {
+      SearchStart start{DesignerInputs(*current_->flow, pending_), current_->flow->parts(),
+                        current_->flow->analysis()};
+      SearchChoice chosen;
+      if (!dialogs_.searchDesign(window, start, chosen)) return;
+      if (!settleUnsaved(window)) return;
+      openCandidate(chosen);
       return;
     }
     case DesignAction::Properties: {
