@@ -1,6 +1,7 @@
 // The command line of corvane-cli: its commands, their options, the
 // files they write and the exit codes.
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -42,7 +43,7 @@ const char* Usage() {
          "                         [--jobs N] [--shard K/N] [--max-points N]\n"
          "       corvane-cli sweep --vary KEY=FROM:TO:STEP... [options as above]\n"
          "       corvane-cli optimize [--vary KEY=FROM:TO:STEP]... [--vary-list KEY=A,B,C]...\n"
-         "                            [--cores all-usable|family:F,G|A,B]... [--set KEY=TEXT]...\n"
+         "                            [--cores all-usable|family:F,G|for-power|A,B]... [--set KEY=TEXT]...\n"
          "                            [--core SHAPE] [--material NAME] [--design FILE.corvane]\n"
          "                            [--objective [-]KEY] [--top K] [--format text|csv|json] [--out FILE]\n"
          "                            [--plot FILE.svg] [--save-top DIR] [--explain] [--jobs N] [--shard "
@@ -237,9 +238,10 @@ void AddSearchOptions(CLI::App& app, Options& o) {
        {std::tuple{"--vary", "KEY=FROM:TO:STEP", "an axis of KEY over a range"},
         std::tuple{"--vary-list", "KEY=A,B,C",
                    "an axis of KEY over the texts A, B, C... (core and material over catalogue names)"},
-        std::tuple{"--cores", "all-usable|family:F,G|A,B",
-                   "an axis of catalogue cores: every usable one, the usable ones of families F, G..., or "
-                   "those named"}}) {
+        std::tuple{"--cores", "all-usable|family:F,G|for-power|A,B",
+                   "an axis of catalogue cores: every usable one, the usable ones of families F, G..., "
+                   "those of the windows' search (the E, ETD, EFD, EQ, PQ and RM cores whose area product "
+                   "is 1 to 8 times what the design's surge power needs), or those named"}}) {
     app.add_option_function<std::string>(option, axis(option),
                                          std::string(help) +
                                              "; several axes give their grid, the last varying fastest, as "
@@ -365,6 +367,13 @@ void Check(Options& o) {
       if (!o.takesVendor) {
         throw UsageError(std::string(v->key) +
                          " is an input of the transformer specification: report and design --save take it");
+      }
+      if (!o.vendorTaken.empty() &&
+          std::find(o.vendorTaken.begin(), o.vendorTaken.end(), v->id) == o.vendorTaken.end()) {
+        throw UsageError(std::string(v->key) +
+                         " is an input of the transformer specification that the MAS document does not hold "
+                         "(export takes lp_tolerance, aux_current and aux_awg): report and design --save "
+                         "take it");
       }
       const std::string text = s.substr(eq + 1);
       if (const std::string problem = flyback::vendor::Problem(*v, text); !problem.empty()) {
@@ -563,9 +572,8 @@ const Command kCommands[] = {
      "sweep numbers its rows), analyses it, and ranks the feasible ones, those that pass every gate and fit "
      "test with no message shown and no failed check of the physical analysis, by --objective; marks the "
      "Pareto front of the loss against core_volume and counts the reasons of the rejections.",
-     "  corvane-cli optimize --cores family:pq,etd --material N87 --vary n=3:4.5:0.25 --vary "
-     "bmax=0.2:0.3:0.05 "
-     "--vary pri_parallel=1:3:1 --vary sec_parallel=1:4:1\n"
+     "  corvane-cli optimize --cores for-power --material N87 --vary n=3:4.5:0.5 --vary bmax=0.25:0.3:0.05 "
+     "--vary pri_awg=22:28:2 --vary pri_layers=1:3:1 --vary sec_awg=20:24:2 --vary sec_parallel=1:3:1\n"
      "  corvane-cli optimize --design adapter.corvane --vary bmax=0.2:0.35:0.05 --objective copper_mass "
      "--format csv\n"
      "  corvane-cli optimize --vary n=3:5:0.01 --vary pri_layers=1:4:1 --shard 2/4 --format json --out "
@@ -608,6 +616,9 @@ const Command kCommands[] = {
        AddParts(app, o);
        AddExportFormat(app, o);
        AddOut(app, o, "FILE.mas.json", "the document's file (- for standard output)");
+       o.takesVendor = true;
+       o.vendorTaken = {flyback::vendor::Input::LpTolerance, flyback::vendor::Input::AuxCurrent,
+                        flyback::vendor::Input::AuxGauge};
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },

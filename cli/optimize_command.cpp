@@ -23,6 +23,7 @@
 #include "core/atomic_file.h"
 #include "designfile/design_io.h"
 #include "search/figures.h"
+#include "search/search_form.h"
 #include "wizard/parts.h"
 
 namespace corvane::cli {
@@ -54,8 +55,11 @@ std::string OwnNames() {
 }
 
 // The cores --cores names: "all-usable", "family:pq,etd" (the usable shapes
-// of those families) or names, in the catalogue's order.
-std::vector<std::string> CoresOf(std::string_view text) {
+// of those families), "for-power" (those the windows' search offers for the
+// design of `settings`: search::CoresForPower) or names, in the catalogue's
+// order.
+std::vector<std::string> CoresOf(std::string_view text, const std::vector<ui::Setting>& settings,
+                                 const ui::PartChoice& parts) {
   const std::string shown = "--cores " + Shown(text);
   std::vector<std::string> names;
   auto families = [&](std::string_view list) {
@@ -78,6 +82,11 @@ std::vector<std::string> CoresOf(std::string_view text) {
     }
     return wanted;
   };
+  if (text == "for-power") {
+    names = search::CoresForPower(ui::RunDesign(parts, settings));
+    if (names.empty()) throw UsageError("the space is empty: " + shown + " finds no core for the design");
+    return names;
+  }
   if (text == "all-usable" || text.starts_with("family:")) {
     const std::vector<std::string> wanted =
         text == "all-usable" ? std::vector<std::string>{} : families(text.substr(7));
@@ -331,7 +340,7 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
         axis = search::ListAxis(*list.key, list.texts);
       }
     } else if (option == "--cores") {
-      axis = search::CoreAxis(CoresOf(value));
+      axis = search::CoreAxis(CoresOf(value, request.settings, request.parts));
     } else {
       throw UsageError("the search names an axis of " + Shown(option) + ", which this program does not know");
     }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -179,8 +180,72 @@ std::optional<T> ConvertBody(std::string_view body) {
   return value;
 }
 
+// The strict reading of a short decimal in one pass over the text, by
+// ExactDecimal's rule: the value; or nothing, with `number` false for a text
+// that is not a number and true for one that the general conversion reads.
+template <typename T>
+std::optional<T> StrictExact(std::string_view text, bool& number) {
+  static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr bool kSingle = sizeof(T) == 4;
+  constexpr std::uint64_t kLargest = kSingle ? std::uint64_t{1} << 24 : std::uint64_t{1} << 53;
+  constexpr int kScale = kSingle ? 10 : 22;
+  number = false;
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsTrimmedBlank(text[begin])) ++begin;
+  while (end > begin && IsTrimmedBlank(text[end - 1])) --end;
+  std::size_t i = begin;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0, significant = 0, scale = 0;
+  bool point = false, exact = true;
+  for (; i < end; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      ++digits;
+      if (point) --scale;
+      if (m == 0 && c == '0') continue;
+      if (++significant > 18) {
+        exact = false;
+        continue;
+      }
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+    int exponent = 0, exponentDigits = 0;
+    for (; i < end && IsDigit(text[i]); ++i, ++exponentDigits) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (exponentDigits == 0) return std::nullopt;
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  if (i != end) return std::nullopt;
+  number = true;
+  if (!exact) return std::nullopt;
+  if (m == 0) return negative ? -T(0) : T(0);
+  if (m > kLargest || scale < -kScale || scale > kScale) return std::nullopt;
+  T value = static_cast<T>(m);
+  const T power = static_cast<T>(kPowers[scale < 0 ? -scale : scale]);
+  value = scale < 0 ? value / power : value * power;
+  return negative ? -value : value;
+}
+
 template <typename T>
 std::optional<T> Strict(std::string_view text) {
+  bool number = false;
+  if (const auto exact = StrictExact<T>(text, number)) return exact;
+  if (!number) return std::nullopt;
   Scratch body(text.size());
   const auto n = StrictNumberBody(text, body.data());
   if (!n) return std::nullopt;
@@ -299,8 +364,14 @@ std::optional<DecimalForm> WholeNumberDecimalForm(double value, int precision, b
   form.negative = value < 0;
   form.count = static_cast<std::size_t>(precision);
   form.exponent = e;
-  for (std::size_t i = form.count; i-- > 0; digits /= 10)
-    form.digits[i] = static_cast<char>('0' + digits % 10);
+  // Two digits at a time, from the last.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::size_t i = form.count;
+  for (; i >= 2; i -= 2, digits /= 100) std::memcpy(form.digits + i - 2, kPairs + 2 * (digits % 100), 2);
+  if (i == 1) form.digits[0] = static_cast<char>('0' + digits);
   return form;
 }
 

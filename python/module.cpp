@@ -653,6 +653,12 @@ member.
             return out;
           },
           "What the analysis does not model, one line each.")
+      .def(
+          "_repr_html_",
+          [](const cp::AnalysisObject& a) {
+            return cp::StrOf(cp::AnalysisHtml(a.analysis, a.core, a.material));
+          },
+          "Every figure, the failed checks and the notes as a notebook shows them.")
       .def("__repr__", &cp::AnalysisSummary);
 
   py::class_<cp::DesignObject>(m, "Design", R"(One design walked through the four wizard pages.
@@ -778,7 +784,8 @@ give is None with its reason in ``reasons``.
       .def(
           "to_mas",
           [](const cp::DesignObject& d) {
-            const corvane::interchange::MasExport e = corvane::interchange::ExportMas(d.design);
+            const corvane::interchange::MasExport e =
+                corvane::interchange::ExportMas(d.design, {}, d.origin.vendor);
             if (!e.ok()) throw cp::ExportRefused("cannot export: " + e.refusal);
             return cp::StrOf(corvane::interchange::MasText(e.document));
           },
@@ -793,7 +800,13 @@ command line's reason ("cannot export: ...").
 )")
       .def(
           "_repr_html_",
-          [](const cp::DesignObject& d) { return cp::StrOf(cp::NotebookHtml(d.design, d.origin)); },
+          [](const cp::DesignObject& d) {
+            // A design on catalogue parts shows its analysis's key figures too.
+            if (d.design.parts.empty()) return cp::StrOf(cp::NotebookHtml(d.design, d.origin));
+            const corvane::flyback::analysis::Analysis a =
+                corvane::cli::AnalysisOf(d.design, d.design.analysis);
+            return cp::StrOf(cp::NotebookHtml(d.design, d.origin, &a));
+          },
           "The key figures and the loss budget as a notebook shows them.")
       .def("__repr__", &cp::Summary);
 

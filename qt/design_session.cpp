@@ -154,6 +154,15 @@ bool FileDialogs::chooseParts(QWidget* over, PartChoice& parts) {
   return true;
 }
 
+bool FileDialogs::searchDesign(QWidget* over, const SearchStart& start, SearchChoice& chosen) {
+  SearchDialog dialog(over, start);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const std::optional<SearchChoice> choice = dialog.chosen();
+  if (!choice) return false;
+  chosen = *choice;
+  return true;
+}
+
 std::string QtFileDialogs::exportPath(QWidget* over, const std::string& suggested) {
   QFileDialog dialog(over, QStringLiteral("Export the design"), QString::fromStdString(suggested),
                      QString::fromUtf8(kExportFilter));
@@ -170,6 +179,8 @@ void AddDesignShortcuts(QWidget* window) {
               DesignAction::SaveAs);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_O), kOpenShortcutName, DesignAction::Open);
   AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_E), kExportShortcutName, DesignAction::Export);
+  AddShortcut(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), kSearchShortcutName,
+              DesignAction::Search);
 }
 
 void AddCatalogueShortcut(QWidget* window) {
@@ -282,26 +293,40 @@ bool DesignSession::openAs(const std::string& path, bool recovered) {
     messages_.show(reading.reason);
     return false;
   }
+  // The recovery file is not the designer's: its design is a new one.
+  replaceWith(reading.design, recovered ? std::string() : path, true);
+  return true;
+}
+
+void DesignSession::openCandidate(const SearchChoice& chosen) {
+  Design walked = RunDesign(chosen.parts, chosen.settings);
+  walked.analysis = current_->flow->analysis();
+  const std::string notes = "Chosen by a design search: " + chosen.description;
+  // Never saved: ending the program keeps it in the recovery file, and
+  // opening another design first asks what to do with it.
+  replaceWith(DesignFileOf(walked, chosen.settings, {}, notes, vendorTexts()), {}, false);
+}
+
+void DesignSession::replaceWith(const DesignFile& design, const std::string& path, bool saved) {
   // The texts the file's parts type come first, as on the command line.
-  const PartChoice parts = PartsOfFile(reading.design);
-  std::vector<Setting> settings = WithParts(parts, SettingsOf(reading.design));
+  const PartChoice parts = PartsOfFile(design);
+  std::vector<Setting> settings = WithParts(parts, SettingsOf(design));
   // The new wizard walks on its own, with no window shown, then takes the
   // place of the old one on its last page.
   std::unique_ptr<Wizard> next = newWizard();
-  next->flow->analysis() = AnalysisSettingsOfFile(reading.design);
+  next->flow->analysis() = AnalysisSettingsOfFile(design);
   ReplayDesign(*next->flow, messages_, settings);
   next->flow->parts() = parts;
   next->flow->setHost(next->shell.get());
   retire(std::move(current_));
   current_ = std::move(next);
-  // The recovery file is not the designer's: its design is a new one.
-  path_ = recovered ? std::string() : path;
+  path_ = path;
   properties_ = {};
-  setProperties(reading.design);
+  setProperties(design);
   pending_ = std::move(settings);
   markSaved();
+  if (!saved) saved_.clear();
   current_->shell->showWindow(current_->flow->visible());
-  return true;
 }
 
 void DesignSession::retire(std::unique_ptr<Wizard> wizard) {
@@ -350,12 +375,13 @@ namespace {
 // The wizard's design as a MAS document, or why there is none: analysed
 // with the flow's settings (its Analysis window's, the opened file's), as
 // the printed sheet is.
-interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
+interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending,
+                                const flyback::vendor::Texts& vendor) {
   const std::vector<Setting> inputs = DesignerInputs(flow, pending);
   Design d = RunDesign(inputs);
   d.parts = flow.parts();
   d.analysis = flow.analysis();
-  return interchange::ExportMas(d);
+  return interchange::ExportMas(d, {}, vendor);
 }
 
 // Why the windows export nothing, in one line: the export's reason, and for
@@ -381,7 +407,7 @@ std::string SuggestedExport(const std::string& designPath) {
 }  // namespace
 
 bool DesignSession::exportTo(const std::string& path) {
-  const interchange::MasExport e = ExportOf(*current_->flow, pending_);
+  const interchange::MasExport e = ExportOf(*current_->flow, pending_, vendorTexts());
   if (!e.ok()) {
     messages_.show(ExportRefusal(e, current_->flow->parts()));
     return false;
@@ -406,6 +432,15 @@ void DesignSession::act(DesignAction action, QWidget* window) {
       if (dialogs_.chooseParts(window, parts)) ChooseParts(*current_->flow, parts);
       return;
     }
+    case DesignAction::Search: {
+      SearchStart start{DesignerInputs(*current_->flow, pending_), current_->flow->parts(),
+                        current_->flow->analysis()};
+      SearchChoice chosen;
+      if (!dialogs_.searchDesign(window, start, chosen)) return;
+      if (!settleUnsaved(window)) return;
+      openCandidate(chosen);
+      return;
+    }
     case DesignAction::Properties: {
       DesignFile edited = properties_;
       if (dialogs_.editProperties(window, edited)) setProperties(edited);
@@ -421,7 +456,7 @@ void DesignSession::act(DesignAction action, QWidget* window) {
     }
     case DesignAction::Export:
       // Why a design cannot be exported is said before any file is asked for.
-      if (const interchange::MasExport e = ExportOf(*current_->flow, pending_); !e.ok()) {
+      if (const interchange::MasExport e = ExportOf(*current_->flow, pending_, vendorTexts()); !e.ok()) {
         messages_.show(ExportRefusal(e, current_->flow->parts()));
         return;
       }

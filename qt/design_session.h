@@ -18,6 +18,7 @@
 
 #include "designfile/design_io.h"
 #include "qt/qt_shell.h"
+#include "qt/search_dialog.h"
 #include "wizard/page_flow.h"
 
 class QFileDialog;
@@ -57,6 +58,10 @@ class FileDialogs {
   // dialog (Ctrl+K), modal over the page, starting from `parts`; false when
   // cancelled.
   virtual bool chooseParts(QWidget* over, PartChoice& parts);
+  // The candidate the designer chooses in the design search's dialog
+  // (Ctrl+Shift+F), modal over the page, for the wizard as it stands; false
+  // when the dialog was closed without one.
+  virtual bool searchDesign(QWidget* over, const SearchStart& start, SearchChoice& chosen);
 };
 
 // Qt's file dialogs, modal over the page, showing design files only; a name
@@ -78,17 +83,18 @@ class QtFileDialogs : public FileDialogs {
   static constexpr const char* kExportFilter = "MAS documents (*.mas.json *.json)";
 };
 
-enum class DesignAction { Save, SaveAs, Open, Export, Properties, Catalogue };
+enum class DesignAction { Save, SaveAs, Open, Export, Properties, Catalogue, Search };
 
-// The five shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E
-// and Ctrl+I). They act on the program's design session; without one they
-// do nothing.
+// The six shortcuts of a page window (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+E,
+// Ctrl+I and Ctrl+Shift+F). They act on the program's design session;
+// without one they do nothing.
 void AddDesignShortcuts(QWidget* window);
 inline constexpr const char* kSaveShortcutName = "saveDesign";
 inline constexpr const char* kSaveAsShortcutName = "saveDesignAs";
 inline constexpr const char* kOpenShortcutName = "openDesign";
 inline constexpr const char* kExportShortcutName = "exportDesign";
 inline constexpr const char* kPropertiesShortcutName = "designProperties";
+inline constexpr const char* kSearchShortcutName = "searchDesigns";
 
 // Ctrl+K on pages 2 and 3: the catalogue dialog, whose choice types the
 // core's figures into the pages' boxes (ChooseParts) and names the design's
@@ -121,6 +127,11 @@ class DesignSession {
   // Opens a design in place of the wizard as it stands. A refused file
   // shows its reason and changes nothing; false then.
   bool open(const std::string& path);
+  // Opens a candidate of a design search in place of the wizard as opening
+  // its design file would (a new design, without a file), keeping the
+  // transformer specification's inputs of the design it replaces; its notes
+  // name the candidate.
+  void openCandidate(const SearchChoice& chosen);
   // Saves the wizard as it stands to `path`, which becomes the session's
   // file. A failed save shows why, keeps the old file and the session's.
   bool saveTo(const std::string& path);
@@ -135,7 +146,7 @@ class DesignSession {
   // only saying why not), Properties the design-properties dialog. A
   // cancelled dialog does nothing. A save confirms itself for a moment in a
   // tooltip over the window; Open first asks what to do with unsaved
-  // changes.
+  // changes, and so does Search once a candidate was chosen.
   void act(DesignAction action, QWidget* window);
 
   // Whether the inputs the designer set (those a save writes) or the
@@ -175,6 +186,10 @@ class DesignSession {
   std::unique_ptr<Wizard> newWizard();
   void retire(std::unique_ptr<Wizard> wizard);
   bool openAs(const std::string& path, bool recovered);
+  // The wizard replaced by one that walks `design`'s texts; `path` becomes
+  // the session's file. A design not `saved` has every input it sets as a
+  // change not saved.
+  void replaceWith(const DesignFile& design, const std::string& path, bool saved);
   // The inputs of now as the saved ones.
   void markSaved();
   // Before the program ends: with a file, Save / Discard / Cancel for

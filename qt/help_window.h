@@ -44,6 +44,12 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
      "Shows the physical analysis of the wizard as it stands in a window of its own that follows it: "
      "energy-consistent currents, copper and core loss, temperature, peak flux, leakage, clamp and "
      "stresses, the design checks, the waveforms of both windings, and its settings."},
+    {"Ctrl+Shift+F", "every wizard page",
+     "Searches for the best designs of the wizard's specification in a dialog of its own: the cores, "
+     "materials, turns ratio, gauges, layers and parallel wires to try, a progress bar with Cancel, the "
+     "best candidates ranked and the Pareto front of the physical loss against the core volume; choosing a "
+     "row opens that design in the wizard (as opening a design file does), closing the dialog keeps the "
+     "design as it was."},
     {"Ctrl+Shift+C", "every wizard page",
      "Copies the whole page to the clipboard as tab-separated lines (symbol, value, unit, description) for "
      "a spreadsheet."},

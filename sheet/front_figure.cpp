@@ -47,6 +47,8 @@ Figure FrontFigure(const FrontChart& chart, double width, double height) {
   Figure f;
   f.width = width;
   f.height = height;
+  f.title = chart.title;
+  f.description = chart.note.empty() ? chart.title : chart.title + "; " + chart.note;
   const double text = 3;
   f.rect(0, 0, width, height, {Colour::None()}, kWhite);
   f.text({1, text + 1}, chart.title, text * 1.1, Shape::Start, kInk, true);

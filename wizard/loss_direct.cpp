@@ -101,11 +101,14 @@ void DirectLossPage::leaveVac(PageFlow& flow, Messages& messages, LastOutcomes& 
 }
 
 void DirectLossPage::load(PageFlow& flow, Messages& messages, LastOutcomes& log) {
+  // The texts the page starts with; most are already those of the design
+  // before.
   for (std::size_t i = 0; i < fl::kFields.size(); ++i) {
-    texts_[i] = static_cast<F>(i) == F::Mode ? "" : fl::kFields[i].defaultText;
+    const std::string_view first = static_cast<F>(i) == F::Mode ? "" : fl::kFields[i].defaultText;
+    if (!SameText(texts_[i], first)) texts_[i].assign(first);
     view(static_cast<F>(i));
   }
-  mode_ = fl::Describe(F::Mode).defaultText;
+  if (!SameText(mode_, fl::Describe(F::Mode).defaultText)) mode_ = fl::Describe(F::Mode).defaultText;
   if (!operatingPoint(flow, messages, log)) {
     flow.state() = fl::TakeStartingPoint(flow.state(), texts_[fb::Index(F::VsMin)],
                                          texts_[fb::Index(F::Dpri)], texts_[fb::Index(F::Dsec)]);

@@ -297,8 +297,8 @@ std::size_t Walk(PageFlow& flow, RecordedMessages& messages, LastOutcomes& log,
     auto& texts = d.texts[p];
     bool changed = d.reached[p] != reachedBefore[p];
     auto take = [&](std::string& kept, const std::string& now) {
-      if (kept != now) {
-        kept = now;
+      if (!SameText(kept, now)) {
+        kept.assign(now);
         changed = true;
       }
     };

@@ -83,8 +83,9 @@ def design(inputs=None, *, design=None, **keys):
       ``insulation``, ``clamp_ratio`` and ``j_limit``
       (``keys(analysis=True)``), for :attr:`Design.analysis`.
     - the transformer specification's inputs (the names ``--set`` takes for
-      ``report``, such as ``spec_part_name``), for :meth:`Design.report`
-      and :meth:`Design.save`.
+      ``report``: ``part_name``, ``revision``, ``lp_tolerance``,
+      ``hipot_voltage``, ``pin_pri_start`` and the others of the README's
+      table), for :meth:`Design.report` and :meth:`Design.save`.
 
     Returns
     -------

@@ -12,9 +12,12 @@
 #include "cli/command_line.h"
 #include "cli/formats.h"
 #include "cli/optimize_command.h"
+#include "flyback/fields.h"
+#include "search/search_form.h"
 #include "tests/cli/test_support.h"
 #include "tests/designfile/design_schema.h"
 #include "tests/scratch_dir.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 namespace {
@@ -191,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownFamily", {"--cores", "family:pq,xyz"}, 2, "no usable core of family 'xyz'"},
         Refusal{"AFamilyWithoutFigures", {"--cores", "family:t"}, 2, "no usable core of family 't'"},
         Refusal{"AnEmptyText", {"--vary-list", "n=3,,4"}, 2, "an empty text in the list"},
+        Refusal{"AnEmptySpace",
+                {"--set", "po_surge=1e9", "--cores", "for-power"},
+                2,
+                "the space is empty: --cores 'for-power' finds no core for the design"},
         Refusal{"AKeyVariedTwice", {"--vary", "n=3:4:1", "--vary-list", "n=3.5"}, 2, "'n' is varied twice"},
         Refusal{"AKeyAlsoSet", {"--vary", "n=3:4:1", "--set", "n=3"}, 2, "is also varied"},
         Refusal{"ACoreAlsoGiven", {"--cores", "family:pq", "--core", "PQ 26/20"}, 2, "is also varied"},
@@ -207,6 +214,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "corvane-cli: no feasible candidate among 2 candidates; the reasons that rejected the most:\n"
                 "corvane-cli:   2 x page 2: the turns ratio n is outside its usable range"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --cores for-power is the list of the cores the windows' search offers for
+// the design as given, the same candidates as naming them.
+TEST(Optimize, CoresForThePowerAreTheWindowsOfferForTheDesign) {
+  for (const char* po : {"60", "20"}) {
+    const std::vector<ui::Setting> settings = {{flyback::FindByKey("po_surge"), po},
+                                               {flyback::FindByKey("bmax"), "0.3"}};
+    const std::vector<std::string> cores = search::CoresForPower(ui::RunDesign({}, settings));
+    ASSERT_FALSE(cores.empty());
+    std::string list = "core=";
+    for (const std::string& c : cores) list += (list.size() > 5 ? "," : "") + c;
+    const std::vector<std::string> rest = {"--set",    std::string("po_surge=") + po,
+                                           "--vary",   "n=3.5:4:0.5",
+                                           "--set",    "bmax=0.3",
+                                           "--vary",   "pri_layers=2:3:1",
+                                           "--set",    "pri_awg=26",
+                                           "--set",    "sec_awg=20",
+                                           "--format", "json"};
+    const Ran named = Cli(Joined({"optimize", "--vary-list", list}, rest));
+    const Ran shorthand = Cli(Joined({"optimize", "--cores", "for-power"}, rest));
+    EXPECT_LE(named.exit, 1) << named.err;
+    EXPECT_EQ(shorthand.exit, named.exit) << shorthand.err;
+    // The same findings; the request each names its axis as it was given.
+    auto findings = [](std::string json) { return json.erase(0, json.find("\"candidates\"")); };
+    EXPECT_EQ(findings(shorthand.out), findings(named.out));
+    EXPECT_EQ(ParseJson(shorthand.out)["searched"].text, std::to_string(cores.size() * 4));
+  }
+}
 
 TEST(Optimize, MergesOnlyTheShardsOfOneSearchEachOnce) {
   tests::ScratchDir dir;

@@ -63,6 +63,7 @@ def test_junk_values_give_a_design_or_a_reason(rng):
             assert all(v is None or math.isfinite(v) for v in d.values.values())
             a = d.analysis
             assert isinstance(d.to_json(analysis=True), str) and isinstance(a.checks, list)
+            assert isinstance(a._repr_html_(), str)
             assert all(v is None or math.isfinite(v) for v in a.values.values())
             assert set(a.reasons) == {k for k, v in a.texts.items() if v is None}
     assert corvane.design().values["total_loss"] == 7.56

@@ -179,6 +179,26 @@ def test_a_core_and_material_reach_the_sheet_the_file_and_the_mas_document(tmp_p
     assert b"ETD 29/16/10" in (tmp_path / "py.html").read_bytes()
 
 
+def test_the_html_views_show_the_analysis():
+    import html
+
+    d = corvane.design(core="ETD 29/16/10", material="N87")
+    a = d.analysis
+    shown = a._repr_html_()
+    assert "core ETD 29/16/10, material N87" in shown and "%d checks failed" % a.checks_failed in shown
+    for key in a.values:
+        if key not in a.settings and key not in ("checks", "notes"):
+            assert "<code>%s</code>" % key in shown, key
+    failed = [c["text"] for c in a.checks if c["verdict"] == "failed"]
+    assert failed and all(html.escape(t, quote=True).replace("&#x27;", "&#39;") in shown for t in failed)
+    summary = d._repr_html_()
+    assert "Physical analysis on ETD 29/16/10, N87" in summary and "<svg" in summary
+    assert "Physical analysis" not in corvane.design()._repr_html_()
+    # Without parts the reasons are shown in place of the figures.
+    bare = corvane.design(winding_order="<b>").analysis._repr_html_()
+    assert "core none chosen" in bare and "&lt;b&gt;" in bare and "\"<b>" not in bare
+
+
 def analysis_columns():
     return [k["key"] for k in corvane.keys(analysis=True) if k["role"] in ("analysis input", "analysis")
             and k["key"] != "notes"]

@@ -566,7 +566,8 @@ class DesignSessionTest : public QObject {
       } expected[] = {{kSaveShortcutName, QKeySequence(Qt::CTRL | Qt::Key_S)},
                       {kSaveAsShortcutName, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                       {kOpenShortcutName, QKeySequence(Qt::CTRL | Qt::Key_O)},
-                      {kPropertiesShortcutName, QKeySequence(Qt::CTRL | Qt::Key_I)}};
+                      {kPropertiesShortcutName, QKeySequence(Qt::CTRL | Qt::Key_I)},
+                      {kSearchShortcutName, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}};
       for (const auto& e : expected) {
         auto* shortcut = page->findChild<QShortcut*>(e.name);
         QVERIFY2(shortcut, e.name);
