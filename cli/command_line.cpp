@@ -1,6 +1,7 @@
 // The command line of corvane-cli: its commands, their options, the
 // files they write and the exit codes.
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -367,6 +368,13 @@ void Check(Options& o) {
         throw UsageError(std::string(v->key) +
                          " is an input of the transformer specification: report and design --save take it");
       }
+      if (!o.vendorTaken.empty() &&
+          std::find(o.vendorTaken.begin(), o.vendorTaken.end(), v->id) == o.vendorTaken.end()) {
+        throw UsageError(std::string(v->key) +
+                         " is an input of the transformer specification that the MAS document does not hold "
+                         "(export takes lp_tolerance, aux_current and aux_awg): report and design --save "
+                         "take it");
+      }
       const std::string text = s.substr(eq + 1);
       if (const std::string problem = flyback::vendor::Problem(*v, text); !problem.empty()) {
         throw UsageError(problem);
@@ -608,6 +616,9 @@ const Command kCommands[] = {
        AddParts(app, o);
        AddExportFormat(app, o);
        AddOut(app, o, "FILE.mas.json", "the document's file (- for standard output)");
+       o.takesVendor = true;
+       o.vendorTaken = {flyback::vendor::Input::LpTolerance, flyback::vendor::Input::AuxCurrent,
+                        flyback::vendor::Input::AuxGauge};
        AddStrict(app, o);
        AddPositional(app, o, "args", "");
      },

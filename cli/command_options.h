@@ -64,6 +64,9 @@ struct Options {
   // them (`takesVendor`); `vendorGiven` when a --set gave one.
   flyback::vendor::Texts vendor;
   bool takesVendor = false;
+  // Those a command takes of them, when not all (export: the ones its
+  // document holds).
+  std::vector<flyback::vendor::Input> vendorTaken;
   bool vendorGiven = false;
 
   // The texts as CLI11 collects them, each option as often as it is given.

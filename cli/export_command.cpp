@@ -21,7 +21,7 @@ int ExportCommand(const Options& o, std::ostream& out, std::ostream& err) {
   Design d = RunDesign(o.settings);
   d.parts = o.parts;
   d.analysis = o.analysisSettings;
-  const interchange::MasExport e = interchange::ExportMas(d);
+  const interchange::MasExport e = interchange::ExportMas(d, {}, o.vendor);
   if (!e.ok()) {
     err << "corvane-cli: cannot export: " << Visible(e.refusal) << '\n';
     return 1;

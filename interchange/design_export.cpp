@@ -6,6 +6,7 @@
 
 #include "core/numeric_text.h"
 #include "core/utf8.h"
+#include "flyback/winding_plan.h"
 #include "interchange/design_parts.h"
 
 namespace corvane::interchange {
@@ -48,28 +49,69 @@ std::string SettingsProblem(const ui::Design& design, const ui::AnalysisChoice& 
   return "";
 }
 
+namespace fv = flyback::vendor;
+
+// The primary inductance's tolerance and the auxiliary's wire from the
+// specification's inputs into `options`; why an input will not do, else
+// empty.
+std::string TakeVendorInputs(const fv::Texts& vendor, std::string_view jLimit, MasOptions& options) {
+  auto problem = [&](fv::Input i) { return fv::Problem(fv::Describe(i), vendor.text(i)); };
+  if (std::string p = problem(fv::Input::LpTolerance); !p.empty()) return p;
+  options.inductanceTolerance = *fv::NumberOf(vendor.text(fv::Input::LpTolerance)) / 100;
+  MasWire wire;
+  if (!vendor.text(fv::Input::AuxGauge).empty()) {
+    if (std::string p = problem(fv::Input::AuxGauge); !p.empty()) return p;
+    const int awg = static_cast<int>(*fv::NumberOf(vendor.text(fv::Input::AuxGauge)));
+    const std::optional<flyback::WireGauge> g = fv::MagnetWire(awg);
+    if (!g || !(g->bareDiameter > 0))
+      return "aux_awg " + std::to_string(awg) + " is no gauge of the magnet-wire table";
+    wire = {awg, g->bareDiameter, g->outerDiameter, "the transformer specification's aux_awg"};
+  } else {
+    if (std::string p = problem(fv::Input::AuxCurrent); !p.empty()) return p;
+    const double amps = *fv::NumberOf(vendor.text(fv::Input::AuxCurrent));
+    const double limit = *ToDouble(jLimit);  // SettingsProblem has read it
+    const std::optional<fv::AuxGauge> g = fv::ChooseAuxGauge(amps, limit);
+    if (!g) {
+      return "no magnet wire of the table carries aux_current " +
+             std::string(vendor.text(fv::Input::AuxCurrent)) + " A at j_limit " + std::string(jLimit) +
+             " A/mm2";
+    }
+    wire = {g->wire.awg, g->wire.bareDiameter, g->wire.outerDiameter,
+            "the transformer specification's, for aux_current " +
+                std::string(vendor.text(fv::Input::AuxCurrent)) + " A at j_limit " + std::string(jLimit) +
+                " A/mm2" + (g->atFinest ? ", no finer than AWG 36" : "")};
+  }
+  options.auxiliaryWire = std::move(wire);
+  return "";
+}
+
 }  // namespace
 
-MasExport ExportMas(const ui::Design& design, const CoreParts& parts, ui::AnalysisChoice choice) {
+MasExport ExportMas(const ui::Design& design, const CoreParts& parts, ui::AnalysisChoice choice,
+                    const flyback::vendor::Texts& vendor) {
   if (!choice.core && !parts.shape.empty()) choice.core = catalogue::FindShape(parts.shape);
   if (!choice.material && !parts.material.empty()) choice.material = catalogue::FindMaterial(parts.material);
   MasOptions options;
   if (const auto ambient = ToDouble(ui::SettingOf(design, choice, flyback::analysis::Setting::Ambient))) {
     options.ambientTemperature = *ambient;
   }
+  std::string problem = SettingsProblem(design, choice);
+  if (problem.empty()) {
+    problem =
+        TakeVendorInputs(vendor, ui::SettingOf(design, choice, fa::Setting::CurrentDensityLimit), options);
+  }
   const flyback::analysis::Analysis analysis = ui::AnalyseDesign(design, choice);
   MasExport e = MasDocumentOf(design, parts, options, &analysis);
-  if (e.ok()) {
-    if (std::string problem = SettingsProblem(design, choice); !problem.empty()) {
-      e.refusal = std::move(problem);
-      e.document = nullptr;
-    }
+  if (e.ok() && !problem.empty()) {
+    e.refusal = std::move(problem);
+    e.document = nullptr;
   }
   return e;
 }
 
-MasExport ExportMas(const ui::Design& design, ui::AnalysisChoice choice) {
-  return ExportMas(design, PartsOfDesign(design.parts), std::move(choice));
+MasExport ExportMas(const ui::Design& design, ui::AnalysisChoice choice,
+                    const flyback::vendor::Texts& vendor) {
+  return ExportMas(design, PartsOfDesign(design.parts), std::move(choice), vendor);
 }
 
 }  // namespace corvane::interchange

@@ -484,7 +484,18 @@ class DocumentBuilder {
   json coil() {
     json functional =
         json::array({FunctionalWinding(pri_, RoundWire(pri_)), FunctionalWinding(sec_, RoundWire(sec_))});
-    if (aux_) {
+    if (aux_ && options_.auxiliaryWire) {
+      // The auxiliary's own magnet wire, as the transformer specification
+      // sizes it.
+      Winding a = *aux_;
+      a.gauge = options_.auxiliaryWire->gauge;
+      a.bare = options_.auxiliaryWire->bare;
+      a.outer = options_.auxiliaryWire->outer;
+      a.triple = false;
+      json wire = RoundWire(a);
+      wire["name"] = wire["name"].get<std::string>() + " (" + options_.auxiliaryWire->chosenBy + ")";
+      functional.push_back(FunctionalWinding(*aux_, std::move(wire)));
+    } else if (aux_) {
       // Page 3 designs no auxiliary wire: the auxiliary is named with the
       // primary's, which carries far more current.
       Winding a = pri_;

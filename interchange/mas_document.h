@@ -30,6 +30,7 @@
 // that is not whole, a gap that is not positive, a duty above one).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -61,11 +62,21 @@ struct CoreParts {
   double windingInnerRadius = 0;
 };
 
+// A round magnet wire the pages do not size, by its gauge.
+struct MasWire {
+  int gauge = 0;
+  double bare = 0, outer = 0;  // mm
+  std::string chosenBy;        // how it was chosen, for its name
+};
+
 struct MasOptions {
   // The magnetizing inductance may lie this share above or below page 2's.
   double inductanceTolerance = 0.10;
   // °C, the ambient temperature of the operating point.
   double ambientTemperature = 40;
+  // The auxiliary winding's wire, which page 3 does not design; without
+  // one, the auxiliary is named with the primary's wire.
+  std::optional<MasWire> auxiliaryWire;
 };
 
 struct MasExport {

@@ -784,7 +784,8 @@ give is None with its reason in ``reasons``.
       .def(
           "to_mas",
           [](const cp::DesignObject& d) {
-            const corvane::interchange::MasExport e = corvane::interchange::ExportMas(d.design);
+            const corvane::interchange::MasExport e =
+                corvane::interchange::ExportMas(d.design, {}, d.origin.vendor);
             if (!e.ok()) throw cp::ExportRefused("cannot export: " + e.refusal);
             return cp::StrOf(corvane::interchange::MasText(e.document));
           },

@@ -375,12 +375,13 @@ namespace {
 // The wizard's design as a MAS document, or why there is none: analysed
 // with the flow's settings (its Analysis window's, the opened file's), as
 // the printed sheet is.
-interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending) {
+interchange::MasExport ExportOf(PageFlow& flow, const std::vector<Setting>& pending,
+                                const flyback::vendor::Texts& vendor) {
   const std::vector<Setting> inputs = DesignerInputs(flow, pending);
   Design d = RunDesign(inputs);
   d.parts = flow.parts();
   d.analysis = flow.analysis();
-  return interchange::ExportMas(d);
+  return interchange::ExportMas(d, {}, vendor);
 }
 
 // Why the windows export nothing, in one line: the export's reason, and for
@@ -406,7 +407,7 @@ std::string SuggestedExport(const std::string& designPath) {
 }  // namespace
 
 bool DesignSession::exportTo(const std::string& path) {
-  const interchange::MasExport e = ExportOf(*current_->flow, pending_);
+  const interchange::MasExport e = ExportOf(*current_->flow, pending_, vendorTexts());
   if (!e.ok()) {
     messages_.show(ExportRefusal(e, current_->flow->parts()));
     return false;
@@ -455,7 +456,7 @@ void DesignSession::act(DesignAction action, QWidget* window) {
     }
     case DesignAction::Export:
       // Why a design cannot be exported is said before any file is asked for.
-      if (const interchange::MasExport e = ExportOf(*current_->flow, pending_); !e.ok()) {
+      if (const interchange::MasExport e = ExportOf(*current_->flow, pending_, vendorTexts()); !e.ok()) {
         messages_.show(ExportRefusal(e, current_->flow->parts()));
         return;
       }

@@ -2,6 +2,7 @@
 # `corvane --help` and `--version` answer on standard output and end before
 # Qt starts: they work without any display. Without them the same program
 # needs one, which shows that the answers came first, and says so in one line.
+# Started with its windows, it has set its process up as they need.
 #
 #   answers_test.sh CORVANE VERSION
 set -uo pipefail
@@ -71,6 +72,32 @@ for setting in "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM" \
     failures=$((failures + 1))
   fi
 done
+
+# The program as it starts its windows ignores SIGXFSZ, so that a save past
+# a file-size limit fails with its reason instead of killing the program
+# with the unsaved design (SigIgn in /proc: bit n-1 for signal n). Its
+# settings and state go to a scratch home.
+home=$(mktemp -d)
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home/config" \
+  XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home" "$corvane" >/dev/null 2>"$err" &
+pid=$!
+ignored=""
+for _ in $(seq 100); do
+  mask=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+  [ -z "$mask" ] && break
+  if (((0x$mask >> 24) & 1)); then
+    ignored=yes
+    break
+  fi
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+rm -rf "$home"
+if [ -z "$ignored" ]; then
+  echo "FAILED: corvane with its windows does not ignore SIGXFSZ (stderr \"$(head -n1 "$err")\")"
+  failures=$((failures + 1))
+fi
 
 [ "$failures" = 0 ] && echo "all answers as expected"
 [ "$failures" = 0 ]

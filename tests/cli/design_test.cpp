@@ -668,9 +668,17 @@ TEST(Keys, AreTheInputBoxesOfThePagesWithTheirDefaultTexts) {
     EXPECT_TRUE(w.box(box).enabled()) << name;
     EXPECT_NE(std::find(w.tabOrder().begin(), w.tabOrder().end(), box), w.tabOrder().end()) << name;
   }
-  EXPECT_EQ(keys.items[24]["default"].text, "7.8\r\n");
-  EXPECT_EQ(keys.items[24]["unit"].text, "mm");
-  EXPECT_EQ(keys.items[9]["default"].text, "0.85");
+  // A few defaults and units by key, not by their place in the list.
+  auto of = [&](std::string_view key) -> const Json& {
+    for (const Json& k : keys.items) {
+      if (k["key"].text == key) return k;
+    }
+    ADD_FAILURE() << key << " is not listed";
+    return keys.items.front();
+  };
+  EXPECT_EQ(of("bw")["default"].text, "7.8\r\n");
+  EXPECT_EQ(of("bw")["unit"].text, "mm");
+  EXPECT_EQ(of("efficiency")["default"].text, "0.85");
 }
 
 TEST(Keys, ListedAsTextGiveOneLinePerKeyWithItsLabelUnitAndDefaultThenTheParts) {

@@ -9,6 +9,8 @@
 #include "cli/command_line.h"
 #include "flyback/fields.h"
 #include "interchange/design_export.h"
+#include "sheet/sheet_source.h"
+#include "sheet/vendor_sheet.h"
 #include "tests/designfile/design_schema.h"
 #include "tests/sheet/sheet_checks.h"
 #include "wizard/parts.h"
@@ -161,6 +163,63 @@ TEST(ExportCommand, WritesTheDocumentOfTheDesignOnItsParts) {
     const Outcome warm = Export(args);
     ASSERT_EQ(warm.code, 0) << warm.err;
     EXPECT_EQ(warm.out, interchange::MasText(e25.document)) << args[1];
+  }
+}
+
+// The transformer specification's inputs that the document holds, given
+// with --set: the inductance's tolerance, and the auxiliary's wire the
+// specification sizes, the same gauge and diameters as the sheet's
+// materials list; the inputs the document does not hold are refused.
+TEST(ExportCommand, TakesTheSpecificationsToleranceAndAuxiliaryWire) {
+  struct Case {
+    std::vector<std::pair<flyback::vendor::Input, std::string>> inputs;
+    const char* set;  // as --set gives them
+  };
+  using In = flyback::vendor::Input;
+  const Case cases[] = {
+      {{}, nullptr},
+      {{{In::AuxCurrent, "0.5"}}, "aux_current=0.5"},
+      {{{In::AuxCurrent, "2"}}, "aux_current=2"},
+      {{{In::AuxGauge, "32"}}, "aux_awg=32"},
+      {{{In::LpTolerance, "5"}}, "lp_tolerance=5"},
+  };
+  const ui::PartChoice parts{"PQ 26/20", "N87"};
+  const ui::Design d = ui::RunDesign(parts, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set ? c.set : "defaults");
+    std::vector<std::string> args = {"--core", "PQ 26/20", "--material", "N87", "--out", "-"};
+    if (c.set) args.insert(args.end(), {"--set", c.set});
+    const Outcome r = Export(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    flyback::vendor::Texts texts;
+    for (const auto& [input, text] : c.inputs) texts.set(input, text);
+    const ui::BuildSheet sheet = ui::SheetOfDesign(d, ui::WithParts(parts, {}), "", "", "", {}, texts);
+    ASSERT_TRUE(sheet.vendor);
+    std::string shown;
+    for (const ui::VendorMaterialRow& row : sheet.vendor->materials) {
+      if (row.item == "Auxiliary wire") shown = row.description.text;
+    }
+    // "AWG 36 magnet wire, bare 0.13 mm, ..." on the sheet.
+    const nlohmann::json& wire = doc["magnetic"]["coil"]["functionalDescription"][2]["wire"];
+    const std::string name = wire["name"];
+    const std::string gauge = name.substr(name.find("AWG "), name.find(" (") - name.find("AWG "));
+    EXPECT_EQ(shown.rfind(gauge + " magnet wire, bare ", 0), 0u) << shown << " | " << name;
+    const double bare = std::stod(shown.substr(shown.find("bare ") + 5));
+    EXPECT_NEAR(wire["conductingDiameter"]["nominal"].get<double>(), bare * 1e-3, 1e-9);
+    EXPECT_NE(name.find("the transformer specification's"), std::string::npos) << name;
+    const double tolerance = std::stod(std::string(texts.text(In::LpTolerance))) / 100;
+    const nlohmann::json& lp = doc["inputs"]["designRequirements"]["magnetizingInductance"];
+    EXPECT_NEAR(lp["minimum"].get<double>(), lp["nominal"].get<double>() * (1 - tolerance), 1e-12);
+    EXPECT_NEAR(lp["maximum"].get<double>(), lp["nominal"].get<double>() * (1 + tolerance), 1e-12);
+  }
+  for (const char* set : {"hipot_voltage=4000", "aux_awg=5", "lp_tolerance=abc"}) {
+    const Outcome r = Export({"--core", "PQ 26/20", "--material", "N87", "--set", set, "--out", "-"});
+    EXPECT_EQ(r.code, 2) << set;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(FirstLine(r.err).rfind("corvane-cli: " + std::string(set, std::string_view(set).find('=')), 0),
+              0u)
+        << r.err;
   }
 }
 

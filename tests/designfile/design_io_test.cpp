@@ -14,6 +14,7 @@
 
 #include "flyback/analysis.h"
 #include "flyback/fields.h"
+#include "flyback/loss_fields.h"
 #include "tests/designfile/design_schema.h"
 #include "tests/wizard/page_boxes.h"
 
@@ -294,7 +295,13 @@ TEST(DesignIo, FileOfAWalkHoldsItsInputsResultsAndMessages) {
   EXPECT_EQ(file.inputs, (std::vector<KeyText>{{"k2", "1.8"}, {"bw", "9.75"}}));
   ASSERT_FALSE(file.results.empty());
   EXPECT_EQ(file.results.front(), (KeyText{"vs_max", "380.42"}));
-  EXPECT_EQ(file.results.back().key, "total_loss");
+  // The last result is the last result box of page 4.
+  const fb::FieldDesc* lastResult = nullptr;
+  for (const fb::FieldDesc& f : fb::loss::kFields) {
+    if (f.role == fb::Role::Result) lastResult = &f;
+  }
+  ASSERT_NE(lastResult, nullptr);
+  EXPECT_EQ(file.results.back().key, lastResult->key);
   EXPECT_NE(std::find(file.results.begin(), file.results.end(), KeyText{"mode", d.mode}), file.results.end());
   EXPECT_EQ(file.messages, d.messages);
   EXPECT_FALSE(file.messages.empty());
