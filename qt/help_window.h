@@ -28,8 +28,9 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
      "Opens a design in place of the wizard as it stands, asking first what to do with unsaved changes. The "
      "dialog offers the last session that was never saved."},
     {"Ctrl+I", "every wizard page",
-     "Shows the design's properties (its name and notes) to change them; the design file keeps them and "
-     "the build sheet prints them."},
+     "Shows the design's properties to change them: its name and notes, and in tabs of their own the "
+     "transformer specification's inputs (title block, electrical tests, materials, auxiliary winding, "
+     "pins); the design file keeps them and the build sheet prints them."},
     {"Ctrl+K", "pages 2 and 3",
      "Opens the catalogue of core shapes and materials: choosing a core types its Ae into page 2 and its "
      "coil "

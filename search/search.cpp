@@ -43,6 +43,15 @@ struct Thread {
   std::string reason;
 };
 
+// The slots a search keeps between its threads and the delivery: 4,096 a
+// thread, at most 65,536 (some 10 MB). Many more than a sweep's, so that
+// on a machine busy with other work a thread that is not running for a
+// while, or the delivering one, holds the others up only after all of
+// them have walked far ahead of it.
+std::size_t SearchWindowFor(unsigned threads) {
+  return std::min<std::size_t>(std::size_t{std::max(1u, threads)} * 4096, 65'536);
+}
+
 std::optional<double> Finite(std::optional<double> v) {
   if (v && !std::isfinite(*v)) return std::nullopt;
   return v;
@@ -75,7 +84,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
   const bool analysed = spec.objective.needsAnalysis();
 
   const unsigned threads = std::max(1u, control.threads);
-  std::vector<Slot> slots(std::min<std::uint64_t>(WindowFor(threads), end - begin));
+  std::vector<Slot> slots(std::min<std::uint64_t>(SearchWindowFor(threads), end - begin));
   std::atomic<std::uint64_t> walked{0};
   auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 

@@ -177,6 +177,10 @@ TEST(MasSchema, TheValidatorRefusesABrokenDocumentNamingTheMember) {
              1.5;
        },
        "inputs/operatingPoints/0/excitationsPerWinding/0/current/processed/dutyCycle"},
+      // A member no schema knows, where the schema closes its object.
+      {"unknown member",
+       [](json& d) { d["magnetic"]["coil"]["layersDescription"][0]["partialWindings"][0]["colour"] = "red"; },
+       "magnetic/coil/layersDescription/0/partialWindings/0"},
       {"conformance",
        [](json& d) {
          d["magnetic"]["coil"]["functionalDescription"].erase(1);
