@@ -323,6 +323,7 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
   spec.nearMisses = request.explain ? request.top : 0;
   spec.space.settings = request.settings;
   spec.space.parts = request.parts;
+  spec.analysis.settings = request.analysis;
   std::uint64_t count = 1;
   std::vector<std::string> names;
   for (const auto& [option, value] : request.axes) {
@@ -375,6 +376,7 @@ int OptimizeCommand(const Options& o, std::ostream& out, std::ostream& err) {
   SearchRequest request;
   request.settings = o.settings;
   request.parts = o.parts;
+  request.analysis = o.analysisSettings;
   request.axes = o.searchAxes;
   if (o.objective) request.objective = *o.objective;
   request.top = o.top.value_or(kDefaultTop);

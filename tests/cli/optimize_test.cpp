@@ -53,7 +53,8 @@ std::size_t Column(const std::vector<std::string>& header, const std::string& na
 
 // Grids that sweep and optimize both take, each with feasible candidates:
 // numbers, texts, cores without a material (the front of total_loss) and
-// with one (the analysis's p_total_phys by default).
+// with one (the analysis's p_total_phys by default), with a setting of the
+// analysis.
 const std::vector<std::vector<std::string>> kGrids = {
     {"--set", "bw=12", "--set", "h=6", "--vary", "n=3:4.5:0.5", "--vary", "bmax=0.25:0.3:0.05", "--vary-list",
      "pri_awg=24,26", "--vary", "pri_parallel=1:3:1", "--vary-list", "sec_awg=20,22,24", "--vary",
@@ -64,6 +65,10 @@ const std::vector<std::vector<std::string>> kGrids = {
     {"--vary-list", "core=PQ 32/30,ETD 34/17/11", "--material", "N87", "--vary", "bmax=0.25:0.3:0.05",
      "--vary", "n=3.5:4:0.5", "--vary-list", "pri_awg=24,26", "--vary", "pri_parallel=2:3:1", "--vary",
      "sec_parallel=3:4:1", "--set", "sec_awg=20"},
+    // The analysis's settings reach the search: at the default j_limit of
+    // 6 A/mm2 none of these is feasible.
+    {"--set", "j_limit=12", "--vary-list", "core=EQ 32/22/14", "--material", "N87", "--vary", "n=3:4:0.5",
+     "--set", "bmax=0.3", "--vary", "pri_awg=26:30:2", "--vary", "sec_awg=20:30:2"},
 };
 
 // The ranking of the sweep's CSV by hand: the feasible rows by the
