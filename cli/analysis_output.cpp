@@ -1,6 +1,7 @@
 #include "cli/analysis_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <ostream>
 
@@ -170,44 +171,64 @@ namespace {
 // The failed checks as one CSV cell. The texts are the analysis's own: valid
 // UTF-8 on one line, starting with a letter, so only a comma or a quote
 // asks for quotes (the cell CsvCell would give, without its copies).
-void AppendChecksCell(std::string& out, const fa::Analysis& a) {
-  thread_local std::string text;
-  text.clear();
-  a.appendFailedChecks(text);
-  if (text.find_first_of(",\"") == std::string::npos) {
-    out += text;
-    return;
+template <class CheckText>
+void AppendChecksCell(std::string& out, const fa::Analysis& a, CheckText&& checkText) {
+  const std::size_t start = out.size();
+  bool first = true;
+  for (const fa::CheckDesc& c : fa::kChecks) {
+    if (a.check(c.id).verdict != fa::Verdict::Failed) continue;
+    if (!first) out += " | ";
+    first = false;
+    checkText(out, c.id);
   }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+  const std::string_view text = std::string_view(out).substr(start);
+  const bool quotes = text.find('"') != std::string_view::npos;
+  if (!quotes && text.find(',') == std::string_view::npos) return;
+  if (quotes) {
+    // Each quote doubled, from the last one back.
+    for (std::size_t at = out.rfind('"'); at != std::string::npos && at >= start;
+         at = at == start ? std::string::npos : out.rfind('"', at - 1)) {
+      out.insert(at, 1, '"');
+    }
   }
+  out.insert(start, 1, '"');
   out += '"';
 }
 
 }  // namespace
 
-void AppendAnalysisCsvCells(std::string& out, const fa::Analysis& a, const ui::AnalysisSettings& settings) {
+namespace {
+
+// The cell of a number: the shortest text that reads back to it, "0" for zero.
+char* NumberCell(char* begin, char* end, double v) {
+  if (v == 0) {
+    *begin = '0';
+    return begin + 1;
+  }
+  return std::to_chars(begin, end, v).ptr;
+}
+
+// The settings' cells.
+void AppendSettingCells(std::string& out, const ui::AnalysisSettings& settings) {
   for (std::size_t i = 0; i < fa::kSettingCount; ++i) {
     out += ',';
     AppendCsvCell(out, settings.text(i));
   }
+}
+
+// The figures' cells; `number` appends the cell of figure q's value,
+// `checkText` the text of failed check c.
+template <class Number, class CheckText>
+void AppendFigureCells(std::string& out, const fa::Analysis& a, Number&& number, CheckText&& checkText) {
   char buffer[32];
   for (const fa::QuantityDesc& q : fa::kQuantities) {
     if (!Shown(q.id)) continue;
     out += ',';
     if (!a.available(q.id)) continue;
     switch (q.kind) {
-      case fa::Kind::Number: {
-        const double v = a.value(q.id);
-        if (v == 0) {
-          out += '0';
-        } else {
-          out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
-        }
+      case fa::Kind::Number:
+        number(out, q.id, a.value(q.id));
         break;
-      }
       case fa::Kind::Count:
         out.append(buffer,
                    std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(a.value(q.id))).ptr);
@@ -216,10 +237,69 @@ void AppendAnalysisCsvCells(std::string& out, const fa::Analysis& a, const ui::A
         out += a.value(q.id) != 0 ? "DCM" : "CCM";
         break;
       case fa::Kind::Text:
-        if (a.failedChecks() > 0) AppendChecksCell(out, a);
+        if (a.failedChecks() > 0) AppendChecksCell(out, a, checkText);
         break;
     }
   }
+}
+
+bool Same(const fa::CheckResult& x, const fa::CheckResult& y) {
+  return x.verdict == y.verdict &&
+         std::bit_cast<std::uint64_t>(x.value) == std::bit_cast<std::uint64_t>(y.value) &&
+         std::bit_cast<std::uint64_t>(x.limit) == std::bit_cast<std::uint64_t>(y.limit) &&
+         x.reason == y.reason && x.detail == y.detail;
+}
+
+}  // namespace
+
+void AppendAnalysisCsvCells(std::string& out, const fa::Analysis& a, const ui::AnalysisSettings& settings) {
+  AppendSettingCells(out, settings);
+  AppendFigureCells(
+      out, a,
+      [](std::string& o, fa::Quantity, double v) {
+        char buffer[32];
+        o.append(buffer, NumberCell(buffer, buffer + sizeof buffer, v));
+      },
+      [&a](std::string& o, fa::Check c) { a.appendCheckText(o, c); });
+}
+
+void AnalysisCsvWriter::append(std::string& out, const fa::Analysis& a,
+                               const ui::AnalysisSettings& settings) {
+  if (!settingsKept_ || settings.given != settingsGiven_) {
+    settingsGiven_ = settings.given;
+    settingCells_.clear();
+    AppendSettingCells(settingCells_, settings);
+    settingsKept_ = true;
+  }
+  out += settingCells_;
+  AppendFigureCells(
+      out, a,
+      [this](std::string& o, fa::Quantity q, double v) {
+        Kept& k = kept_[static_cast<std::size_t>(q)];
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+        if (k.size == 0 || k.bits != bits) {
+          k.bits = bits;
+          k.size = static_cast<std::uint8_t>(NumberCell(k.text, k.text + sizeof k.text, v) - k.text);
+        }
+        o.append(k.text, k.size);
+      },
+      [this, &a](std::string& o, fa::Check c) {
+        const fa::CheckResult& r = a.check(c);
+        // A text with a reason in it may name the analysis's own parts:
+        // made afresh.
+        if (r.reason != 0) {
+          a.appendCheckText(o, c);
+          return;
+        }
+        KeptCheck& k = checks_[static_cast<std::size_t>(c)];
+        if (!k.valid || !Same(k.result, r)) {
+          k.text.clear();
+          a.appendCheckText(k.text, c);
+          k.result = r;
+          k.valid = true;
+        }
+        o += k.text;
+      });
 }
 
 std::vector<std::vector<std::string>> AnalysisKeyRows() {

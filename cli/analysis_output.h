@@ -4,6 +4,8 @@
 // inputs; its failed checks under --strict.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -45,6 +47,37 @@ void WriteAnalysisReport(std::ostream& out, const ui::Design& design, const flyb
 const std::string& AnalysisCsvHeader();
 void AppendAnalysisCsvCells(std::string& out, const flyback::analysis::Analysis& a,
                             const ui::AnalysisSettings& settings);
+
+// The same cells by a writer that keeps each number's text while its value
+// stays the same to the bit from one row to the next (along a sweep of page
+// 4's Vac the figures of the low line, the surge load, the gap, the
+// resistances at 100 °C, the leakage and the stresses do), each failed
+// check's text while its value and limit stay, and the settings' cells
+// while their texts stay, equal to
+// AppendAnalysisCsvCells character for character (differential test). One
+// writer serves one thread.
+class AnalysisCsvWriter {
+ public:
+  void append(std::string& out, const flyback::analysis::Analysis& a, const ui::AnalysisSettings& settings);
+
+ private:
+  struct Kept {
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;  // 0: nothing kept
+    char text[31] = {};
+  };
+  struct KeptCheck {
+    flyback::analysis::CheckResult result;
+    std::string text;
+    bool valid = false;
+  };
+  std::array<Kept, flyback::analysis::kQuantityCount> kept_{};
+  std::array<KeptCheck, flyback::analysis::kCheckCount> checks_{};
+  // The settings' cells while their texts stay.
+  bool settingsKept_ = false;
+  std::array<std::string, ui::AnalysisSettings::kCount> settingsGiven_;
+  std::string settingCells_;
+};
 
 // The rows `keys --analysis` adds: the settings (role "analysis input")
 // and the figures (role "analysis"), as text rows of seven cells

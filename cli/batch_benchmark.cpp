@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/analysis_output.h"
 #include "cli/command_line.h"
 #include "cli/formats.h"
 #include "cli/sweep.h"
@@ -83,6 +84,33 @@ void WalkerWithAnalysisRow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(WalkerWithAnalysisRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The analysis's cells of a row alone, along 1,000 points of the vac sweep
+// analysed beforehand: what --analysis adds to a row beside the analysis the
+// feasible column makes; each cell made afresh (0) and by the sweep's
+// writer, which keeps the texts of the figures that stay (1).
+void AnalysisCells(benchmark::State& state) {
+  corvane::ui::Walker walker;
+  const corvane::ui::AnalysisSettings settings;
+  std::vector<corvane::flyback::analysis::Analysis> analyses;
+  for (std::int64_t i = 0; i < 1000; ++i)
+    analyses.push_back(cli::AnalysisOf(walker.run(VacPoint(i)), settings));
+  cli::AnalysisCsvWriter writer;
+  std::string row;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    row.clear();
+    const auto& a = analyses[i++ % analyses.size()];
+    if (state.range(0)) {
+      writer.append(row, a, settings);
+    } else {
+      cli::AppendAnalysisCsvCells(row, a, settings);
+    }
+    benchmark::DoNotOptimize(row);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AnalysisCells)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // vac_min, an input of the first page, from 85 V in steps of the
 // benchmark's argument in µV: 1,800 µV is a 100,000-point sweep from 85 to

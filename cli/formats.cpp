@@ -568,7 +568,7 @@ std::size_t CsvRowWriter::append(std::string& out, std::string_view value, const
     if (pages || analysis_) a.emplace(AnalysisOf(design, settings));
     out += pages && search::Feasible(design, *a) ? ",1" : ",0";
     if (analysis_) {
-      AppendAnalysisCsvCells(out, *a, *analysis_);
+      analysisCells_.append(out, *a, *analysis_);
       failed = a->failedChecks();
     }
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/analysis_output.h"
 #include "cli/keys.h"
 #include "wizard/analysis_settings.h"
 
@@ -98,6 +99,7 @@ class CsvRowWriter {
   Columns columns_;
   const ui::AnalysisSettings* analysis_;
   const ui::AnalysisSettings* settings_;
+  AnalysisCsvWriter analysisCells_;
   std::array<std::uint64_t, flyback::kPageCount> stamps_{};
   std::array<std::string, flyback::kPageCount> cells_;
 };

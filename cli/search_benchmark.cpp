@@ -1,6 +1,7 @@
 // How fast the design search walks, analyses and keeps its candidates, and
 // how much memory it holds: the space of every usable catalogue core with
-// N87 and eight axes of page 2 and page 3 (11,113,200 candidates), searched
+// N87 and eight axes of page 2 and page 3 (12,436,200 candidates with the
+// catalogue of 2026-12-25), searched
 // whole on every CPU the process may use, a tenth of it, and the same space
 // on one core and one thread; and the analysis a feasible column adds to a
 // sweep's row.
@@ -79,7 +80,7 @@ void Run(benchmark::State& state, const cli::PlannedSearch& plan, std::uint64_t 
   state.SetLabel(std::to_string(control.threads) + " threads");
 }
 
-// The whole space, 11,113,200 candidates, on every CPU.
+// The whole space, 12,436,200 candidates, on every CPU.
 void SearchTenMillion(benchmark::State& state) {
   static const cli::PlannedSearch plan = Space("all-usable");
   Run(state, plan, plan.candidates, 0);

@@ -50,6 +50,18 @@ std::string RequestJson(const SearchRequest& r) {
            JsonString(r.axes[i].second) + "]";
   }
   out += "], \"core\": " + JsonString(r.parts.core) + ", \"material\": " + JsonString(r.parts.material);
+  // The analysis's settings given, only when there are any.
+  if (!r.analysis.empty()) {
+    out += ", \"analysis\": [";
+    bool first = true;
+    for (std::size_t i = 0; i < ui::AnalysisSettings::kCount; ++i) {
+      if (r.analysis.given[i].empty()) continue;
+      out += (first ? "" : ", ") + std::string("[") + JsonString(flyback::analysis::kSettings[i].key) + ", " +
+             JsonString(r.analysis.given[i]) + "]";
+      first = false;
+    }
+    out += "]";
+  }
   out += ", \"objective\": " + JsonString(r.objective) + ", \"top\": " + std::to_string(r.top) +
          ", \"explain\": " + (r.explain ? "true" : "false") + "}";
   return out;
@@ -62,9 +74,11 @@ ReportEntry EntryOf(const PlannedSearch& plan, search::Candidate c) {
   ReportEntry e;
   e.candidate = c;
   e.design = plan.spec.space.walk(c);
+  ui::AnalysisChoice choice = plan.spec.analysis;
+  choice.settings = plan.spec.space.analysisOf(c, choice.settings);
+  e.design.analysis = choice.settings;
   e.labels = plan.spec.space.labels(c);
-  if (e.design.reached[flyback::kPageCount - 1])
-    e.analysis = search::AnalysisOf(e.design, plan.spec.analysis);
+  if (e.design.reached[flyback::kPageCount - 1]) e.analysis = search::AnalysisOf(e.design, choice);
   e.objective = ValueOf(plan.spec.objective, e);
   return e;
 }
@@ -429,6 +443,14 @@ SearchFile ReadSearchJson(std::string_view bytes, const std::string& name) {
   for (const Json& a : List(search, "axes", name)) out.request.axes.push_back(Pair(a, name));
   out.request.parts.core = Text(search, "core", name);
   out.request.parts.material = Text(search, "material", name);
+  if (search.contains("analysis")) {
+    for (const Json& a : List(search, "analysis", name)) {
+      const auto [key, text] = Pair(a, name);
+      if (!out.request.analysis.set(key, text)) {
+        Refuse(name, "the search sets " + Shown(key) + ", which is no setting of the analysis");
+      }
+    }
+  }
   out.request.objective = Text(search, "objective", name);
   out.request.top = static_cast<std::size_t>(Count(search, "top", name));
   const Json& explain = Member(search, "explain", name);

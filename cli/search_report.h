@@ -36,6 +36,7 @@ inline constexpr std::size_t kMaxSearchPoints = 10'000'000;
 struct SearchRequest {
   std::vector<Setting> settings;  // the design file's, the texts its core types, then --set
   ui::PartChoice parts;           // the design's parts, unless an axis varies one
+  ui::AnalysisSettings analysis;  // the physical analysis's settings: the design file's, then --set's
   // Each option that adds an axis ("--vary", "--vary-list" or "--cores",
   // and its value), in order.
   std::vector<std::pair<std::string, std::string>> axes;

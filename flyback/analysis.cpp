@@ -1009,6 +1009,63 @@ std::string ValueText(double value) {
   return std::string(buffer, end);
 }
 
+namespace {
+
+// %g's fixed form of `digits` (1 to 6) significant digits for a magnitude
+// from 1e-4 up to 10^digits, by the magnitude scaled to a whole number of
+// those digits in double arithmetic; nullptr where that cannot decide the
+// rounding (the scaled magnitude within 1e-6 of a half, or rounding up to
+// one more digit), and for the scientific form. Equal to to_chars' general
+// form (differential test).
+char* FixedFigureInto(char* begin, char* end, double value, double magnitude, int digits) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  static constexpr double kBelowOne[] = {1e-1, 1e-2, 1e-3, 1e-4};
+  if (digits < 1 || digits > 6 || end - begin < 16 || !(magnitude >= 1e-4)) return nullptr;
+  // The decimal exponent of the magnitude, from -4 to digits - 1.
+  int exponent = 0;
+  if (magnitude >= 1) {
+    while (exponent + 1 < digits && magnitude >= kPowers[exponent + 1]) ++exponent;
+    if (magnitude >= kPowers[exponent + 1]) return nullptr;
+  } else {
+    exponent = -1;
+    while (exponent > -4 && magnitude < kBelowOne[-exponent - 1]) --exponent;
+  }
+  const int shift = digits - 1 - exponent;  // 0 to digits + 3
+  const double scaled = magnitude * kPowers[shift];
+  const double floor = std::floor(scaled);
+  const double fraction = scaled - floor;
+  if (std::abs(fraction - 0.5) < 1e-6) return nullptr;
+  const double rounded = fraction > 0.5 ? floor + 1 : floor;
+  if (rounded >= kPowers[digits]) return nullptr;
+  // The digits of the whole number, then the point where the exponent puts it.
+  char whole[8];
+  auto n = static_cast<std::uint32_t>(rounded);
+  for (int i = digits - 1; i >= 0; --i) {
+    whole[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  char* out = begin;
+  if (value < 0) *out++ = '-';
+  if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *out++ = whole[i];
+    char* point = out;
+    *out++ = '.';
+    for (int i = exponent + 1; i < digits; ++i) *out++ = whole[i];
+    while (out > point + 1 && out[-1] == '0') --out;
+    if (out == point + 1) out = point;
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = -1; i > exponent; --i) *out++ = '0';
+    int last = digits;
+    while (last > 1 && whole[last - 1] == '0') --last;
+    for (int i = 0; i < last; ++i) *out++ = whole[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 char* ShortFigureInto(char* begin, char* end, double value, int digits) {
   if (!std::isfinite(value)) {
     *begin = '?';
@@ -1026,6 +1083,7 @@ char* ShortFigureInto(char* begin, char* end, double value, int digits) {
   if (magnitude >= whole && magnitude < 1e15) {
     return std::to_chars(begin, end, std::round(value), std::chars_format::fixed, 0).ptr;
   }
+  if (char* fast = FixedFigureInto(begin, end, value, magnitude, digits)) return fast;
   return std::to_chars(begin, end, value, std::chars_format::general, digits).ptr;
 }
 

@@ -1,11 +1,13 @@
 #include "python/sweep_columns.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include <charconv>
+#include <memory>
+#include <thread>
 
 #include "cli/formats.h"
 #include "cli/text_support.h"
@@ -273,98 +275,124 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
     s.has.resize(columns);
   }
   tickEvery = std::max<std::size_t>(tickEvery, 1);
-  std::size_t delivered = 0;
-  cli::RunPoints(
+  auto settingsOf = [&](std::size_t i, std::vector<Setting>& point) {
+    const std::vector<std::size_t> at = plan.indices(i);
+    if (parts) {
+      // The texts the point's core types, the settings, then the keys' values.
+      point.clear();
+      for (std::size_t a = 0; a < axes; ++a) {
+        if (!plan.axes[a].typed.empty()) {
+          const std::vector<Setting>& typed = plan.axes[a].typed[at[a]];
+          point.insert(point.end(), typed.begin(), typed.end());
+        }
+      }
+      point.insert(point.end(), plan.settings.begin(), plan.settings.end());
+      for (std::size_t a = 0; a < axes; ++a) {
+        if (plan.axes[a].key) point.push_back({plan.axes[a].key, plan.axes[a].text(at[a])});
+      }
+      return;
+    }
+    if (point.empty()) {
+      point = plan.settings;
+      for (const Axis& a : plan.axes) point.push_back({a.key, std::string()});
+    }
+    for (std::size_t a = 0; a < axes; ++a) point[plan.settings.size() + a].text = plan.axes[a].text(at[a]);
+  };
+  auto work = [&](std::size_t slot, std::size_t i, const Design& d) {
+    thread_local NumberMemo memo;
+    unsigned char* record = records + i * layout.size();
+    const std::vector<std::size_t> at = plan.indices(i);
+    for (std::size_t a = 0; a < axes; ++a) {
+      // A part's place holds its name, which the caller puts there.
+      if (!plan.axes[a].key) continue;
+      const std::string text = plan.axes[a].text(at[a]);
+      Put(record + layout.sweptOffset(a), NumberOf(&text));
+    }
+    for (std::size_t k = 0; k < keys; ++k) Put(record + layout.keyOffset(k), memo.of(k, cli::KeyText(d, k)));
+    // The byte and the padding after it, so that a record's bytes are its values' only.
+    std::memset(record + layout.completeOffset(), 0, 8);
+    record[layout.completeOffset()] = d.complete() ? 1 : 0;
+    SlotTexts* s = texts ? &slots[slot] : nullptr;
+    if (layout.analysis) {
+      // The analysis of the point's design on the parts it names.
+      ui::AnalysisChoice choice;
+      choice.settings = plan.analysis;
+      choice.core = plan.core;
+      choice.material = plan.material;
+      for (std::size_t a = 0; a < axes; ++a) {
+        if (!plan.axes[a].cores.empty()) choice.core = plan.axes[a].cores[at[a]];
+        if (!plan.axes[a].materials.empty()) choice.material = plan.axes[a].materials[at[a]];
+      }
+      const fa::Analysis analysed = ui::AnalyseDesign(d, choice);
+      const std::vector<AnalysisColumn>& all = AnalysisColumns();
+      for (std::size_t c = 0; c < layout.analysis; ++c) {
+        const AnalysisColumn& column = all[c];
+        double v = std::numeric_limits<double>::quiet_NaN();
+        if (column.setting) {
+          const std::string text(plan.analysis.text(static_cast<std::size_t>(column.setting->id)));
+          v = NumberOf(&text);
+        } else if ((column.quantity->kind == fa::Kind::Number || column.quantity->kind == fa::Kind::Count) &&
+                   analysed.available(column.quantity->id)) {
+          v = analysed.value(column.quantity->id);
+        }
+        Put(record + layout.analysisOffset(c), v);
+        if (s) {
+          std::string& text = s->text[keys + c];
+          text.clear();
+          s->has[keys + c] = AnalysisCell(text, column, analysed, plan.analysis);
+        }
+      }
+    }
+    if (!s) return;
+    for (std::size_t k = 0; k < keys; ++k) {
+      const std::string* t = cli::KeyText(d, k);
+      s->has[k] = t != nullptr;
+      if (t) s->text[k] = *t;
+    }
+    s->messages = d.messages;
+    s->problems = d.problems;
+  };
+  // Each thread walks its chunks on a walker of its own, as cli::RunPoints,
+  // but a chunk is handed on by whichever thread finds it ready
+  // (search::Delivery::OnAnyThread, one at a time, in order), so that the
+  // calling thread, kept waiting by the machine's other work, holds up no
+  // other thread. The calling thread tells `tick` after the chunks it walks.
+  struct Own {
+    ui::Walker walker;
+    std::vector<Setting> point;
+  };
+  std::atomic<std::size_t> delivered{0};
+  std::size_t told = 0;
+  const std::thread::id caller = std::this_thread::get_id();
+  search::VisitChunks(
       0, plan.count, threads, texts ? slots.size() : window,
-      [&](std::size_t i, std::vector<Setting>& point) {
-        const std::vector<std::size_t> at = plan.indices(i);
-        if (parts) {
-          // The texts the point's core types, the settings, then the keys' values.
-          point.clear();
-          for (std::size_t a = 0; a < axes; ++a) {
-            if (!plan.axes[a].typed.empty()) {
-              const std::vector<Setting>& typed = plan.axes[a].typed[at[a]];
-              point.insert(point.end(), typed.begin(), typed.end());
-            }
+      [&]() -> search::ChunkVisit {
+        auto own = std::make_shared<Own>();
+        const bool calling = std::this_thread::get_id() == caller;
+        return [&, own, calling](const search::Chunk& c) {
+          for (std::size_t i = c.first; i < c.last; ++i) {
+            settingsOf(i, own->point);
+            work(c.slot + (i - c.first), i, own->walker.run(own->point));
           }
-          point.insert(point.end(), plan.settings.begin(), plan.settings.end());
-          for (std::size_t a = 0; a < axes; ++a) {
-            if (plan.axes[a].key) point.push_back({plan.axes[a].key, plan.axes[a].text(at[a])});
-          }
-          return;
-        }
-        if (point.empty()) {
-          point = plan.settings;
-          for (const Axis& a : plan.axes) point.push_back({a.key, std::string()});
-        }
-        for (std::size_t a = 0; a < axes; ++a)
-          point[plan.settings.size() + a].text = plan.axes[a].text(at[a]);
+          if (!calling || !tick) return;
+          const std::size_t done = delivered.load();
+          if (done - told < tickEvery) return;
+          told = done;
+          tick(done);
+        };
       },
-      [&](std::size_t slot, std::size_t i, const Design& d) {
-        thread_local NumberMemo memo;
-        unsigned char* record = records + i * layout.size();
-        const std::vector<std::size_t> at = plan.indices(i);
-        for (std::size_t a = 0; a < axes; ++a) {
-          // A part's place holds its name, which the caller puts there.
-          if (!plan.axes[a].key) continue;
-          const std::string text = plan.axes[a].text(at[a]);
-          Put(record + layout.sweptOffset(a), NumberOf(&text));
-        }
-        for (std::size_t k = 0; k < keys; ++k)
-          Put(record + layout.keyOffset(k), memo.of(k, cli::KeyText(d, k)));
-        // The byte and the padding after it, so that a record's bytes are its values' only.
-        std::memset(record + layout.completeOffset(), 0, 8);
-        record[layout.completeOffset()] = d.complete() ? 1 : 0;
-        SlotTexts* s = texts ? &slots[slot] : nullptr;
-        if (layout.analysis) {
-          // The analysis of the point's design on the parts it names.
-          ui::AnalysisChoice choice;
-          choice.settings = plan.analysis;
-          choice.core = plan.core;
-          choice.material = plan.material;
-          for (std::size_t a = 0; a < axes; ++a) {
-            if (!plan.axes[a].cores.empty()) choice.core = plan.axes[a].cores[at[a]];
-            if (!plan.axes[a].materials.empty()) choice.material = plan.axes[a].materials[at[a]];
-          }
-          const fa::Analysis analysed = ui::AnalyseDesign(d, choice);
-          const std::vector<AnalysisColumn>& all = AnalysisColumns();
-          for (std::size_t c = 0; c < layout.analysis; ++c) {
-            const AnalysisColumn& column = all[c];
-            double v = std::numeric_limits<double>::quiet_NaN();
-            if (column.setting) {
-              const std::string text(plan.analysis.text(static_cast<std::size_t>(column.setting->id)));
-              v = NumberOf(&text);
-            } else if ((column.quantity->kind == fa::Kind::Number ||
-                        column.quantity->kind == fa::Kind::Count) &&
-                       analysed.available(column.quantity->id)) {
-              v = analysed.value(column.quantity->id);
-            }
-            Put(record + layout.analysisOffset(c), v);
-            if (s) {
-              std::string& text = s->text[keys + c];
-              text.clear();
-              s->has[keys + c] = AnalysisCell(text, column, analysed, plan.analysis);
-            }
-          }
-        }
-        if (!s) return;
-        for (std::size_t k = 0; k < keys; ++k) {
-          const std::string* t = cli::KeyText(d, k);
-          s->has[k] = t != nullptr;
-          if (t) s->text[k] = *t;
-        }
-        s->messages = d.messages;
-        s->problems = d.problems;
-      },
-      [&](std::size_t slot, std::size_t i) {
+      [&](const search::Chunk& c) {
         if (texts) {
-          const SlotTexts& s = slots[slot];
-          for (std::size_t k = 0; k < columns; ++k) texts->add(k, s.has[k] ? &s.text[k] : nullptr);
-          texts->addMessages(i, s.messages, s.problems);
+          for (std::size_t i = c.first; i < c.last; ++i) {
+            const SlotTexts& s = slots[c.slot + (i - c.first)];
+            for (std::size_t k = 0; k < columns; ++k) texts->add(k, s.has[k] ? &s.text[k] : nullptr);
+            texts->addMessages(i, s.messages, s.problems);
+          }
         }
-        if (++delivered % tickEvery == 0 && tick) tick(delivered);
-      });
-  if (tick) tick(delivered);
+        delivered += c.last - c.first;
+      },
+      search::Delivery::OnAnyThread);
+  if (tick) tick(delivered.load());
 }
 
 }  // namespace corvane::python

@@ -160,11 +160,14 @@ class TextColumns {
   std::unordered_map<std::size_t, std::pair<std::vector<std::string>, std::vector<std::string>>> notes_;
 };
 
-// Walks every point of the plan on `threads` threads (cli::RunPoints) and
-// writes point i's record at records + i × layout.size(), its texts into
-// `texts` when given (the keys', then the analysis columns'). `tick(done)` runs on the calling thread every
-// `tickEvery` points and at the end; what it throws ends the run and is
-// thrown on.
+// Walks every point of the plan on `threads` threads, each on a walker of
+// its own (search::VisitChunks, the chunks handed on by whichever thread
+// finds the next one ready), and writes point i's record at
+// records + i × layout.size(), its texts into `texts` when given (the
+// keys', then the analysis columns', in order of the points).
+// `tick(done)` runs on the calling thread after a chunk it walked once at
+// least `tickEvery` more points are done, and at the end; what it throws
+// ends the run and is thrown on.
 void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout& layout,
                      unsigned char* records, TextColumns* texts, std::size_t tickEvery,
                      const std::function<void(std::size_t)>& tick);

@@ -3,6 +3,9 @@
 
     PYTHONPATH=build/python /usr/bin/python3 python/benchmark/module_benchmark.py [build/bin/corvane-cli]
 
+CORVANE_BENCHMARK_ROUNDS sets the rounds (7 by default; more on a busy
+machine).
+
 1. sweep() against `corvane-cli sweep ... --out /dev/null` for the same
    200,001 points of vac, on every CPU and on one, in alternating rounds;
    the ratio of the medians (points per second of sweep() over the command
@@ -26,7 +29,7 @@ import time
 
 import corvane
 
-ROUNDS = 7
+ROUNDS = int(os.environ.get("CORVANE_BENCHMARK_ROUNDS", "7"))
 SWEEP = ("vac", 88, 123.4, 0.000177)
 
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/analysis_output.h"
 #include "cli/formats.h"
 #include "cli/keys.h"
 #include "search/verdict.h"
+#include "wizard/parts.h"
 
 namespace corvane::cli {
 namespace {
@@ -24,7 +26,8 @@ std::string JoinedMessages(const Design& design) {
   return joined;
 }
 
-std::string ReferenceRow(const std::string& value, const Design& design, Columns columns) {
+std::string ReferenceRow(const std::string& value, const Design& design, Columns columns,
+                         const ui::AnalysisSettings& settings = {}) {
   std::string out;
   if (columns == Columns::Exact) {
     out = CsvField(value);
@@ -46,10 +49,25 @@ std::string ReferenceRow(const std::string& value, const Design& design, Columns
     if (const std::string* text = design.text(*k)) out += CsvCell(*text);
   }
   // A design is feasible when complete, without messages, and no check of
-  // its physical analysis fails.
+  // its physical analysis fails (with the analysis's settings the sweep gave).
+  ui::AnalysisChoice choice;
+  choice.settings = settings;
   const bool feasible =
-      design.complete() && design.messages.empty() && search::AnalysisOf(design).failedChecks() == 0;
+      design.complete() && design.messages.empty() && search::AnalysisOf(design, choice).failedChecks() == 0;
   return out + ',' + CsvCell(JoinedMessages(design)) + ',' + (feasible ? "1" : "0") + '\n';
+}
+
+// The analysis's cells cell by cell: each setting's text, then each figure
+// but the notes as `text` gives it, empty when not available.
+std::string ReferenceAnalysisCells(const Design& design, const ui::AnalysisSettings& settings) {
+  namespace fa = flyback::analysis;
+  const fa::Analysis a = AnalysisOf(design, settings);
+  std::string out;
+  for (std::size_t i = 0; i < fa::kSettingCount; ++i) out += ',' + CsvCell(settings.text(i));
+  for (const fa::QuantityDesc& q : fa::kQuantities) {
+    if (q.id != fa::Quantity::Notes) out += ',' + CsvCell(a.text(q.id));
+  }
+  return out;
 }
 
 // Pieces a random text is made of: numbers, signs, formula starts, line
@@ -114,6 +132,61 @@ TEST(CsvRowDifferential, WalksOverRandomSettingsGiveTheReferenceRow) {
 // going back over the first pages, or walking them all again to the same
 // or to other texts), with odd texts and other settings between them,
 // every row is the reference row of its design.
+// The same with the analysis's columns, whose writer keeps the texts of
+// the figures, checks and settings that stay from row to row: along sweeps
+// of every page's keys, on no part or on catalogue cores and materials (a
+// thermal balance or a runaway, saturation), the analysis's settings
+// changed between sweeps (a current-density limit that the windings meet,
+// texts that are no numbers), every row the reference.
+TEST(CsvRowDifferential, AWriterKeepingTheAnalysisCellsAlongSweepsGivesTheReferenceRow) {
+  std::mt19937 random(20261226);
+  std::vector<const Key*> inputs;
+  for (const Key* k : AllKeys()) {
+    if (k->role == flyback::Role::Input) inputs.push_back(k);
+  }
+  const std::vector<ui::PartChoice> parts = {
+      {}, {"ETD 29/16/10", "N87"}, {"ETD 34/17/11", "N97"}, {"E 25/13/7", "3C95"}, {"", "N87"}};
+  const std::vector<std::pair<std::string, std::string>> settingTexts = {
+      {"j_limit", "60"},  {"j_limit", "25"},      {"clamp_ratio", "1.2"},         {"t_ambient", "25"},
+      {"t_ambient", "x"}, {"insulation", "0.5"},  {"winding_order", "P/2-S-P/2"}, {"clamp_ratio", "0.9"},
+      {"j_limit", "-1"},  {"insulation", "1e-30"}};
+  std::uniform_int_distribution<std::size_t> which(0, inputs.size() - 1), part(0, parts.size() - 1),
+      setting(0, settingTexts.size() - 1), count(0, 3);
+  std::uniform_real_distribution<double> scale(0.2, 3.0);
+  std::bernoulli_distribution odd(0.05), same(0.2);
+  ui::Walker walker;
+  ui::AnalysisSettings settings;
+  CsvRowWriter writer(Columns::Keys, &settings);
+  std::size_t rows = 0, withChecks = 0;
+  for (int sweep = 0; sweep < 80; ++sweep) {
+    settings = {};
+    for (std::size_t n = count(random); n > 0; --n) {
+      const auto& [key, text] = settingTexts[setting(random)];
+      settings.set(key, text);
+    }
+    const ui::PartChoice chosen = parts[part(random)];
+    const Key* key = sweep % 2 ? FindKey("vac") : inputs[which(random)];
+    const double base = ValueOf(key->defaultText).value_or(1.0) * scale(random);
+    std::string text = ShortText(base);
+    for (int i = 0; i < 60; ++i) {
+      if (!same(random)) text = odd(random) ? RandomText(random) : ShortText(base * (1 + 0.001 * i));
+      const std::vector<Setting> point = ui::WithParts(chosen, {{key, text}});
+      const Design& design = walker.run(chosen, point);
+      std::string row = "x";
+      writer.append(row, text, design);
+      const std::string plain = ReferenceRow(text, design, Columns::Keys, settings);
+      ASSERT_EQ(row,
+                "x" + plain.substr(0, plain.size() - 1) + ReferenceAnalysisCells(design, settings) + '\n')
+          << key->key << " = '" << text << "', sweep " << sweep << ", point " << i << ", core '"
+          << chosen.core << "'";
+      ++rows;
+      withChecks += AnalysisOf(design, settings).failedChecks() > 0;
+    }
+  }
+  EXPECT_EQ(rows, 80u * 60u);
+  EXPECT_GT(withChecks, rows / 4);
+}
+
 TEST(CsvRowDifferential, AWriterKeepingPagesCellsAlongSweepsGivesTheReferenceRow) {
   std::mt19937 random(20261225);
   std::vector<const Key*> inputs;

@@ -53,7 +53,8 @@ std::size_t Column(const std::vector<std::string>& header, const std::string& na
 
 // Grids that sweep and optimize both take, each with feasible candidates:
 // numbers, texts, cores without a material (the front of total_loss) and
-// with one (the analysis's p_total_phys by default).
+// with one (the analysis's p_total_phys by default), with a setting of the
+// analysis.
 const std::vector<std::vector<std::string>> kGrids = {
     {"--set", "bw=12", "--set", "h=6", "--vary", "n=3:4.5:0.5", "--vary", "bmax=0.25:0.3:0.05", "--vary-list",
      "pri_awg=24,26", "--vary", "pri_parallel=1:3:1", "--vary-list", "sec_awg=20,22,24", "--vary",
@@ -64,6 +65,10 @@ const std::vector<std::vector<std::string>> kGrids = {
     {"--vary-list", "core=PQ 32/30,ETD 34/17/11", "--material", "N87", "--vary", "bmax=0.25:0.3:0.05",
      "--vary", "n=3.5:4:0.5", "--vary-list", "pri_awg=24,26", "--vary", "pri_parallel=2:3:1", "--vary",
      "sec_parallel=3:4:1", "--set", "sec_awg=20"},
+    // The analysis's settings reach the search: at the default j_limit of
+    // 6 A/mm2 none of these is feasible.
+    {"--set", "j_limit=12", "--vary-list", "core=EQ 32/22/14", "--material", "N87", "--vary", "n=3:4:0.5",
+     "--set", "bmax=0.3", "--vary", "pri_awg=26:30:2", "--vary", "sec_awg=20:30:2"},
 };
 
 // The ranking of the sweep's CSV by hand: the feasible rows by the
@@ -241,6 +246,40 @@ TEST(Optimize, CoresForThePowerAreTheWindowsOfferForTheDesign) {
     EXPECT_EQ(findings(shorthand.out), findings(named.out));
     EXPECT_EQ(ParseJson(shorthand.out)["searched"].text, std::to_string(cores.size() * 4));
   }
+}
+
+// An axis of a setting of the analysis: each candidate is analysed with
+// its own winding order, as `design --set winding_order=` analyses it, and
+// ranked by the leakage that order gives.
+TEST(Optimize, VariesASettingOfTheAnalysisCandidateByCandidate) {
+  const std::vector<std::string> grid = {
+      "--set",  "j_limit=12",     "--vary-list", "core=EQ 32/22/14", "--material", "N87",
+      "--vary", "n=3:4:0.5",      "--set",       "bmax=0.3",         "--vary",     "pri_awg=26:30:2",
+      "--vary", "sec_awg=20:30:2"};
+  const Ran found =
+      Cli(Joined(Joined({"optimize", "--objective", "l_leak", "--top", "30", "--format", "json"}, grid),
+                 {"--vary-list", "winding_order=P-S,P/2-S-P/2"}));
+  ASSERT_EQ(found.exit, 0) << found.err;
+  const auto doc = ParseJson(found.out);
+  EXPECT_EQ(doc["searched"].text, "108");
+  const auto& ranking = doc["ranking"].items;
+  ASSERT_GE(ranking.size(), 4u);
+  std::size_t interleaved = 0;
+  for (const auto& e : ranking) {
+    std::vector<std::string> design = {"design", "--analysis",  "--format",   "json", "--set", "j_limit=12",
+                                       "--core", "EQ 32/22/14", "--material", "N87",  "--set", "bmax=0.3"};
+    for (const char* key : {"n", "pri_awg", "sec_awg", "winding_order"}) {
+      design.push_back("--set");
+      design.push_back(std::string(key) + "=" + e["varied"][key].text);
+    }
+    const auto walked = ParseJson(Cli(design).out);
+    EXPECT_EQ(e["objective"].text, walked["values"]["l_leak"]["value"].text) << e["candidate"].text;
+    interleaved += e["varied"]["winding_order"].text == "P/2-S-P/2";
+  }
+  // The interleaved order's leakage is the lower: the feasible ones rank first.
+  EXPECT_EQ(ranking.front()["varied"]["winding_order"].text, "P/2-S-P/2");
+  EXPECT_EQ(interleaved * 2, ranking.size());
+  EXPECT_EQ(Cli(Joined(Joined({"optimize"}, grid), {"--vary-list", "winding_order=P-S,,P/2-S-P/2"})).exit, 2);
 }
 
 TEST(Optimize, MergesOnlyTheShardsOfOneSearchEachOnce) {

@@ -377,7 +377,12 @@ TEST_F(OutputFiles, StandardOutputThatCannotBeWrittenIsAFailure) {
                                                        {"design", "--help"},
                                                        {"sweep", "--help"},
                                                        {"sweep", "vac", "88", "90", "1"},
-                                                       {"report", "--help"}};
+                                                       {"report", "--help"},
+                                                       {"design", "--analysis"},
+                                                       {"cores"},
+                                                       {"materials", "--format", "json"},
+                                                       {"optimize", "--vary", "n=4:5:1"},
+                                                       {"optimize", "--help"}};
   const std::string full =
       std::string("corvane-cli: cannot write to standard output: ") + std::strerror(ENOSPC);
   for (const auto& args : lines) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <random>
 #include <set>
 #include <string>
@@ -657,6 +659,39 @@ TEST(AnalysisTableTest, ReadNumberIsToDouble) {
     ASSERT_EQ(a.has_value(), b.has_value()) << QuotedForMessage(t);
     if (a) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(*a), std::bit_cast<std::uint64_t>(*b)) << QuotedForMessage(t);
+    }
+  }
+}
+
+TEST(AnalysisTableTest, ShortFigureIsTheGeneralFormOfToChars) {
+  // The plain form: whole numbers from 10^digits, else to_chars' general
+  // form of that precision (printf's %g); against the fast fixed form over
+  // random magnitudes, the halves of the last digit and their neighbours,
+  // powers of ten and what rounds up to them.
+  auto plain = [](double v, int digits) {
+    char buffer[64];
+    if (v == 0) return std::string("0");
+    const double m = std::abs(v);
+    if (m >= std::pow(10.0, digits) && m < 1e15)
+      return std::string(buffer,
+                         std::to_chars(buffer, buffer + 64, std::round(v), std::chars_format::fixed, 0).ptr);
+    return std::string(buffer, std::to_chars(buffer, buffer + 64, v, std::chars_format::general, digits).ptr);
+  };
+  std::mt19937_64 random(1013);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> values;
+  for (int i = 0; i < 300000; ++i) values.push_back(std::pow(10, -6 + 14 * unit(random)) * (i % 2 ? 1 : -1));
+  for (int n = -6; n <= 7; ++n) {
+    const double p = std::pow(10.0, n);
+    for (int k = 1; k < 2000; ++k) {
+      const double half = (k + 0.5) * p;
+      values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), k * p,
+                                   std::nextafter(k * p, 0.0), (k + 0.4999995) * p, (k + 0.5000005) * p});
+    }
+  }
+  for (const double v : values) {
+    for (int digits = 1; digits <= 7; ++digits) {
+      ASSERT_EQ(ShortFigure(v, digits), plain(v, digits)) << std::setprecision(17) << v << " at " << digits;
     }
   }
 }
