@@ -8,6 +8,7 @@
 #include "cli/formats.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "core/shortest_number.h"
 #include "search/verdict.h"
 
 namespace corvane::cli {
@@ -205,7 +206,7 @@ char* NumberCell(char* begin, char* end, double v) {
     *begin = '0';
     return begin + 1;
   }
-  return std::to_chars(begin, end, v).ptr;
+  return ShortestNumber(begin, end, v);
 }
 
 // The settings' cells.

@@ -11,6 +11,7 @@
 #include "cli/formats.h"
 #include "cli/text_support.h"
 #include "core/numeric_text.h"
+#include "core/shortest_number.h"
 #include "search/verdict.h"
 #include "wizard/parts.h"
 
@@ -82,7 +83,7 @@ std::optional<double> ValueOf(std::string_view text) { return ToDouble(WithoutLi
 
 std::string JsonNumber(double value) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const auto end = ShortestNumber(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, end);
 }
 

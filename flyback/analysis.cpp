@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/numeric_text.h"
+#include "core/shortest_number.h"
 #include "core/utf8.h"
 #include "flyback/electrical.h"
 #include "flyback/wire_tables.h"
@@ -1005,7 +1006,7 @@ std::optional<double> ReadNumber(std::string_view text) {
 std::string ValueText(double value) {
   if (value == 0) return "0";
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const auto end = ShortestNumber(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, end);
 }
 

@@ -11,6 +11,7 @@
 
 #include "cli/formats.h"
 #include "cli/text_support.h"
+#include "core/shortest_number.h"
 #include "wizard/design_analysis.h"
 #include "wizard/parts.h"
 
@@ -162,7 +163,7 @@ bool AnalysisCell(std::string& out, const AnalysisColumn& c, const flyback::anal
       if (a.value(q) == 0) {
         out += '0';
       } else {
-        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, a.value(q)).ptr);
+        out.append(buffer, ShortestNumber(buffer, buffer + sizeof buffer, a.value(q)));
       }
       break;
     case fa::Kind::Count:
