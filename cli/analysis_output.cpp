@@ -182,14 +182,17 @@ void AppendChecksCell(std::string& out, const fa::Analysis& a, CheckText&& check
     checkText(out, c.id);
   }
   const std::string_view text = std::string_view(out).substr(start);
-  if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos) return;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  const bool quotes = text.find('"') != std::string_view::npos;
+  if (!quotes && text.find(',') == std::string_view::npos) return;
+  if (quotes) {
+    // Each quote doubled, from the last one back.
+    for (std::size_t at = out.rfind('"'); at != std::string::npos && at >= start;
+         at = at == start ? std::string::npos : out.rfind('"', at - 1)) {
+      out.insert(at, 1, '"');
+    }
   }
-  quoted += '"';
-  out.replace(start, std::string::npos, quoted);
+  out.insert(start, 1, '"');
+  out += '"';
 }
 
 }  // namespace

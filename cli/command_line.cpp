@@ -237,7 +237,8 @@ void AddSearchOptions(CLI::App& app, Options& o) {
   for (const auto& [option, value, help] :
        {std::tuple{"--vary", "KEY=FROM:TO:STEP", "an axis of KEY over a range"},
         std::tuple{"--vary-list", "KEY=A,B,C",
-                   "an axis of KEY over the texts A, B, C... (core and material over catalogue names)"},
+                   "an axis of KEY over the texts A, B, C... (core and material over catalogue names; for "
+                   "optimize also a setting of the analysis, such as winding_order=P-S,P/2-S-P/2)"},
         std::tuple{"--cores", "all-usable|family:F,G|for-power|A,B",
                    "an axis of catalogue cores: every usable one, the usable ones of families F, G..., "
                    "those of the windows' search (the E, ETD, EFD, EQ, PQ and RM cores whose area product "

@@ -331,6 +331,23 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
     if (option == "--vary") {
       const SweepPlan range = PlanRange(value, maxPoints);
       axis = search::RangeAxis(*range.key, range.from, range.step, range.count);
+    } else if (option == "--vary-list" && ui::IsAnalysisSetting(value.substr(0, value.find('=')))) {
+      // A setting of the analysis, such as winding_order=P-S,P/2-S-P/2.
+      const std::size_t equals = value.find('=');
+      std::vector<std::string> texts;
+      for (std::string_view rest = std::string_view(value).substr(equals + 1);;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view text = rest.substr(0, comma);
+        if (text.empty()) throw UsageError("--vary-list " + Shown(value) + ": an empty text in the list");
+        if (texts.size() >= maxPoints) {
+          throw UsageError("--vary-list " + Shown(value) + ": more than " + Grouped(maxPoints) +
+                           " texts (--max-points)");
+        }
+        texts.emplace_back(text);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+      }
+      axis = search::SettingAxis(value.substr(0, equals), std::move(texts));
     } else if (option == "--vary-list") {
       const SweepPlan list = PlanList(value, maxPoints);
       if (list.part == ui::kCoreKey) {

@@ -74,10 +74,11 @@ ReportEntry EntryOf(const PlannedSearch& plan, search::Candidate c) {
   ReportEntry e;
   e.candidate = c;
   e.design = plan.spec.space.walk(c);
-  e.design.analysis = plan.spec.analysis.settings;
+  ui::AnalysisChoice choice = plan.spec.analysis;
+  choice.settings = plan.spec.space.analysisOf(c, choice.settings);
+  e.design.analysis = choice.settings;
   e.labels = plan.spec.space.labels(c);
-  if (e.design.reached[flyback::kPageCount - 1])
-    e.analysis = search::AnalysisOf(e.design, plan.spec.analysis);
+  if (e.design.reached[flyback::kPageCount - 1]) e.analysis = search::AnalysisOf(e.design, choice);
   e.objective = ValueOf(plan.spec.objective, e);
   return e;
 }

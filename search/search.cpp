@@ -35,6 +35,7 @@ struct Thread {
   ui::PartChoice parts;
   std::vector<std::size_t> at;
   std::vector<std::size_t> last;
+  ui::AnalysisChoice choice;  // the analysis's settings of the candidate, when an axis varies one
   // Whether the rejection of the last candidate walked decides those that
   // give the same texts to what decided it, the axes that give those texts,
   // and the reason.
@@ -82,6 +83,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
   }
   const bool fronted = spec.frontLoss && spec.frontSize;
   const bool analysed = spec.objective.needsAnalysis();
+  const bool settingAxes = space.variesAnalysis();
 
   const unsigned threads = std::max(1u, control.threads);
   std::vector<Slot> slots(std::min<std::uint64_t>(SearchWindowFor(threads), end - begin));
@@ -113,7 +115,12 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     const bool pagesPass = PagesPass(d);
     std::optional<flyback::analysis::Analysis> analysis;
     if (pagesPass || (analysed && d.reached[flyback::kPageCount - 1])) {
-      analysis.emplace(AnalysisOf(d, spec.analysis));
+      if (settingAxes) {
+        t.choice.settings = space.analysisOf(t.at, spec.analysis.settings);
+        analysis.emplace(AnalysisOf(d, t.choice));
+      } else {
+        analysis.emplace(AnalysisOf(d, spec.analysis));
+      }
     }
     const flyback::analysis::Analysis* a = analysis ? &*analysis : nullptr;
     const std::optional<double> objective = Finite(spec.objective.of(d, a));
@@ -199,6 +206,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
       begin, end, threads, slots.size(),
       [&]() -> PointVisit {
         auto t = std::make_shared<Thread>();
+        t->choice = spec.analysis;
         return [&, t](std::size_t s, std::size_t position) { visit(*t, slots[s], position); };
       },
       deliver);

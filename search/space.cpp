@@ -51,6 +51,17 @@ Axis ListAxis(const flyback::FieldDesc& key, std::vector<std::string> values) {
   return a;
 }
 
+Axis SettingAxis(std::string_view key, std::vector<std::string> texts) {
+  Axis a;
+  a.name = std::string(key);
+  a.setting = std::string(key);
+  a.count = texts.size();
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(texts));
+  a.label = [shared](std::size_t j) { return (*shared)[j]; };
+  a.texts = [](std::size_t, std::vector<ui::Setting>&) {};
+  return a;
+}
+
 Axis CoreAxis(std::vector<std::string> names) {
   Axis a;
   a.name = ui::kCoreKey;
@@ -146,6 +157,25 @@ ui::Design Space::walk(Candidate c) const {
   ui::Design d = ui::RunDesign(out);
   d.parts = chosen;
   return d;
+}
+
+bool Space::variesAnalysis() const {
+  return std::any_of(axes.begin(), axes.end(), [](const Axis& a) { return !a.setting.empty(); });
+}
+
+ui::AnalysisSettings Space::analysisOf(const std::vector<std::size_t>& at,
+                                       const ui::AnalysisSettings& base) const {
+  ui::AnalysisSettings out = base;
+  for (std::size_t k = 0; k < axes.size(); ++k) {
+    if (!axes[k].setting.empty()) out.set(axes[k].setting, axes[k].label(at[k]));
+  }
+  return out;
+}
+
+ui::AnalysisSettings Space::analysisOf(Candidate c, const ui::AnalysisSettings& base) const {
+  std::vector<std::size_t> at;
+  indices(c, at);
+  return analysisOf(at, base);
 }
 
 std::vector<std::string> Space::labels(Candidate c) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flyback/fields.h"
+#include "wizard/analysis_settings.h"
 #include "wizard/part_choice.h"
 #include "wizard/walk.h"
 
@@ -42,6 +43,9 @@ struct Axis {
   std::function<std::string(std::size_t j)> label;
   bool typedFirst = false;                                     // its texts go before the shared ones
   enum class Part { None, Core, Material } part = Part::None;  // the part value j names: label(j)
+  // A setting of the physical analysis (its key) whose text is label(j);
+  // empty for an axis of the pages' inputs. It types nothing.
+  std::string setting;
 
   // The first page any of its fields is on (0 for page 1), kAfterPages for none.
   int page() const;
@@ -52,6 +56,9 @@ struct Axis {
 Axis RangeAxis(const flyback::FieldDesc& key, double from, double step, std::size_t count);
 // An axis of these texts of one key.
 Axis ListAxis(const flyback::FieldDesc& key, std::vector<std::string> texts);
+// An axis of these texts of a setting of the physical analysis (such as
+// winding_order), which reaches no page.
+Axis SettingAxis(std::string_view key, std::vector<std::string> texts);
 // An axis of catalogue cores by name (each typing its figures, as choosing
 // it does) or of materials (which type nothing).
 Axis CoreAxis(std::vector<std::string> names);
@@ -74,6 +81,10 @@ struct Space {
   void fill(const std::vector<std::size_t>& at, std::vector<ui::Setting>& out, ui::PartChoice& parts) const;
   std::vector<ui::Setting> settingsOf(Candidate c) const;
   ui::PartChoice partsOf(Candidate c) const;
+  // `base` with the texts the setting axes give the analysis at `at`.
+  ui::AnalysisSettings analysisOf(const std::vector<std::size_t>& at, const ui::AnalysisSettings& base) const;
+  ui::AnalysisSettings analysisOf(Candidate c, const ui::AnalysisSettings& base) const;
+  bool variesAnalysis() const;
   // The walk of a candidate on a new page flow.
   ui::Design walk(Candidate c) const;
   // Each axis's value of a candidate as its listing shows it.

@@ -248,6 +248,40 @@ TEST(Optimize, CoresForThePowerAreTheWindowsOfferForTheDesign) {
   }
 }
 
+// An axis of a setting of the analysis: each candidate is analysed with
+// its own winding order, as `design --set winding_order=` analyses it, and
+// ranked by the leakage that order gives.
+TEST(Optimize, VariesASettingOfTheAnalysisCandidateByCandidate) {
+  const std::vector<std::string> grid = {
+      "--set",  "j_limit=12",     "--vary-list", "core=EQ 32/22/14", "--material", "N87",
+      "--vary", "n=3:4:0.5",      "--set",       "bmax=0.3",         "--vary",     "pri_awg=26:30:2",
+      "--vary", "sec_awg=20:30:2"};
+  const Ran found =
+      Cli(Joined(Joined({"optimize", "--objective", "l_leak", "--top", "30", "--format", "json"}, grid),
+                 {"--vary-list", "winding_order=P-S,P/2-S-P/2"}));
+  ASSERT_EQ(found.exit, 0) << found.err;
+  const auto doc = ParseJson(found.out);
+  EXPECT_EQ(doc["searched"].text, "108");
+  const auto& ranking = doc["ranking"].items;
+  ASSERT_GE(ranking.size(), 4u);
+  std::size_t interleaved = 0;
+  for (const auto& e : ranking) {
+    std::vector<std::string> design = {"design", "--analysis",  "--format",   "json", "--set", "j_limit=12",
+                                       "--core", "EQ 32/22/14", "--material", "N87",  "--set", "bmax=0.3"};
+    for (const char* key : {"n", "pri_awg", "sec_awg", "winding_order"}) {
+      design.push_back("--set");
+      design.push_back(std::string(key) + "=" + e["varied"][key].text);
+    }
+    const auto walked = ParseJson(Cli(design).out);
+    EXPECT_EQ(e["objective"].text, walked["values"]["l_leak"]["value"].text) << e["candidate"].text;
+    interleaved += e["varied"]["winding_order"].text == "P/2-S-P/2";
+  }
+  // The interleaved order's leakage is the lower: the feasible ones rank first.
+  EXPECT_EQ(ranking.front()["varied"]["winding_order"].text, "P/2-S-P/2");
+  EXPECT_EQ(interleaved * 2, ranking.size());
+  EXPECT_EQ(Cli(Joined(Joined({"optimize"}, grid), {"--vary-list", "winding_order=P-S,,P/2-S-P/2"})).exit, 2);
+}
+
 TEST(Optimize, MergesOnlyTheShardsOfOneSearchEachOnce) {
   tests::ScratchDir dir;
   ASSERT_TRUE(dir.ok());

@@ -27,6 +27,7 @@
 #include "flyback/fields.h"
 #include "interchange/design_export.h"
 #include "qt/catalogue_dialog.h"
+#include "qt/design_properties.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
 #include "tests/sheet/sheet_checks.h"
@@ -442,6 +443,54 @@ class CatalogueDialogTest : public QObject {
     QVERIFY(written.find("\"shape\": \"ETD 29/16/10\"") != std::string::npos);
     QVERIFY(written.find("\"material\": \"N87\"") != std::string::npos);
 
+    // The auxiliary's gauge typed into Ctrl+I's dialog: the next document
+    // takes it, as the transformer specification does (to a new file: an
+    // old one would have the dialog ask whether to replace it).
+    QVERIFY(file.remove());
+    page = activePage();
+    QVERIFY(page);
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() != DesignPropertiesDialog::kObjectName) return;
+      poll.stop();
+      auto* gauge = modal->findChild<QLineEdit*>("property_aux_awg");
+      auto* buttons = modal->findChild<QDialogButtonBox*>();
+      if (gauge && buttons) {
+        gauge->setFocus();
+        QTest::keyClicks(gauge, "32");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        typed = true;
+      }
+      if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();
+    });
+    poll.start(10);
+    QTest::keyClick(page, Qt::Key_I, Qt::ControlModifier);
+    poll.stop();
+    QTest::qWait(20);
+    QVERIFY(typed);
+    page = activePage();
+    QVERIFY(page);
+    QVERIFY(WithFileDialog([&] { QTest::keyClick(page, Qt::Key_E, Qt::ControlModifier); },
+                           [&](QFileDialog& d) {
+                             QVERIFY(QTest::qWaitForWindowExposed(&d));
+                             auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+                             QVERIFY(name);
+                             name->selectAll();
+                             QTest::keyClicks(name, QString::fromStdString(target));
+                             QTest::mouseClick(
+                                 d.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
+                                 Qt::LeftButton);
+                           }));
+    QVERIFY(messages_->texts.empty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::string withGauge = file.readAll().toStdString();
+    file.close();
+    QVERIFY(withGauge.find(
+                "\"name\": \"Insulated round wire AWG 32 (the transformer specification's aux_awg)\"") !=
+            std::string::npos);
+
     // Cancelled: the file is not written again.
     QVERIFY(file.remove());
     page = activePage();
@@ -453,7 +502,7 @@ class CatalogueDialogTest : public QObject {
                            }));
     QVERIFY(!file.exists());
     QVERIFY(messages_->texts.empty());
-    QCOMPARE(dialogs_->exportsAsked, 2);
+    QCOMPARE(dialogs_->exportsAsked, 3);
   }
 };
 

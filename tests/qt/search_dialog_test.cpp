@@ -293,7 +293,8 @@ class SearchDialogTest : public QObject {
   }
 
   // Ctrl+Shift+F on every page of a design. Closing the dialog keeps the
-  // wizard as it was; choosing the second row with Return opens that
+  // wizard as it was, and so does a choice whose question about the unsaved
+  // changes is cancelled; choosing the second row with Return opens that
   // candidate in a new wizard on its last page, as a design file of its
   // texts opens: its boxes, its parts, a design with changes not saved.
   void choosingARowOpensItInTheWizard() {
@@ -327,6 +328,24 @@ class SearchDialogTest : public QObject {
     QCOMPARE(session().flow().visible(), WindowId::Transformer);
     QCOMPARE(session().flow().parts(), PartChoice{});
     QCOMPARE(dialogs_->asked, 0);
+
+    // A row chosen, then Cancel for the unsaved changes: the design stays.
+    dialogs_->answer = UnsavedAnswer::Cancel;
+    page = activePage();
+    QVERIFY(page);
+    QVERIFY(WithDialog([&] { QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); },
+                       [&](SearchDialog& d) {
+                         TypeSmallSpace(d);
+                         QVERIFY(Searched(d));
+                         QTest::mouseClick(d.findChild<QPushButton*>(SearchDialog::kOpenName),
+                                           Qt::LeftButton);
+                       }));
+    QCOMPARE(dialogs_->asked, 1);
+    QCOMPARE(&session().flow(), before);
+    QCOMPARE(session().flow().parts(), PartChoice{});
+    QCOMPARE(shown("vaux"), QString("12"));
+    dialogs_->answer = UnsavedAnswer::Discard;
+    dialogs_->asked = 0;
 
     std::optional<SearchChoice> picked;
     QString rowCore, rowAwg;
