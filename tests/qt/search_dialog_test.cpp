@@ -260,6 +260,20 @@ class SearchDialogTest : public QObject {
     const std::optional<SearchChoice> choice = d.chosen();
     QVERIFY(choice);
     QCOMPARE(choice->parts, plan.spec.space.partsOf(bestCandidate));
+
+    // Without a feasible candidate: the reasons that rejected the most, an
+    // empty ranking, nothing to open.
+    QLineEdit* bmax = Field(d, "bmax");
+    bmax->setFocus();
+    bmax->selectAll();
+    QTest::keyClicks(bmax, "0.45");
+    QVERIFY(Searched(d));
+    QVERIFY2(status->text().contains("No feasible candidate; the reasons that rejected the most:\n"),
+             qPrintable(status->text()));
+    QVERIFY2(status->text().contains("Peak flux"), qPrintable(status->text()));
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(!d.chosen());
+    QVERIFY(!d.findChild<QPushButton*>(SearchDialog::kOpenName)->isEnabled());
   }
 
   // A search of millions of candidates leaves the dialog responsive; Cancel
