@@ -1,7 +1,9 @@
 #include "flyback/analysis_physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace corvane::flyback::physics {
@@ -449,8 +451,22 @@ double IgseTriangular(const Steinmetz& s, double frequency, double deltaB, doubl
 }
 
 double IgseWaveformFactor(double alpha, double d, double d2) {
-  return std::pow(2.0, alpha) * (std::pow(d, 1 - alpha) + std::pow(d2, 1 - alpha)) /
-         (std::pow(2 * std::numbers::pi, alpha - 1) * CosinePowerIntegral(alpha));
+  // The parts of α alone, kept per thread while α stays the same to the
+  // bit (a material's range along a sweep): the same figures, once.
+  struct Kept {
+    std::uint64_t alpha = 0;
+    bool valid = false;
+    double twoPower = 0, denominator = 0;
+  };
+  thread_local Kept kept;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(alpha);
+  if (!kept.valid || kept.alpha != bits) {
+    kept.alpha = bits;
+    kept.valid = true;
+    kept.twoPower = std::pow(2.0, alpha);
+    kept.denominator = std::pow(2 * std::numbers::pi, alpha - 1) * CosinePowerIntegral(alpha);
+  }
+  return kept.twoPower * (std::pow(d, 1 - alpha) + std::pow(d2, 1 - alpha)) / kept.denominator;
 }
 
 double IgseSampled(const Steinmetz& s, double frequency, std::span<const double> samples) {

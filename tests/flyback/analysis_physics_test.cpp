@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -346,6 +347,28 @@ TEST(IgseTest, ClosedForms) {
               IgseTriangular(N87Middle(), 1e5, 0.1, 0.3, 0.2),
               1e-9 * IgseTriangular(N87Middle(), 1e5, 0.1, 0.3, 0.2));
   EXPECT_EQ(IgseTriangular(N87Middle(), 1e5, 0, 0.5, 0.5), 0);
+}
+
+// The factor keeps the parts of α between calls: equal to the bit to the
+// formula worked out afresh, with α changing now and then as along a sweep
+// and at every call.
+TEST(IgseTest, WaveformFactorKeptEqualsFreshToTheBit) {
+  std::mt19937_64 rng(2512);
+  std::uniform_real_distribution<double> duty(1e-3, 1), exponent(1, 2);
+  double alpha = 1.3;
+  int differ = 0;
+  for (int i = 0; i < 200'000; ++i) {
+    if (i % 50 == 0 || i > 150'000) alpha = exponent(rng);
+    const double d = duty(rng), d2 = duty(rng);
+    const double fresh = std::pow(2.0, alpha) * (std::pow(d, 1 - alpha) + std::pow(d2, 1 - alpha)) /
+                         (std::pow(2 * kPi, alpha - 1) * CosinePowerIntegral(alpha));
+    const double kept = IgseWaveformFactor(alpha, d, d2);
+    if (std::memcmp(&fresh, &kept, sizeof fresh) != 0 && ++differ <= 3) {
+      ADD_FAILURE() << "alpha " << alpha << " d " << d << " d2 " << d2 << ": " << kept << " against "
+                    << fresh;
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(IgseTest, OfASineIsSteinmetz) {
