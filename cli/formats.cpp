@@ -1,9 +1,11 @@
 // The JSON, CSV and readable forms of a design and of the key table.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -410,8 +412,29 @@ namespace {
 // True for a text that every cell form leaves as it is apart from the
 // formula guard: plain ASCII with no line end, comma or quote.
 bool PlainCell(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n' || c == ',' || c == '"') return false;
+  // Eight characters at a time: a byte of 0x80 or more sets its top bit,
+  // and one of the four plain-breaking characters gives a zero byte after
+  // the xor with it, which the has-zero test finds.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if ((v & kHighs) || hasZero(v ^ (kOnes * '\r')) || hasZero(v ^ (kOnes * '\n')) ||
+        hasZero(v ^ (kOnes * ',')) || hasZero(v ^ (kOnes * '"'))) {
+      break;
+    }
+  }
+  static constexpr auto kBreaks = [] {
+    std::array<bool, 256> breaks{};
+    for (std::size_t c = 0x80; c < 256; ++c) breaks[c] = true;
+    for (const unsigned char c : {'\r', '\n', ',', '"'}) breaks[c] = true;
+    return breaks;
+  }();
+  for (; n > 0; ++p, --n) {
+    if (kBreaks[static_cast<unsigned char>(*p)]) return false;
   }
   return true;
 }

@@ -110,7 +110,24 @@ void TransformerPage::load() {
 // keeps its last good results.
 void TransformerPage::updateRatioLimits() {
   const auto run = this->run<fc::kRatioLimits>();
-  if (record(run)) apply(run);
+  if (!record(run)) return;
+  // Each limit box its writes change runs the limits again, nested. A kept
+  // run handed over again while it is being applied (and no other run came
+  // in between) would take the same fields and then write its texts from
+  // the first: those before the box that raised it are its own already, and
+  // the rest the outer application writes next, in the same order, with the
+  // same handling. So the nested run only takes its fields. A flow that
+  // keeps no runs runs each one afresh, never the one being applied.
+  if (&*run == applyingLimits_) {
+    run.writes().applyTo(flow_.state());
+    return;
+  }
+  struct Applying {
+    const void*& at;
+    ~Applying() { at = nullptr; }  // an outer application another run came into skips no more
+  } applying{applyingLimits_};
+  applyingLimits_ = &*run;
+  apply(run);
 }
 
 void TransformerPage::updateTransformerDesign() {

@@ -52,6 +52,10 @@ class TransformerPage : public FieldPage<flyback::transformer::Field> {
   void leftVdo();
   void leftTurnsRatio();
   void leftVacCritical();
+
+  // The outcome of the limits run whose writes are being applied, while no
+  // other run of the limits came in between.
+  const void* applyingLimits_ = nullptr;
 };
 
 }  // namespace corvane::ui

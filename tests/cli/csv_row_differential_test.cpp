@@ -107,6 +107,33 @@ TEST(CsvRowDifferential, MadeUpDesignsGiveTheReferenceRow) {
   }
 }
 
+// A cell is read eight characters at a time: a character that a cell
+// quotes or mends at any place of a long text, and long plain texts, come
+// out as CsvCell has them.
+TEST(CsvRowDifferential, LongCellsGiveTheReferenceCell) {
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<int> plain(0x20, 0x7e);
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (const std::string odd : {",", "\"", "\r", "\n", "\xc3\xa9", "\xff", "\x80", "+", "="}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+          char c = static_cast<char>(plain(random));
+          if (c == ',' || c == '"') c = 'x';
+          text += c;
+        }
+        const std::string plainText = text;
+        text.insert(at, odd);
+        for (const std::string& t : {plainText, text}) {
+          std::string out = "a";
+          AppendCsvCell(out, t);
+          ASSERT_EQ(out, "a" + CsvCell(t)) << "text '" << t << "'";
+        }
+      }
+    }
+  }
+}
+
 TEST(CsvRowDifferential, WalksOverRandomSettingsGiveTheReferenceRow) {
   std::mt19937 random(1224);
   const auto& keys = AllKeys();
