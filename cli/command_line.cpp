@@ -208,7 +208,9 @@ void AddSweepOptions(CLI::App& app, Options& o) {
       ->trigger_on_parse();
   app.add_option_function<std::string>("--vary-list", ordered(true),
                                        "varies KEY over the texts A, B, C... (core and material over "
-                                       "catalogue names) as one range of the grid")
+                                       "catalogue names; a setting of the analysis, such as "
+                                       "winding_order=P-S,P/2-S-P/2, for each row's analysis) as one range "
+                                       "of the grid")
       ->type_name("KEY=A,B,C")
       ->expected(1)
       ->allow_extra_args(false)
@@ -237,8 +239,8 @@ void AddSearchOptions(CLI::App& app, Options& o) {
   for (const auto& [option, value, help] :
        {std::tuple{"--vary", "KEY=FROM:TO:STEP", "an axis of KEY over a range"},
         std::tuple{"--vary-list", "KEY=A,B,C",
-                   "an axis of KEY over the texts A, B, C... (core and material over catalogue names; for "
-                   "optimize also a setting of the analysis, such as winding_order=P-S,P/2-S-P/2)"},
+                   "an axis of KEY over the texts A, B, C... (core and material over catalogue names, or "
+                   "a setting of the analysis, such as winding_order=P-S,P/2-S-P/2)"},
         std::tuple{"--cores", "all-usable|family:F,G|for-power|A,B",
                    "an axis of catalogue cores: every usable one, the usable ones of families F, G..., "
                    "those of the windows' search (the E, ETD, EFD, EQ, PQ and RM cores whose area product "

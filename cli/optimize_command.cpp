@@ -101,6 +101,24 @@ std::vector<std::string> CoresOf(std::string_view text, const std::vector<ui::Se
   return PlanList(std::string(ui::kCoreKey) + "=" + std::string(text), kMaxGridPoints).texts;
 }
 
+}  // namespace
+
+search::Axis AxisOf(const SweepPlan& plan) {
+  if (!plan.setting.empty()) {
+    // A setting of the analysis, such as winding_order=P-S,P/2-S-P/2.
+    std::vector<std::string> texts;
+    texts.reserve(plan.count);
+    for (std::size_t i = 0; i < plan.count; ++i) texts.push_back(plan.valueText(i));
+    return search::SettingAxis(plan.setting, std::move(texts));
+  }
+  if (plan.part == ui::kCoreKey) return search::CoreAxis(plan.texts);
+  if (plan.part == ui::kMaterialKey) return search::MaterialAxis(plan.texts);
+  if (plan.isList()) return search::ListAxis(*plan.key, plan.texts);
+  return search::RangeAxis(*plan.key, plan.from, plan.step, plan.count);
+}
+
+namespace {
+
 search::Figure ObjectiveOf(std::string_view text, bool& maximise) {
   maximise = text.starts_with('-');
   const std::string_view key = maximise ? text.substr(1) : text;
@@ -328,35 +346,11 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
   std::vector<std::string> names;
   for (const auto& [option, value] : request.axes) {
     search::Axis axis;
-    if (option == "--vary") {
-      const SweepPlan range = PlanRange(value, maxPoints);
-      axis = search::RangeAxis(*range.key, range.from, range.step, range.count);
-    } else if (option == "--vary-list" && ui::IsAnalysisSetting(value.substr(0, value.find('=')))) {
-      // A setting of the analysis, such as winding_order=P-S,P/2-S-P/2.
-      const std::size_t equals = value.find('=');
-      std::vector<std::string> texts;
-      for (std::string_view rest = std::string_view(value).substr(equals + 1);;) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view text = rest.substr(0, comma);
-        if (text.empty()) throw UsageError("--vary-list " + Shown(value) + ": an empty text in the list");
-        if (texts.size() >= maxPoints) {
-          throw UsageError("--vary-list " + Shown(value) + ": more than " + Grouped(maxPoints) +
-                           " texts (--max-points)");
-        }
-        texts.emplace_back(text);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-      }
-      axis = search::SettingAxis(value.substr(0, equals), std::move(texts));
-    } else if (option == "--vary-list") {
-      const SweepPlan list = PlanList(value, maxPoints);
-      if (list.part == ui::kCoreKey) {
-        axis = search::CoreAxis(list.texts);
-      } else if (list.part == ui::kMaterialKey) {
-        axis = search::MaterialAxis(list.texts);
-      } else {
-        axis = search::ListAxis(*list.key, list.texts);
-      }
+    if (option == "--vary" || option == "--vary-list") {
+      // The sweep's own reading of the axis, so that the same grid gives
+      // the same candidates.
+      const SweepPlan plan = option == "--vary" ? PlanRange(value, maxPoints) : PlanList(value, maxPoints);
+      axis = AxisOf(plan);
     } else if (option == "--cores") {
       axis = search::CoreAxis(CoresOf(value, request.settings, request.parts));
     } else {

@@ -42,8 +42,9 @@ void RunGridRows(const GridPlan& grid, std::size_t begin, std::size_t end,
   std::vector<std::string> rows(window);
   std::vector<Design> designs(keepDesigns ? window : 0);
   const std::size_t ranges = grid.ranges.size();
-  const bool parts =
-      std::any_of(grid.ranges.begin(), grid.ranges.end(), [](const SweepPlan& r) { return !r.part.empty(); });
+  // A range of a part or of a setting of the analysis gives no key's text.
+  const bool parts = std::any_of(grid.ranges.begin(), grid.ranges.end(),
+                                 [](const SweepPlan& r) { return !r.part.empty() || !r.setting.empty(); });
 
   // Point i's texts into the thread's own: the settings, then each varied
   // key's value, made again only when its index moved.

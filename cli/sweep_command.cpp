@@ -74,6 +74,10 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   if (o.plot && grid.ranges.size() > 1) throw UsageError("--plot draws a sweep of one key, not a grid");
   if (o.plot && grid.ranges.back().isList()) throw UsageError("--plot draws a range of numbers, not a list");
+  if (o.plot && !grid.ranges.back().key) {
+    throw UsageError("--plot draws the pages' losses along a box's key, not along " +
+                     std::string(grid.ranges.back().name()));
+  }
   // A varied core types its texts at each point: the texts the design file
   // gives the boxes a core types (its own core's among them) are varied
   // with it, as a varied key's text from the file is.
@@ -129,7 +133,8 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   // With --analysis, each row's analysis columns; under --strict too, the
   // points whose physical checks fail, counted on the points' threads.
-  const ui::AnalysisSettings* analysis = o.analysis ? &o.analysisSettings : nullptr;
+  // A range of a setting gives each row's analysis its own text of it.
+  const bool rowSettings = grid.variesAnalysis();
   const bool strictChecks = o.analysis && o.strict;
   std::atomic<std::size_t> failingPoints{0};
   std::size_t incomplete = 0, withMessages = 0;
@@ -151,9 +156,13 @@ int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
     RunGridRows(
         grid, begin, end, settings, o.jobs.value_or(AllThreads()), plot.has_value(),
         [&]() -> RowWriter {
-          return [writer = std::make_shared<CsvRowWriter>(o.columns, analysis, &o.analysisSettings), leading,
-                  strictChecks, &failingPoints](std::string& row, const std::vector<std::string>& values,
-                                                const cli::Design& d) {
+          // The writer reads the row's settings where `settings` holds them.
+          auto settings = std::make_shared<ui::AnalysisSettings>(o.analysisSettings);
+          auto writer = std::make_shared<CsvRowWriter>(o.columns, o.analysis ? settings.get() : nullptr,
+                                                       settings.get());
+          return [writer, settings, &grid, &o, rowSettings, leading, strictChecks, &failingPoints](
+                     std::string& row, const std::vector<std::string>& values, const cli::Design& d) {
+            if (rowSettings) *settings = grid.analysisOf(values, o.analysisSettings);
             for (std::size_t k = 0; k < leading; ++k) {
               row += CsvField(values[k]);
               row += ',';

@@ -1,5 +1,6 @@
 #include "cli/sweep_plan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,14 +16,23 @@ double SweepPlan::value(std::size_t i) const { return search::RangeValue(from, s
 
 std::string SweepPlan::valueText(std::size_t i) const { return isList() ? texts[i] : ShortText(value(i)); }
 
-std::string_view SweepPlan::name() const { return key ? std::string_view(key->key) : part; }
+std::string_view SweepPlan::name() const {
+  return key ? std::string_view(key->key) : !part.empty() ? part : std::string_view(setting);
+}
 
 SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::string_view toText,
                     std::string_view stepText, std::size_t maxPoints) {
   SweepPlan plan;
   plan.key = FindKey(keyName);
-  if (!plan.key) throw UsageError("unknown key " + Shown(keyName) + " (corvane-cli keys lists them)");
-  const std::string named = ui::NamedField(*plan.key) + ": ";
+  if (!plan.key && ui::IsNumericAnalysisSetting(keyName)) plan.setting = std::string(keyName);
+  if (!plan.key && plan.setting.empty()) {
+    if (ui::IsAnalysisSetting(keyName)) {
+      throw UsageError(std::string(keyName) + " is no number: --vary-list " + std::string(keyName) +
+                       "=A,B varies it");
+    }
+    throw UsageError("unknown key " + Shown(keyName) + " (corvane-cli keys lists them)");
+  }
+  const std::string named = (plan.key ? ui::NamedField(*plan.key) : plan.setting) + ": ";
   auto number = [&](std::string_view text, const char* what) {
     const auto v = ToDouble(text);
     if (!v) throw UsageError(named + what + " " + Shown(text) + " is not a number");
@@ -51,6 +61,12 @@ SweepPlan PlanSweep(std::string_view keyName, std::string_view fromText, std::st
   if (!std::isfinite(plan.value(plan.count - 1))) {
     throw UsageError(named + "the sweep leaves the range of numbers");
   }
+  if (!plan.setting.empty()) {
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      if (std::string problem = ui::AnalysisSettingProblem(plan.setting, plan.valueText(i)); !problem.empty())
+        throw UsageError(problem);
+    }
+  }
   return plan;
 }
 
@@ -61,6 +77,19 @@ std::vector<std::size_t> GridPlan::indices(std::size_t i) const {
     i /= ranges[k].count;
   }
   return at;
+}
+
+bool GridPlan::variesAnalysis() const {
+  return std::any_of(ranges.begin(), ranges.end(), [](const SweepPlan& r) { return !r.setting.empty(); });
+}
+
+ui::AnalysisSettings GridPlan::analysisOf(const std::vector<std::string>& values,
+                                          const ui::AnalysisSettings& base) const {
+  ui::AnalysisSettings out = base;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    if (!ranges[k].setting.empty()) out.set(ranges[k].setting, values[k]);
+  }
+  return out;
 }
 
 std::vector<std::string> GridPlan::valueTexts(std::size_t i) const {
@@ -101,6 +130,8 @@ SweepPlan PlanList(std::string_view spec, std::size_t maxPoints) {
   SweepPlan plan;
   if (name == ui::kCoreKey || name == ui::kMaterialKey) {
     plan.part = name == ui::kCoreKey ? ui::kCoreKey : ui::kMaterialKey;
+  } else if (ui::IsAnalysisSetting(name)) {
+    plan.setting = std::string(name);
   } else {
     plan.key = FindKey(name);
     if (!plan.key) throw UsageError(shown + ": " + NotAnInput(name));
@@ -122,6 +153,10 @@ SweepPlan PlanList(std::string_view spec, std::size_t maxPoints) {
       const ui::MaterialLookup material = ui::LookUpMaterial(text);
       if (!material.material) throw UsageError(shown + ": " + material.reason);
       plan.texts.emplace_back(material.material->name);
+    } else if (!plan.setting.empty()) {
+      if (std::string problem = ui::AnalysisSettingProblem(plan.setting, text); !problem.empty())
+        throw UsageError(shown + ": " + problem);
+      plan.texts.emplace_back(text);
     } else {
       plan.texts.emplace_back(text);
     }
@@ -146,7 +181,7 @@ GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints,
     SweepPlan range = s < lists.size() && lists[s] ? PlanList(spec, maxPoints) : PlanRange(spec, maxPoints);
     for (const SweepPlan& earlier : grid.ranges) {
       if (earlier.name() == range.name()) {
-        throw UsageError("--vary " + (range.key ? ui::NamedField(*range.key) : std::string(range.part)) +
+        throw UsageError("--vary " + (range.key ? ui::NamedField(*range.key) : std::string(range.name())) +
                          " is varied twice");
       }
     }

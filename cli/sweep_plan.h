@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "wizard/analysis_settings.h"
 #include "wizard/parts.h"
 
 namespace corvane::cli {
@@ -52,9 +53,13 @@ struct SweepPlan {
   std::vector<std::string> texts;           // a list's texts; empty for a numeric range
   std::string_view part;                    // ui::kCoreKey or ui::kMaterialKey; empty for a key
   std::vector<std::vector<Setting>> typed;  // a core list's texts per name
+  // A setting of the physical analysis (ui::IsAnalysisSetting) the range
+  // varies instead of a key: it types nothing, and each point's analysis
+  // (its analysis columns and its feasible verdict) takes the point's text.
+  std::string setting;
 
   bool isList() const { return !texts.empty(); }
-  // The key's or the part's name: "vac", "core".
+  // The key's, the part's or the setting's name: "vac", "core", "j_limit".
   std::string_view name() const;
   // A numeric range's value.
   double value(std::size_t i) const;
@@ -63,7 +68,9 @@ struct SweepPlan {
 };
 
 // Checks the bounds and counts the points: TO is included when it lies on
-// the grid within rounding. Throws UsageError for an unknown key, a bound
+// the grid within rounding. The key is an input key or a numeric setting of
+// the analysis (t_ambient, insulation, clamp_ratio, j_limit), whose every
+// value is checked as a list's text is. Throws UsageError for an unknown key, a bound
 // that is not a number, a step of 0 or of the wrong sign, or more than
 // `maxPoints` points.
 SweepPlan PlanSweep(std::string_view key, std::string_view from, std::string_view to, std::string_view step,
@@ -82,14 +89,20 @@ struct GridPlan {
   std::vector<std::size_t> indices(std::size_t i) const;
   // The value texts of point i, one per range.
   std::vector<std::string> valueTexts(std::size_t i) const;
+  bool variesAnalysis() const;
+  // `base` with the texts the ranges of settings give the analysis of the
+  // point whose value texts are `values` (one per range).
+  ui::AnalysisSettings analysisOf(const std::vector<std::string>& values,
+                                  const ui::AnalysisSettings& base) const;
 };
 
 // One --vary value, KEY=FROM:TO:STEP, as PlanSweep checks it; a UsageError
 // names --vary.
 SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints = kMaxSweepPoints);
-// One --vary-list value, KEY=A,B,C: an input key and its texts, or core or
+// One --vary-list value, KEY=A,B,C: an input key and its texts, core or
 // material and catalogue names (each checked, and kept as the catalogue
-// names it); no text empty. A UsageError names --vary-list.
+// names it), or a setting of the analysis and texts it reads
+// (ui::AnalysisSettingProblem); no text empty. A UsageError names --vary-list.
 SweepPlan PlanList(std::string_view spec, std::size_t maxPoints = kMaxSweepPoints);
 // The grid of these --vary values: at most kMaxGridKeys keys, no key twice,
 // at most `maxPoints` points in all. `lists` marks the --vary-list ones

@@ -25,6 +25,10 @@ Axis RangeAxis(std::string_view key, std::string_view from, std::string_view to,
       std::string(key) + '=' + std::string(from) + ':' + std::string(to) + ':' + std::string(step);
   Axis axis;
   axis.range = cli::PlanRange(spec, maxPoints);
+  if (!axis.range->key) {
+    throw UsageError("vary " + cli::Shown(key) +
+                     ": a setting of the analysis is varied by corvane-cli sweep --vary, not by sweep()");
+  }
   axis.key = axis.range->key;
   return axis;
 }
@@ -52,6 +56,11 @@ Axis ListAxis(std::string_view key, std::vector<std::string> texts) {
     }
     axis.texts = std::move(texts);
     return axis;
+  }
+  if (ui::IsAnalysisSetting(key)) {
+    throw UsageError(
+        "vary " + cli::Shown(key) +
+        ": a setting of the analysis is varied by corvane-cli sweep --vary-list, not by sweep()");
   }
   axis.key = cli::FindKey(key);
   if (!axis.key) throw UsageError("--vary " + cli::Shown(key) + ": " + cli::NotAnInput(key));

@@ -28,5 +28,13 @@ struct AnalysisSettings {
 
 // Whether the key names a setting of the analysis.
 bool IsAnalysisSetting(std::string_view key);
+// Why `text` cannot be the setting of that key, in one line ("winding_order
+// \"X\" is neither P-S nor P/2-S-P/2", "j_limit \"abc\" is not a number");
+// empty for a text the analysis reads. The analysis itself takes any text
+// and makes its figures unavailable; a grid that varies a setting refuses
+// such a value before its first point.
+std::string AnalysisSettingProblem(std::string_view key, std::string_view text);
+// Whether the setting of that key is a number (all but winding_order).
+bool IsNumericAnalysisSetting(std::string_view key);
 
 }  // namespace corvane::ui

@@ -69,6 +69,12 @@ const std::vector<std::vector<std::string>> kGrids = {
     // 6 A/mm2 none of these is feasible.
     {"--set", "j_limit=12", "--vary-list", "core=EQ 32/22/14", "--material", "N87", "--vary", "n=3:4:0.5",
      "--set", "bmax=0.3", "--vary", "pri_awg=26:30:2", "--vary", "sec_awg=20:30:2"},
+    // An axis of them: each row and each candidate analysed with its own.
+    {"--vary", "j_limit=6:12:6", "--vary-list", "core=EQ 32/22/14", "--material", "N87", "--vary",
+     "n=3:4:0.5", "--set", "bmax=0.3", "--vary", "pri_awg=26:30:2", "--vary", "sec_awg=20:30:2"},
+    {"--set", "j_limit=12", "--vary-list", "core=EQ 32/22/14", "--material", "N87", "--vary", "n=3:4:0.5",
+     "--set", "bmax=0.3", "--vary-list", "winding_order=P-S,P/2-S-P/2", "--vary", "pri_awg=26:30:2", "--vary",
+     "sec_awg=20:30:2"},
 };
 
 // The ranking of the sweep's CSV by hand: the feasible rows by the
@@ -280,6 +286,68 @@ TEST(Optimize, VariesASettingOfTheAnalysisCandidateByCandidate) {
   EXPECT_EQ(ranking.front()["varied"]["winding_order"].text, "P/2-S-P/2");
   EXPECT_EQ(interleaved * 2, ranking.size());
   EXPECT_EQ(Cli(Joined(Joined({"optimize"}, grid), {"--vary-list", "winding_order=P-S,,P/2-S-P/2"})).exit, 2);
+}
+
+// The sweep of a setting's axis analyses each row with the row's own text
+// of it: its analysis columns and its feasible column are those of
+// `design --set` of the row's point; a text the analysis cannot read is
+// refused in one line, by sweep and optimize alike, before any point runs.
+TEST(Optimize, TheSweepVariesASettingOfTheAnalysisRowByRow) {
+  const std::vector<std::string> grid = {
+      "--material", "N87",         "--core", "EQ 32/22/14",    "--set",       "bmax=0.3",
+      "--vary",     "n=3:3.5:0.5", "--vary", "j_limit=6:12:6", "--vary-list", "winding_order=P-S,P/2-S-P/2",
+      "--set",      "pri_awg=26",  "--set",  "sec_awg=22"};
+  const Ran sweep = Cli(Joined({"sweep", "--analysis"}, grid));
+  ASSERT_LE(sweep.exit, 1) << sweep.err;
+  const auto rows = ParseCsv(sweep.out);
+  ASSERT_EQ(rows.size(), 1u + 2 * 2 * 2);
+  const auto& header = rows[0];
+  EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 3),
+            (std::vector<std::string>{"swept_n", "swept_j_limit", "swept_winding_order"}));
+  const std::size_t feasible = Column(header, "feasible"), jLimit = Column(header, "j_limit"),
+                    order = Column(header, "winding_order"), leak = Column(header, "l_leak"),
+                    checks = Column(header, "checks");
+  std::size_t feasibleRows = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r][jLimit], rows[r][1]);
+    EXPECT_EQ(rows[r][order], rows[r][2]);
+    // The row is the design of its point with its settings, analysed.
+    const Ran design = Cli({"design",     "--analysis",
+                            "--format",   "json",
+                            "--material", "N87",
+                            "--core",     "EQ 32/22/14",
+                            "--set",      "bmax=0.3",
+                            "--set",      "pri_awg=26",
+                            "--set",      "sec_awg=22",
+                            "--set",      "n=" + rows[r][0],
+                            "--set",      "j_limit=" + rows[r][1],
+                            "--set",      "winding_order=" + rows[r][2]});
+    const auto walked = ParseJson(design.out);
+    EXPECT_EQ(rows[r][leak], walked["values"]["l_leak"]["text"].text) << r;
+    EXPECT_EQ(rows[r][checks].empty(), walked["values"]["checks"]["text"].text.empty()) << r;
+    feasibleRows += rows[r][feasible] == "1";
+  }
+  // The limit decides: feasible rows at 12 A/mm2 only.
+  EXPECT_GT(feasibleRows, 0u);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (rows[r][1] == "6") EXPECT_EQ(rows[r][feasible], "0") << r;
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--vary-list", "winding_order=P-S,S-P"},
+        std::vector<std::string>{"--vary", "j_limit=-2:2:2"},
+        std::vector<std::string>{"--vary-list", "t_ambient=25,hot"},
+        std::vector<std::string>{"--vary", "winding_order=1:2:1"}}) {
+    for (const char* command : {"sweep", "optimize"}) {
+      const Ran refused = Cli(Joined({command, "--vary", "n=3:4:1"}, bad));
+      EXPECT_EQ(refused.exit, 2) << command << ' ' << bad[1];
+      EXPECT_TRUE(refused.out.empty());
+      // The reason in the first line, naming the option and its value.
+      const std::string first = refused.err.substr(0, refused.err.find('\n'));
+      EXPECT_TRUE(first.starts_with("corvane-cli: " + bad[0] + " '" + bad[1] + "': ")) << refused.err;
+    }
+  }
+  // --plot draws a box's key.
+  EXPECT_EQ(Cli({"sweep", "--vary", "j_limit=4:8:2", "--plot", "-"}).exit, 2);
 }
 
 TEST(Optimize, MergesOnlyTheShardsOfOneSearchEachOnce) {

@@ -115,6 +115,13 @@ def test_wrong_arguments_give_a_reason(call):
     assert str(refused.value)
 
 
+@pytest.mark.parametrize("vary", [{"winding_order": ["P-S", "P/2-S-P/2"]}, {"j_limit": (4, 8, 2)}])
+def test_a_setting_of_the_analysis_is_no_axis_of_sweep_and_it_says_so(vary):
+    with pytest.raises(corvane.UsageError) as refused:
+        corvane.sweep(vary)
+    assert "a setting of the analysis is varied by corvane-cli sweep" in str(refused.value)
+
+
 def test_an_exception_in_a_values_float_is_a_reason():
     with pytest.raises(corvane.UsageError) as refused:
         corvane.design(vac=Raising())
