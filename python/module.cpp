@@ -339,7 +339,8 @@ py::object RecordType(const PointPlan& plan, const RecordLayout& layout) {
     offsets.append(offset);
   };
   for (std::size_t a = 0; a < plan.axes.size(); ++a)
-    field("swept_" + std::string(plan.axes[a].name()), plan.axes[a].key ? "f8" : "O", layout.sweptOffset(a));
+    field("swept_" + std::string(plan.axes[a].name()), plan.axes[a].numeric() ? "f8" : "O",
+          layout.sweptOffset(a));
   const auto& keys = cli::AllKeys();
   for (std::size_t k = 0; k < keys.size(); ++k) field(keys[k]->key, "f8", layout.keyOffset(k));
   const auto& columns = AnalysisColumns();
@@ -369,10 +370,10 @@ void PutObject(unsigned char* at, py::handle value) {
   Py_XDECREF(old);
 }
 
-// The names of the parts' axes, point by point.
+// The names of the parts' axes (and a winding order's texts), point by point.
 void FillPartNames(unsigned char* records, const PointPlan& plan, const RecordLayout& layout) {
   for (std::size_t a = 0; a < plan.axes.size(); ++a) {
-    if (plan.axes[a].key) continue;
+    if (plan.axes[a].numeric()) continue;
     std::vector<py::object> names;
     for (const std::string& t : plan.axes[a].texts) names.push_back(StrOf(t));
     for (std::size_t i = 0; i < plan.count; ++i) {

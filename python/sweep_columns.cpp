@@ -25,11 +25,8 @@ Axis RangeAxis(std::string_view key, std::string_view from, std::string_view to,
       std::string(key) + '=' + std::string(from) + ':' + std::string(to) + ':' + std::string(step);
   Axis axis;
   axis.range = cli::PlanRange(spec, maxPoints);
-  if (!axis.range->key) {
-    throw UsageError("vary " + cli::Shown(key) +
-                     ": a setting of the analysis is varied by corvane-cli sweep --vary, not by sweep()");
-  }
   axis.key = axis.range->key;
+  axis.setting = axis.range->setting;
   return axis;
 }
 
@@ -58,9 +55,17 @@ Axis ListAxis(std::string_view key, std::vector<std::string> texts) {
     return axis;
   }
   if (ui::IsAnalysisSetting(key)) {
-    throw UsageError(
-        "vary " + cli::Shown(key) +
-        ": a setting of the analysis is varied by corvane-cli sweep --vary-list, not by sweep()");
+    // As the command line's --vary-list of a setting: texts it reads.
+    axis.setting = std::string(key);
+    const std::string shown = "--vary-list " + axis.setting;
+    if (texts.empty()) throw UsageError(shown + ": no values given");
+    for (const std::string& text : texts) {
+      if (text.empty()) throw UsageError(shown + ": an empty text in the list");
+      if (const std::string problem = ui::AnalysisSettingProblem(axis.setting, text); !problem.empty())
+        throw UsageError(shown + ": " + problem);
+    }
+    axis.texts = std::move(texts);
+    return axis;
   }
   axis.key = cli::FindKey(key);
   if (!axis.key) throw UsageError("--vary " + cli::Shown(key) + ": " + cli::NotAnInput(key));
@@ -80,9 +85,17 @@ std::vector<std::size_t> PointPlan::indices(std::size_t i) const {
 
 bool PointPlan::variesParts() const {
   for (const Axis& a : axes) {
-    if (!a.part.empty()) return true;
+    if (!a.key) return true;
   }
   return false;
+}
+
+ui::AnalysisSettings PointPlan::analysisAt(const std::vector<std::size_t>& at) const {
+  ui::AnalysisSettings out = analysis;
+  for (std::size_t a = 0; a < axes.size(); ++a) {
+    if (!axes[a].setting.empty()) out.set(axes[a].setting, axes[a].text(at[a]));
+  }
+  return out;
 }
 
 PointPlan PlanPoints(std::vector<Setting> settings, const std::vector<const Key*>& explicitKeys,
@@ -98,7 +111,7 @@ PointPlan PlanPoints(std::vector<Setting> settings, const std::vector<const Key*
     for (std::size_t b = 0; b < a; ++b) {
       if (axes[b].name() == axes[a].name()) {
         throw UsageError("--vary " +
-                         (axes[a].key ? ui::NamedField(*axes[a].key) : std::string(axes[a].part)) +
+                         (axes[a].key ? ui::NamedField(*axes[a].key) : std::string(axes[a].name())) +
                          " is varied twice");
       }
     }
@@ -313,8 +326,9 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
     unsigned char* record = records + i * layout.size();
     const std::vector<std::size_t> at = plan.indices(i);
     for (std::size_t a = 0; a < axes; ++a) {
-      // A part's place holds its name, which the caller puts there.
-      if (!plan.axes[a].key) continue;
+      // A part's place holds its name (a winding order's its text), which
+      // the caller puts there.
+      if (!plan.axes[a].numeric()) continue;
       const std::string text = plan.axes[a].text(at[a]);
       Put(record + layout.sweptOffset(a), NumberOf(&text));
     }
@@ -326,7 +340,7 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
     if (layout.analysis) {
       // The analysis of the point's design on the parts it names.
       ui::AnalysisChoice choice;
-      choice.settings = plan.analysis;
+      choice.settings = plan.analysisAt(at);
       choice.core = plan.core;
       choice.material = plan.material;
       for (std::size_t a = 0; a < axes; ++a) {
@@ -339,7 +353,7 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
         const AnalysisColumn& column = all[c];
         double v = std::numeric_limits<double>::quiet_NaN();
         if (column.setting) {
-          const std::string text(plan.analysis.text(static_cast<std::size_t>(column.setting->id)));
+          const std::string text(choice.settings.text(static_cast<std::size_t>(column.setting->id)));
           v = NumberOf(&text);
         } else if ((column.quantity->kind == fa::Kind::Number || column.quantity->kind == fa::Kind::Count) &&
                    analysed.available(column.quantity->id)) {
@@ -349,7 +363,7 @@ void RunSweepRecords(const PointPlan& plan, unsigned threads, const RecordLayout
         if (s) {
           std::string& text = s->text[keys + c];
           text.clear();
-          s->has[keys + c] = AnalysisCell(text, column, analysed, plan.analysis);
+          s->has[keys + c] = AnalysisCell(text, column, analysed, choice.settings);
         }
       }
     }

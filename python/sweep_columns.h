@@ -40,8 +40,18 @@ struct Axis {
   std::vector<const catalogue::Shape*> cores;         // a core axis's shapes, by name
   std::vector<const catalogue::Material*> materials;  // a material axis's, by name
 
-  // The key's or the part's name: "vac", "core".
-  std::string_view name() const { return key ? std::string_view(key->key) : part; }
+  // A setting of the physical analysis the axis varies instead of a key
+  // (as the command line's --vary-list winding_order=...): it types nothing,
+  // and each point's analysis takes the point's text of it.
+  std::string setting;
+  // The key's, the part's or the setting's name: "vac", "core", "j_limit".
+  std::string_view name() const {
+    return key ? std::string_view(key->key) : !part.empty() ? part : std::string_view(setting);
+  }
+  // Whether its swept field holds the number of each text (a key's, a
+  // range's, a numeric setting's), else the text itself (a part's name, a
+  // winding order).
+  bool numeric() const { return key || range || ui::IsNumericAnalysisSetting(setting); }
   std::size_t count() const { return range ? range->count : texts.size(); }
   // The text the walk is given at index i.
   std::string text(std::size_t i) const { return range ? range->valueText(i) : texts[i]; }
@@ -80,7 +90,11 @@ struct PointPlan {
   ui::AnalysisSettings analysis;
 
   std::vector<std::size_t> indices(std::size_t i) const;
+  // Whether an axis gives no key's text: a part's or a setting's.
   bool variesParts() const;
+  // The analysis's settings of the point at `at`: the plan's, with the
+  // setting axes' texts.
+  ui::AnalysisSettings analysisAt(const std::vector<std::size_t>& at) const;
 };
 
 // Checks the axes as the command line checks --vary (at least one, at most

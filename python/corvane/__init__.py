@@ -135,7 +135,12 @@ def sweep(vary, *, inputs=None, design=None, jobs=None, texts=False, analysis=Fa
         three values. Up to 6 keys. ``core`` and ``material`` vary over lists
         of catalogue names, as ``--vary-list core=A,B``: each point's core
         types its texts (replacing those the design file's core typed), and
-        its analysis is of the point's parts.
+        its analysis is of the point's parts. The analysis's settings
+        (``t_ambient``, ``winding_order``, ``insulation``, ``clamp_ratio``,
+        ``j_limit``) vary as ``--vary-list winding_order=P-S,P/2-S-P/2``: they
+        type nothing, and each point is analysed with its own; a text the
+        analysis cannot read is refused. A winding order's swept field holds
+        its text.
     inputs, design, **keys
         Every point's other inputs, as for :func:`design`, ``core``,
         ``material`` and the analysis's settings among them. A varied key may

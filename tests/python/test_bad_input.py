@@ -115,11 +115,15 @@ def test_wrong_arguments_give_a_reason(call):
     assert str(refused.value)
 
 
-@pytest.mark.parametrize("vary", [{"winding_order": ["P-S", "P/2-S-P/2"]}, {"j_limit": (4, 8, 2)}])
-def test_a_setting_of_the_analysis_is_no_axis_of_sweep_and_it_says_so(vary):
+@pytest.mark.parametrize("vary,reason", [
+    ({"winding_order": ["P-S", "S-P"]}, 'winding_order "S-P" is neither P-S nor P/2-S-P/2'),
+    ({"j_limit": (-2, 2, 2)}, 'j_limit "-2" is not above zero'),
+    ({"t_ambient": [25, "hot"]}, 't_ambient "hot" is not a number'),
+])
+def test_a_setting_axis_refuses_a_text_the_analysis_cannot_read(vary, reason):
     with pytest.raises(corvane.UsageError) as refused:
         corvane.sweep(vary)
-    assert "a setting of the analysis is varied by corvane-cli sweep" in str(refused.value)
+    assert str(refused.value).endswith(reason)
 
 
 def test_an_exception_in_a_values_float_is_a_reason():

@@ -218,7 +218,7 @@ def check_sweep_against_csv(records, csv_text, varied):
         r = records[i]
         cells = dict(zip(header, row))
         for key, name in zip(varied, swept):
-            if key in ("core", "material"):
+            if key in ("core", "material", "winding_order"):
                 assert r["swept_" + key] == cells[name], i
             else:
                 assert same(r["swept_" + key], strict(cells[name]) if strict(cells[name]) is not None else math.nan)
@@ -242,6 +242,14 @@ SWEEPS = [
      ["--vary-list", "material=N87,3C95", "--vary-list", "core=PQ 26/20,E 25/13/7", "--set", "j_limit=9",
       "--set", "ae=100"], ["material", "core"]),
     ({"vac": (88, 264, 88)}, {}, ["vac", "88", "264", "88"], ["vac"]),
+    # The analysis's settings as axes: each point analysed with its own.
+    ({"j_limit": (6, 12, 6), "winding_order": ["P-S", "P/2-S-P/2"], "n": [3, 3.5]},
+     {"core": "EQ 32/22/14", "material": "N87", "bmax": 0.3, "pri_awg": 26, "sec_awg": 22},
+     ["--vary", "j_limit=6:12:6", "--vary-list", "winding_order=P-S,P/2-S-P/2", "--vary-list", "n=3,3.5",
+      "--core", "EQ 32/22/14", "--material", "N87", "--set", "bmax=0.3", "--set", "pri_awg=26", "--set",
+      "sec_awg=22"], ["j_limit", "winding_order", "n"]),
+    ({"t_ambient": [25, 60]}, {"core": "PQ 26/20", "material": "N87"},
+     ["--vary-list", "t_ambient=25,60", "--core", "PQ 26/20", "--material", "N87"], ["t_ambient"]),
 ]
 
 
