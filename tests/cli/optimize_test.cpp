@@ -330,7 +330,9 @@ TEST(Optimize, TheSweepVariesASettingOfTheAnalysisRowByRow) {
   // The limit decides: feasible rows at 12 A/mm2 only.
   EXPECT_GT(feasibleRows, 0u);
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    if (rows[r][1] == "6") EXPECT_EQ(rows[r][feasible], "0") << r;
+    if (rows[r][1] == "6") {
+      EXPECT_EQ(rows[r][feasible], "0") << r;
+    }
   }
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--vary-list", "winding_order=P-S,S-P"},
