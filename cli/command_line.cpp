@@ -193,8 +193,8 @@ void AddProperties(CLI::App& app, Options& o) {
 void AddSweepOptions(CLI::App& app, Options& o) {
   // --vary and --vary-list in the order given: the grid's order.
   auto ordered = [&o](bool list) {
-    return [&o, list](const std::string& spec) {
-      o.raw.varies.push_back(spec);
+    return [&o, list](const std::string& axisText) {
+      o.raw.varies.push_back(axisText);
       o.variesAreLists.push_back(list);
     };
   };
@@ -364,19 +364,21 @@ void Check(Options& o) {
       commandLine.push_back({nullptr, s});
       continue;
     }
-    // The specification's inputs apart from the walk's; each is checked here.
+    // The construction sheet's inputs apart from the walk's; each is checked here.
     if (const flyback::vendor::InputDesc* v = flyback::vendor::FindInput(name);
         eq != std::string::npos && v) {
       if (!o.takesVendor) {
-        throw UsageError(std::string(v->key) +
-                         " is an input of the transformer specification: report and design --save take it");
+        throw UsageError(
+            std::string(v->key) +
+            " is an input of the transformer construction sheet: report and design --save take it");
       }
       if (!o.vendorTaken.empty() &&
           std::find(o.vendorTaken.begin(), o.vendorTaken.end(), v->id) == o.vendorTaken.end()) {
-        throw UsageError(std::string(v->key) +
-                         " is an input of the transformer specification that the MAS document does not hold "
-                         "(export takes lp_tolerance, aux_current and aux_awg): report and design --save "
-                         "take it");
+        throw UsageError(
+            std::string(v->key) +
+            " is an input of the transformer construction sheet that the MAS document does not hold "
+            "(export takes lp_tolerance, aux_current and aux_awg): report and design --save "
+            "take it");
       }
       const std::string text = s.substr(eq + 1);
       if (const std::string problem = flyback::vendor::Problem(*v, text); !problem.empty()) {
@@ -473,7 +475,7 @@ int DesignCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   if (!o.save && o.vendorGiven) {
     throw UsageError(
-        "the transformer specification's inputs go into the design file: give --save FILE.corvane "
+        "the transformer construction sheet's inputs go into the design file: give --save FILE.corvane "
         "too, or write the sheet with report");
   }
   cli::Design d = RunDesign(o.settings);

@@ -59,7 +59,7 @@ struct Options {
   std::optional<std::string> design;    // the design file the inputs come from
   std::string designName, designNotes;  // the file's, then --name and --notes
   std::optional<std::string> save;
-  // The transformer specification's inputs: the design file's, then the
+  // The transformer construction sheet's inputs: the design file's, then the
   // --set ones. Only the commands that write a sheet or a design file take
   // them (`takesVendor`); `vendorGiven` when a --set gave one.
   flyback::vendor::Texts vendor;

@@ -7,16 +7,16 @@
 namespace corvane::cli {
 
 ui::FrontChart FrontChartOf(const SearchReport& r) {
-  const search::SearchSpec& spec = r.plan->spec;
+  const search::SearchJob& job = r.plan->job;
   ui::FrontChart chart;
-  chart.title = "Pareto front: " + spec.frontLoss->key + " against " + kFrontSize;
+  chart.title = "Pareto front: " + job.frontLoss->key + " against " + kFrontSize;
   chart.xLabel = std::string(kFrontSize) + " (cm3)";
-  chart.yLabel = spec.frontLoss->key + " (" + spec.frontLoss->unit + ")";
+  chart.yLabel = job.frontLoss->key + " (" + job.frontLoss->unit + ")";
   chart.note = Grouped(r.findings.candidates) + " candidates, " + Grouped(r.findings.feasible) +
                " feasible, " + std::to_string(r.front.size()) + " on the front; ranked by " +
-               spec.objective.key;
+               job.objective.key;
   auto at = [&](const ReportEntry& e) {
-    const auto loss = ValueOf(*spec.frontLoss, e), size = ValueOf(*spec.frontSize, e);
+    const auto loss = ValueOf(*job.frontLoss, e), size = ValueOf(*job.frontSize, e);
     return loss && size ? std::optional<ui::Point>(ui::Point{*size / 1000, *loss}) : std::nullopt;
   };
   for (const ReportEntry& e : r.front) {

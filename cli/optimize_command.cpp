@@ -142,14 +142,14 @@ void SaveTop(const std::string& folder, const SearchReport& r) {
   for (const ReportEntry& e : r.ranking) {
     std::string notes = "Candidate " + Grouped(e.candidate + 1) + " of " + Grouped(plan.candidates) +
                         " of a design search, ranked " + std::to_string(e.rank) + " by " +
-                        plan.spec.objective.key;
+                        plan.job.objective.key;
     for (std::size_t k = 0; k < e.labels.size(); ++k) {
-      notes += (k ? ", " : ": ") + plan.spec.space.axes[k].name + "=" + e.labels[k];
+      notes += (k ? ", " : ": ") + plan.job.space.axes[k].name + "=" + e.labels[k];
     }
     const std::string name = "Search rank " + std::to_string(e.rank);
     const std::string path = (std::filesystem::path(folder) / SavedName(e.rank, plan.request.top)).string();
     const FileResult saved = ui::SaveDesignFile(
-        path, ui::DesignFileOf(e.design, plan.spec.space.settingsOf(e.candidate), name, notes));
+        path, ui::DesignFileOf(e.design, plan.job.space.settingsOf(e.candidate), name, notes));
     if (!saved) throw FileRefused(saved.reason());
   }
 }
@@ -208,7 +208,7 @@ int Finish(const Options& o, const SearchReport& report, Outputs& files, std::os
   if (!report.ranking.empty()) return 0;
   const search::Findings& f = report.findings;
   err << "corvane-cli: no feasible candidate";
-  if (f.feasible > 0) err << " with a value of " << report.plan->spec.objective.key;
+  if (f.feasible > 0) err << " with a value of " << report.plan->job.objective.key;
   err << " among " << Grouped(f.candidates) << (f.candidates == 1 ? " candidate" : " candidates");
   if (f.rejections.empty()) {
     err << '\n';
@@ -335,13 +335,13 @@ std::string ProgressLine(const search::SearchProgress& p) {
 PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
   PlannedSearch plan;
   plan.request = request;
-  search::SearchSpec& spec = plan.spec;
-  spec.frontSize = search::FindFigure(kFrontSize);
-  spec.top = request.top;
-  spec.nearMisses = request.explain ? request.top : 0;
-  spec.space.settings = request.settings;
-  spec.space.parts = request.parts;
-  spec.analysis.settings = request.analysis;
+  search::SearchJob& job = plan.job;
+  job.frontSize = search::FindFigure(kFrontSize);
+  job.top = request.top;
+  job.nearMisses = request.explain ? request.top : 0;
+  job.space.settings = request.settings;
+  job.space.parts = request.parts;
+  job.analysis.settings = request.analysis;
   std::uint64_t count = 1;
   std::vector<std::string> names;
   for (const auto& [option, value] : request.axes) {
@@ -366,18 +366,18 @@ PlannedSearch PlanSearch(const SearchRequest& request, std::size_t maxPoints) {
       throw UsageError("the space has more than " + Grouped(maxPoints) + " candidates (--max-points)");
     }
     count *= axis.count;
-    spec.space.axes.push_back(std::move(axis));
+    job.space.axes.push_back(std::move(axis));
   }
   plan.candidates = count;
   // The physical loss needs a core and a material of the catalogue.
   bool core = !request.parts.core.empty(), material = !request.parts.material.empty();
-  for (const search::Axis& a : spec.space.axes) {
+  for (const search::Axis& a : job.space.axes) {
     core = core || a.part == search::Axis::Part::Core;
     material = material || a.part == search::Axis::Part::Material;
   }
   const char* loss = core && material ? kPhysicalLoss : kPageLoss;
-  spec.frontLoss = search::FindFigure(loss);
-  spec.objective = ObjectiveOf(request.objective.empty() ? loss : request.objective, spec.maximise);
+  job.frontLoss = search::FindFigure(loss);
+  job.objective = ObjectiveOf(request.objective.empty() ? loss : request.objective, job.maximise);
   return plan;
 }
 
@@ -394,7 +394,7 @@ int OptimizeCommand(const Options& o, std::ostream& out, std::ostream& err) {
   request.explain = o.explain;
   const PlannedSearch plan = PlanSearch(request, o.maxPoints.value_or(kMaxSearchPoints));
   // A part the design file names may be varied; one of the command line not.
-  for (const search::Axis& a : plan.spec.space.axes) {
+  for (const search::Axis& a : plan.job.space.axes) {
     if ((a.part == search::Axis::Part::Core && o.coreGiven) ||
         (a.part == search::Axis::Part::Material && o.materialGiven)) {
       throw UsageError("--" + a.name + " (or --set " + a.name + "=) is also varied");
@@ -402,7 +402,7 @@ int OptimizeCommand(const Options& o, std::ostream& out, std::ostream& err) {
   }
   // A key the design file gives may be varied; one given with --set not.
   for (std::size_t i = o.fileSettings; i < o.settings.size(); ++i) {
-    for (const search::Axis& a : plan.spec.space.axes) {
+    for (const search::Axis& a : plan.job.space.axes) {
       for (const flyback::FieldDesc* f : a.fields) {
         if (f == o.settings[i].key) {
           throw UsageError("--set " + ui::NamedField(*f) + " is also varied (" + a.name + ")");
@@ -413,9 +413,9 @@ int OptimizeCommand(const Options& o, std::ostream& out, std::ostream& err) {
   Outputs files = PrepareOutputs(o);
 
   const Shard shard = o.shard.value_or(Shard{});
-  search::SearchSpec spec = plan.spec;
-  spec.begin = shard.begin(plan.candidates);
-  spec.end = shard.end(plan.candidates);
+  search::SearchJob job = plan.job;
+  job.begin = shard.begin(plan.candidates);
+  job.end = shard.end(plan.candidates);
   search::SearchControl control;
   control.threads = o.jobs.value_or(AllThreads());
   const bool shown = ProgressShown(err);
@@ -428,7 +428,7 @@ int OptimizeCommand(const Options& o, std::ostream& out, std::ostream& err) {
       lineWidth = line.size();
     };
   }
-  const search::SearchOutcome found = search::Search(spec, control);
+  const search::SearchOutcome found = search::Search(job, control);
   if (shown) {
     err << '\r' << std::string(lineWidth, ' ') << '\r' << "corvane-cli: searched "
         << Grouped(found.findings.candidates) << " candidates in " << std::fixed << std::setprecision(2)

@@ -20,7 +20,7 @@ namespace corvane::cli {
 // `designFile` is the design file the settings came from, `designName` and
 // `designNotes` the design's name and notes, for the sheet's title block;
 // empty for none. `parts` are the catalogue parts the design names,
-// `vendor` the transformer specification's inputs. `analysis` are the texts
+// `vendor` the transformer construction sheet's inputs. `analysis` are the texts
 // given the physical analysis's settings, which the sheet's analysis takes;
 // with `strictChecks` (and `strict`) a failed physical check makes the run
 // fail too.

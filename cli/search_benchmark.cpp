@@ -55,8 +55,8 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Searches `block` tenths of the space on `threads` threads (0: every CPU).
 void Run(benchmark::State& state, const cli::PlannedSearch& plan, std::uint64_t end, unsigned threads) {
-  search::SearchSpec spec = plan.spec;
-  spec.end = end;
+  search::SearchJob job = plan.job;
+  job.end = end;
   search::SearchControl control;
   control.threads = threads == 0 ? cli::AllThreads() : threads;
   double sampled = 0;
@@ -65,7 +65,7 @@ void Run(benchmark::State& state, const cli::PlannedSearch& plan, std::uint64_t 
   ResetPeak();
   std::uint64_t feasible = 0, walked = 0;
   for (auto _ : state) {
-    const search::SearchOutcome found = search::Search(spec, control);
+    const search::SearchOutcome found = search::Search(job, control);
     feasible = found.findings.feasible;
     walked = found.walked;
     benchmark::DoNotOptimize(found.findings.best.ranked());

@@ -73,20 +73,20 @@ std::string ShardText(const Shard& s) { return std::to_string(s.index) + "/" + s
 ReportEntry EntryOf(const PlannedSearch& plan, search::Candidate c) {
   ReportEntry e;
   e.candidate = c;
-  e.design = plan.spec.space.walk(c);
-  ui::AnalysisChoice choice = plan.spec.analysis;
-  choice.settings = plan.spec.space.analysisOf(c, choice.settings);
+  e.design = plan.job.space.walk(c);
+  ui::AnalysisChoice choice = plan.job.analysis;
+  choice.settings = plan.job.space.analysisOf(c, choice.settings);
   e.design.analysis = choice.settings;
-  e.labels = plan.spec.space.labels(c);
+  e.labels = plan.job.space.labels(c);
   if (e.design.reached[flyback::kPageCount - 1]) e.analysis = search::AnalysisOf(e.design, choice);
-  e.objective = ValueOf(plan.spec.objective, e);
+  e.objective = ValueOf(plan.job.objective, e);
   return e;
 }
 
 bool OnFront(const SearchReport& r, const ReportEntry& e) {
-  const search::SearchSpec& spec = r.plan->spec;
-  if (!spec.frontLoss || !spec.frontSize || !Feasible(e)) return false;
-  const auto loss = ValueOf(*spec.frontLoss, e), size = ValueOf(*spec.frontSize, e);
+  const search::SearchJob& job = r.plan->job;
+  if (!job.frontLoss || !job.frontSize || !Feasible(e)) return false;
+  const auto loss = ValueOf(*job.frontLoss, e), size = ValueOf(*job.frontSize, e);
   return loss && size && r.findings.front.holds(*loss, *size);
 }
 
@@ -163,15 +163,15 @@ std::vector<std::string> ReasonLines(const search::Findings& findings, std::size
 void WriteSearchText(std::ostream& out, const SearchReport& r) {
   const PlannedSearch& plan = *r.plan;
   const search::Findings& f = r.findings;
-  const std::string& objective = plan.spec.objective.key;
+  const std::string& objective = plan.job.objective.key;
   out << "Search of " << Grouped(f.candidates) << " candidates";
   if (r.shard.count > 1) {
     out << " (shard " << ShardText(r.shard) << " of " << Grouped(plan.candidates) << ")";
   }
   out << ": " << Grouped(f.feasible) << " feasible, " << Grouped(f.candidates - f.feasible) << " rejected\n";
   out << "Ranked by " << objective;
-  if (!plan.spec.objective.unit.empty()) out << " (" << plan.spec.objective.unit << ")";
-  out << (plan.spec.maximise ? ", the highest first" : ", the lowest first")
+  if (!plan.job.objective.unit.empty()) out << " (" << plan.job.objective.unit << ")";
+  out << (plan.job.maximise ? ", the highest first" : ", the lowest first")
       << "; equal values by candidate number (the row of a sweep of the same grid)\n";
   if (r.unranked > 0)
     out << Grouped(r.unranked) << " feasible candidates have no value of " << objective << '\n';
@@ -179,8 +179,8 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
   // The ranking as a table.
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> head = {"rank", "front", "candidate", objective};
-  for (const search::Axis& a : plan.spec.space.axes) head.push_back(a.name);
-  const search::Figure& loss = *plan.spec.frontLoss;
+  for (const search::Axis& a : plan.job.space.axes) head.push_back(a.name);
+  const search::Figure& loss = *plan.job.frontLoss;
   for (const search::Figure& own : OwnFigures()) {
     if (own.key != objective) head.push_back(own.key);
   }
@@ -188,7 +188,7 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
   rows.push_back(head);
   for (const ReportEntry& e : r.ranking) {
     std::vector<std::string> row = {std::to_string(e.rank), e.pareto ? "*" : "", Grouped(e.candidate + 1),
-                                    Shown4(plan.spec.objective, e)};
+                                    Shown4(plan.job.objective, e)};
     for (const std::string& label : e.labels) row.push_back(Visible(label));
     for (const search::Figure& own : OwnFigures()) {
       if (own.key != objective) row.push_back(Shown4(own, e));
@@ -220,7 +220,7 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
     out << r.front.size() << (r.front.size() == 1 ? " design" : " designs") << " (* in the ranking)\n";
     for (const ReportEntry& e : r.front) {
       out << "  candidate " << Grouped(e.candidate + 1) << ": " << loss.key << ' ' << Shown4(loss, e) << ", "
-          << kFrontSize << ' ' << Shown4(*plan.spec.frontSize, e);
+          << kFrontSize << ' ' << Shown4(*plan.job.frontSize, e);
       if (e.rank) out << ", rank " << e.rank;
       out << '\n';
     }
@@ -239,9 +239,9 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
     if (r.near.empty()) out << "  none\n";
     for (const ReportEntry& e : r.near) {
       out << "  candidate " << Grouped(e.candidate + 1) << ": " << objective << ' '
-          << Shown4(plan.spec.objective, e) << ";";
+          << Shown4(plan.job.objective, e) << ";";
       for (std::size_t k = 0; k < e.labels.size(); ++k) {
-        out << ' ' << plan.spec.space.axes[k].name << '=' << Visible(e.labels[k]);
+        out << ' ' << plan.job.space.axes[k].name << '=' << Visible(e.labels[k]);
       }
       out << "; " << Visible(e.reason) << '\n';
     }
@@ -249,7 +249,7 @@ void WriteSearchText(std::ostream& out, const SearchReport& r) {
 }
 
 void WriteSearchCsv(std::ostream& out, const SearchReport& r) {
-  const search::Space& space = r.plan->spec.space;
+  const search::Space& space = r.plan->job.space;
   std::string head = "rank,pareto,candidate";
   for (const search::Axis& a : space.axes) head += ',' + CsvCell(std::string(kSweptColumn) + "_" + a.name);
   head += CsvKeyHeader();
@@ -281,7 +281,7 @@ void WriteEntry(std::ostream& out, const SearchReport& r, const ReportEntry& e, 
   if (near) out << ", \"reason\": " << JsonString(e.reason);
   out << ",\n     \"varied\": {";
   for (std::size_t k = 0; k < e.labels.size(); ++k) {
-    out << (k ? ", " : "") << JsonString(plan.spec.space.axes[k].name) << ": " << JsonString(e.labels[k]);
+    out << (k ? ", " : "") << JsonString(plan.job.space.axes[k].name) << ": " << JsonString(e.labels[k]);
   }
   out << "},\n     \"feasible\": " << (Feasible(e) ? "true" : "false") << ", \"figures\": {";
   for (std::size_t k = 0; k < OwnFigures().size(); ++k) {
@@ -323,9 +323,9 @@ void WriteSearchJson(std::ostream& out, const SearchReport& r) {
       << ",\n";
   out << "  \"searched\": " << f.candidates << ", \"feasible\": " << f.feasible
       << ", \"unranked\": " << r.unranked << ", \"rejected\": " << f.candidates - f.feasible << ",\n";
-  out << "  \"objective\": {\"key\": " << JsonString(plan.spec.objective.key)
-      << ", \"unit\": " << JsonString(plan.spec.objective.unit)
-      << ", \"order\": " << JsonString(plan.spec.maximise ? "highest first" : "lowest first") << "},\n";
+  out << "  \"objective\": {\"key\": " << JsonString(plan.job.objective.key)
+      << ", \"unit\": " << JsonString(plan.job.objective.unit)
+      << ", \"order\": " << JsonString(plan.job.maximise ? "highest first" : "lowest first") << "},\n";
   out << "  \"rejections\": [";
   const auto reasons = f.reasonsByCount();
   for (std::size_t i = 0; i < reasons.size(); ++i) {
@@ -340,16 +340,16 @@ void WriteSearchJson(std::ostream& out, const SearchReport& r) {
     WriteEntry(out, r, r.ranking[i], false);
   }
   out << (r.ranking.empty() ? "],\n" : "\n  ],\n");
-  out << "  \"front\": {\"loss\": " << JsonString(plan.spec.frontLoss->key)
+  out << "  \"front\": {\"loss\": " << JsonString(plan.job.frontLoss->key)
       << ", \"size\": " << JsonString(kFrontSize) << ", \"points\": [";
   for (std::size_t i = 0; i < r.front.size(); ++i) {
     const ReportEntry& e = r.front[i];
     out << (i ? ",\n    " : "\n    ") << "{\"candidate\": " << e.candidate + 1
-        << ", \"loss\": " << Optional(ValueOf(*plan.spec.frontLoss, e))
-        << ", \"size\": " << Optional(ValueOf(*plan.spec.frontSize, e)) << ", \"rank\": " << e.rank
+        << ", \"loss\": " << Optional(ValueOf(*plan.job.frontLoss, e))
+        << ", \"size\": " << Optional(ValueOf(*plan.job.frontSize, e)) << ", \"rank\": " << e.rank
         << ", \"varied\": {";
     for (std::size_t k = 0; k < e.labels.size(); ++k) {
-      out << (k ? ", " : "") << JsonString(plan.spec.space.axes[k].name) << ": " << JsonString(e.labels[k]);
+      out << (k ? ", " : "") << JsonString(plan.job.space.axes[k].name) << ": " << JsonString(e.labels[k]);
     }
     out << "}}";
   }

@@ -48,7 +48,7 @@ struct SearchRequest {
 // The request planned: the space and the search of it.
 struct PlannedSearch {
   SearchRequest request;
-  search::SearchSpec spec;
+  search::SearchJob job;
   std::uint64_t candidates = 0;
 };
 

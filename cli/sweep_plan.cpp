@@ -100,12 +100,12 @@ std::vector<std::string> GridPlan::valueTexts(std::size_t i) const {
   return texts;
 }
 
-SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints) {
-  const std::string shown = "--vary " + Shown(spec);
-  const std::size_t equals = spec.find('=');
+SweepPlan PlanRange(std::string_view axisText, std::size_t maxPoints) {
+  const std::string shown = "--vary " + Shown(axisText);
+  const std::size_t equals = axisText.find('=');
   std::vector<std::string_view> parts;
   if (equals != std::string_view::npos) {
-    std::string_view rest = spec.substr(equals + 1);
+    std::string_view rest = axisText.substr(equals + 1);
     for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos;
          rest.remove_prefix(colon + 1)) {
       parts.push_back(rest.substr(0, colon));
@@ -116,17 +116,17 @@ SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints) {
     throw UsageError(shown + " is not KEY=FROM:TO:STEP");
   }
   try {
-    return PlanSweep(spec.substr(0, equals), parts[0], parts[1], parts[2], maxPoints);
+    return PlanSweep(axisText.substr(0, equals), parts[0], parts[1], parts[2], maxPoints);
   } catch (const UsageError& e) {
     throw UsageError(shown + ": " + e.what());
   }
 }
 
-SweepPlan PlanList(std::string_view spec, std::size_t maxPoints) {
-  const std::string shown = "--vary-list " + Shown(spec);
-  const std::size_t equals = spec.find('=');
+SweepPlan PlanList(std::string_view axisText, std::size_t maxPoints) {
+  const std::string shown = "--vary-list " + Shown(axisText);
+  const std::size_t equals = axisText.find('=');
   if (equals == std::string_view::npos || equals == 0) throw UsageError(shown + " is not KEY=A,B,C");
-  const std::string_view name = spec.substr(0, equals);
+  const std::string_view name = axisText.substr(0, equals);
   SweepPlan plan;
   if (name == ui::kCoreKey || name == ui::kMaterialKey) {
     plan.part = name == ui::kCoreKey ? ui::kCoreKey : ui::kMaterialKey;
@@ -136,7 +136,7 @@ SweepPlan PlanList(std::string_view spec, std::size_t maxPoints) {
     plan.key = FindKey(name);
     if (!plan.key) throw UsageError(shown + ": " + NotAnInput(name));
   }
-  std::string_view rest = spec.substr(equals + 1);
+  std::string_view rest = axisText.substr(equals + 1);
   for (;;) {
     const std::size_t comma = rest.find(',');
     const std::string_view text = rest.substr(0, comma);
@@ -167,18 +167,19 @@ SweepPlan PlanList(std::string_view spec, std::size_t maxPoints) {
   return plan;
 }
 
-GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints,
+GridPlan PlanGrid(const std::vector<std::string>& axisTexts, std::size_t maxPoints,
                   const std::vector<bool>& lists) {
-  if (specs.empty()) throw UsageError("--vary: no range given");
-  if (specs.size() > kMaxGridKeys) {
+  if (axisTexts.empty()) throw UsageError("--vary: no range given");
+  if (axisTexts.size() > kMaxGridKeys) {
     throw UsageError("--vary: at most " + std::to_string(kMaxGridKeys) + " keys, not " +
-                     std::to_string(specs.size()));
+                     std::to_string(axisTexts.size()));
   }
   GridPlan grid;
   grid.count = 1;
-  for (std::size_t s = 0; s < specs.size(); ++s) {
-    const std::string& spec = specs[s];
-    SweepPlan range = s < lists.size() && lists[s] ? PlanList(spec, maxPoints) : PlanRange(spec, maxPoints);
+  for (std::size_t s = 0; s < axisTexts.size(); ++s) {
+    const std::string& axisText = axisTexts[s];
+    SweepPlan range =
+        s < lists.size() && lists[s] ? PlanList(axisText, maxPoints) : PlanRange(axisText, maxPoints);
     for (const SweepPlan& earlier : grid.ranges) {
       if (earlier.name() == range.name()) {
         throw UsageError("--vary " + (range.key ? ui::NamedField(*range.key) : std::string(range.name())) +

@@ -98,16 +98,16 @@ struct GridPlan {
 
 // One --vary value, KEY=FROM:TO:STEP, as PlanSweep checks it; a UsageError
 // names --vary.
-SweepPlan PlanRange(std::string_view spec, std::size_t maxPoints = kMaxSweepPoints);
+SweepPlan PlanRange(std::string_view axisText, std::size_t maxPoints = kMaxSweepPoints);
 // One --vary-list value, KEY=A,B,C: an input key and its texts, core or
 // material and catalogue names (each checked, and kept as the catalogue
 // names it), or a setting of the analysis and texts it reads
 // (ui::AnalysisSettingProblem); no text empty. A UsageError names --vary-list.
-SweepPlan PlanList(std::string_view spec, std::size_t maxPoints = kMaxSweepPoints);
+SweepPlan PlanList(std::string_view axisText, std::size_t maxPoints = kMaxSweepPoints);
 // The grid of these --vary values: at most kMaxGridKeys keys, no key twice,
 // at most `maxPoints` points in all. `lists` marks the --vary-list ones
 // (none when shorter).
-GridPlan PlanGrid(const std::vector<std::string>& specs, std::size_t maxPoints = kMaxSweepPoints,
+GridPlan PlanGrid(const std::vector<std::string>& axisTexts, std::size_t maxPoints = kMaxSweepPoints,
                   const std::vector<bool>& lists = {});
 // A grid of the one range.
 GridPlan GridOf(const SweepPlan& plan);

@@ -21,7 +21,7 @@ namespace corvane::ui {
 // text the box starts with, page by page in the order the windows show them,
 // then the parts (core and material, wizard/parts.h), which start empty,
 // then the physical analysis's settings with their defaults, then the
-// inputs of the transformer specification (flyback/vendor_inputs.h).
+// inputs of the transformer construction sheet (flyback/vendor_inputs.h).
 std::span<const InputDefault> DesignInputs();
 
 // The parts a design file names, by their catalogue names (the file's
@@ -31,10 +31,10 @@ PartChoice PartsOfFile(const DesignFile& file);
 // (t_ambient, winding_order, insulation, clamp_ratio, j_limit).
 AnalysisSettings AnalysisSettingsOfFile(const DesignFile& file);
 
-// The transformer specification's inputs a design file sets; the others
+// The transformer construction sheet's inputs a design file sets; the others
 // keep their defaults.
 flyback::vendor::Texts VendorTextsOf(const DesignFile& file);
-// The file with the inputs `texts` set in place of the specification's
+// The file with the inputs `texts` set in place of the construction sheet's
 // inputs it held, after the other inputs, in the order of the table.
 void SetVendorTexts(DesignFile& file, const flyback::vendor::Texts& texts);
 
@@ -48,7 +48,7 @@ void SetVendorTexts(DesignFile& file, const flyback::vendor::Texts& texts);
 // text its page gives it (page 3's turns come from page 2). The parts the
 // design names (`design.parts`) and the analysis's settings it was given
 // (`design.analysis`) are inputs of the file too, and the transformer
-// specification's inputs the designer set (`vendor`) follow.
+// construction sheet's inputs the designer set (`vendor`) follow.
 DesignFile DesignFileOf(const Design& design, const std::vector<Setting>& settings, std::string name = {},
                         std::string notes = {}, const flyback::vendor::Texts& vendor = {});
 

@@ -1,4 +1,4 @@
-// The inputs of the transformer specification a winding vendor builds and
+// The inputs of the transformer construction sheet a winding vendor builds and
 // tests from (the build sheet's pages 3 and 4): its title block, the test
 // conditions and limits, the materials' grades, the auxiliary winding's
 // current and the pins. They are no box of the wizard's pages and change no

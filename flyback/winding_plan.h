@@ -2,7 +2,7 @@
 // spread over layers, the copper resistance at 20 °C, the AL a gapped core
 // is ground to, the auxiliary winding's gauge by current density, and the
 // pins each winding starts and finishes on. Pure functions of numbers; the
-// build sheet's transformer specification reads the design's texts into
+// build sheet's transformer construction sheet reads the design's texts into
 // them.
 #pragma once
 

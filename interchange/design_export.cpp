@@ -52,7 +52,7 @@ std::string SettingsProblem(const ui::Design& design, const ui::AnalysisChoice& 
 namespace fv = flyback::vendor;
 
 // The primary inductance's tolerance and the auxiliary's wire from the
-// specification's inputs into `options`; why an input will not do, else
+// construction sheet's inputs into `options`; why an input will not do, else
 // empty.
 std::string TakeVendorInputs(const fv::Texts& vendor, std::string_view jLimit, MasOptions& options) {
   auto problem = [&](fv::Input i) { return fv::Problem(fv::Describe(i), vendor.text(i)); };
@@ -65,7 +65,7 @@ std::string TakeVendorInputs(const fv::Texts& vendor, std::string_view jLimit, M
     const std::optional<flyback::WireGauge> g = fv::MagnetWire(awg);
     if (!g || !(g->bareDiameter > 0))
       return "aux_awg " + std::to_string(awg) + " is no gauge of the magnet-wire table";
-    wire = {awg, g->bareDiameter, g->outerDiameter, "the transformer specification's aux_awg"};
+    wire = {awg, g->bareDiameter, g->outerDiameter, "the transformer construction sheet's aux_awg"};
   } else {
     if (std::string p = problem(fv::Input::AuxCurrent); !p.empty()) return p;
     const double amps = *fv::NumberOf(vendor.text(fv::Input::AuxCurrent));
@@ -77,7 +77,7 @@ std::string TakeVendorInputs(const fv::Texts& vendor, std::string_view jLimit, M
              " A/mm2";
     }
     wire = {g->wire.awg, g->wire.bareDiameter, g->wire.outerDiameter,
-            "the transformer specification's, for aux_current " +
+            "the transformer construction sheet's, for aux_current " +
                 std::string(vendor.text(fv::Input::AuxCurrent)) + " A at j_limit " + std::string(jLimit) +
                 " A/mm2" + (g->atFinest ? ", no finer than AWG 36" : "")};
   }

@@ -13,8 +13,8 @@ namespace corvane::interchange {
 // The document of a design on these parts: the analysis of the design
 // with `choice` (its core and material those the parts name, where `choice`
 // has none) and the ambient temperature of its settings. Of the transformer
-// specification's inputs, `vendor`, it takes what the document holds as
-// the specification does: the primary inductance's tolerance (lp_tolerance)
+// construction sheet's inputs, `vendor`, it takes what the document holds as
+// the construction sheet does: the primary inductance's tolerance (lp_tolerance)
 // and the auxiliary winding's magnet wire (aux_awg, else the finest gauge
 // that carries aux_current at j_limit, none finer than AWG 36). A setting or
 // an input that will not do refuses the design, naming it.

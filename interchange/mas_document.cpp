@@ -485,7 +485,7 @@ class DocumentBuilder {
     json functional =
         json::array({FunctionalWinding(pri_, RoundWire(pri_)), FunctionalWinding(sec_, RoundWire(sec_))});
     if (aux_ && options_.auxiliaryWire) {
-      // The auxiliary's own magnet wire, as the transformer specification
+      // The auxiliary's own magnet wire, as the transformer construction sheet
       // sizes it.
       Winding a = *aux_;
       a.gauge = options_.auxiliaryWire->gauge;

@@ -354,12 +354,12 @@ py::object RecordType(const PointPlan& plan, const RecordLayout& layout) {
     field("messages", "O", layout.messagesOffset());
     field("problems", "O", layout.problemsOffset());
   }
-  py::dict spec;
-  spec["names"] = names;
-  spec["formats"] = formats;
-  spec["offsets"] = offsets;
-  spec["itemsize"] = layout.size();
-  return py::module_::import("numpy").attr("dtype")(spec);
+  py::dict dtype;
+  dtype["names"] = names;
+  dtype["formats"] = formats;
+  dtype["offsets"] = offsets;
+  dtype["itemsize"] = layout.size();
+  return py::module_::import("numpy").attr("dtype")(dtype);
 }
 
 void PutObject(unsigned char* at, py::handle value) {

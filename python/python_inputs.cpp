@@ -170,7 +170,7 @@ Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys, bo
     }
     if (const flyback::vendor::InputDesc* v = flyback::vendor::FindInput(name)) {
       if (!takesVendor) {
-        throw UsageError(name + " is an input of the transformer specification: design() takes it");
+        throw UsageError(name + " is an input of the transformer construction sheet: design() takes it");
       }
       std::optional<std::string> text = TextOfValue(value, name);
       if (!text) return;

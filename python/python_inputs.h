@@ -21,7 +21,7 @@ namespace py = pybind11;
 struct Origin {
   std::string path;  // empty for none
   std::string name, notes;
-  flyback::vendor::Texts vendor;  // the transformer specification's inputs the file sets
+  flyback::vendor::Texts vendor;  // the transformer construction sheet's inputs the file sets
 };
 
 // The inputs of one call: a design's settings (from a file or an earlier
@@ -54,7 +54,7 @@ std::string Utf8Of(py::handle text, const std::string& what);
 // Reads `inputs` (a mapping of key to value, or None), `design` (None, a
 // path, a DesignFile or a Design) and the keywords; UsageError and
 // DesignFileError as the command line gives them. The transformer
-// specification's inputs (flyback/vendor_inputs.h) go into the origin's,
+// construction sheet's inputs (flyback/vendor_inputs.h) go into the origin's,
 // where `takesVendor` (a design, which reports and saves); elsewhere they
 // are a UsageError, as a sweep's --set of one is.
 Inputs ReadInputs(py::handle inputs, py::handle design, const py::dict& keys, bool takesVendor = false);

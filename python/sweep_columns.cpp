@@ -21,10 +21,10 @@ using cli::UsageError;
 
 Axis RangeAxis(std::string_view key, std::string_view from, std::string_view to, std::string_view step,
                std::size_t maxPoints) {
-  const std::string spec =
+  const std::string axisText =
       std::string(key) + '=' + std::string(from) + ':' + std::string(to) + ':' + std::string(step);
   Axis axis;
-  axis.range = cli::PlanRange(spec, maxPoints);
+  axis.range = cli::PlanRange(axisText, maxPoints);
   axis.key = axis.range->key;
   axis.setting = axis.range->setting;
   return axis;

@@ -67,7 +67,7 @@ DesignPropertiesDialog::DesignPropertiesDialog(QWidget* over, const DesignFile& 
   }
   tabs_->addTab(design, QStringLiteral("&Design"));
 
-  // The specification's inputs, a tab per group in the table's order.
+  // The construction sheet's inputs, a tab per group in the table's order.
   const fv::Texts texts = VendorTextsOf(properties);
   QFormLayout* group = nullptr;
   const char* groupName = nullptr;

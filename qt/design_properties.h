@@ -1,7 +1,7 @@
 // Ctrl+I on every wizard page: a small dialog of the design's properties
 // (its name and notes), one field per row of kDesignProperties, so that a
 // new property of the file gets its field without a change here; and, on
-// tabs of their own, the inputs of the transformer specification the build
+// tabs of their own, the inputs of the transformer construction sheet the build
 // sheet ends with, one field per row of flyback/vendor_inputs.h. The file
 // keeps them, the build sheet prints them.
 #pragma once
@@ -22,15 +22,15 @@ namespace corvane::ui {
 class DesignPropertiesDialog : public QDialog {
  public:
   // The fields start with the properties of `properties`, the
-  // specification's inputs with those its `inputs` set (else their
+  // construction sheet's inputs with those its `inputs` set (else their
   // defaults).
   DesignPropertiesDialog(QWidget* over, const DesignFile& properties);
   // `properties` with each property as its field now holds it; a field left
   // as it started keeps the text to the byte (line ends included). A
-  // specification input whose field was changed is set to its text.
+  // construction sheet input whose field was changed is set to its text.
   DesignFile values(DesignFile properties) const;
 
-  // OK: closes the dialog unless an input of the specification will not
+  // OK: closes the dialog unless an input of the construction sheet will not
   // do; then its tab is shown, its field has the focus and the dialog says
   // why in its line of problems.
   void accept() override;

@@ -47,7 +47,7 @@ std::vector<std::pair<std::string_view, std::string>> Texts(const std::vector<Se
 }
 
 // The texts of the design's properties, in the order of kDesignProperties,
-// then the transformer specification's inputs the designer set.
+// then the transformer construction sheet's inputs the designer set.
 std::vector<std::string> PropertyTexts(const DesignFile& properties) {
   std::vector<std::string> texts;
   for (const DesignProperty& p : kDesignProperties) texts.push_back(properties.*p.text);

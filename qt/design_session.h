@@ -50,7 +50,7 @@ class FileDialogs {
   // The file to export the design to, starting from `suggested`, or an
   // empty text when the designer cancelled.
   virtual std::string exportPath(QWidget* over, const std::string& suggested) = 0;
-  // The design's properties (name, notes, the transformer specification's
+  // The design's properties (name, notes, the transformer construction sheet's
   // inputs) as the designer edits them in the design-properties dialog,
   // modal over the page; false when cancelled.
   virtual bool editProperties(QWidget* over, DesignFile& properties);
@@ -129,7 +129,7 @@ class DesignSession {
   bool open(const std::string& path);
   // Opens a candidate of a design search in place of the wizard as opening
   // its design file would (a new design, without a file), keeping the
-  // transformer specification's inputs of the design it replaces; its notes
+  // transformer construction sheet's inputs of the design it replaces; its notes
   // name the candidate.
   void openCandidate(const SearchChoice& chosen);
   // Saves the wizard as it stands to `path`, which becomes the session's
@@ -165,7 +165,7 @@ class DesignSession {
   const std::string& name() const { return properties_.name; }
   const std::string& notes() const { return properties_.notes; }
   const DesignFile& properties() const { return properties_; }
-  // The transformer specification's inputs the designer set (a property of
+  // The transformer construction sheet's inputs the designer set (a property of
   // the dialog too), the others at their defaults.
   flyback::vendor::Texts vendorTexts() const { return VendorTextsOf(properties_); }
   void setProperties(const DesignFile& properties);
@@ -219,7 +219,7 @@ class DesignSession {
   std::vector<std::pair<std::string_view, std::string>> saved_;
   AnalysisSettings savedAnalysis_;  // the analysis's settings as last opened or saved
   // The design's properties (kDesignProperties' members, and in `inputs`
-  // the transformer specification's inputs only), and their texts when the
+  // the transformer construction sheet's inputs only), and their texts when the
   // design was opened or last saved.
   DesignFile properties_;
   std::vector<std::string> savedProperties_;

@@ -29,7 +29,7 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
      "dialog offers the last session that was never saved."},
     {"Ctrl+I", "every wizard page",
      "Shows the design's properties to change them: its name and notes, and in tabs of their own the "
-     "transformer specification's inputs (title block, electrical tests, materials, auxiliary winding, "
+     "transformer construction sheet's inputs (title block, electrical tests, materials, auxiliary winding, "
      "pins); the design file keeps them and the build sheet prints them."},
     {"Ctrl+K", "pages 2 and 3",
      "Opens the catalogue of core shapes and materials: choosing a core types its Ae into page 2 and its "
@@ -46,7 +46,7 @@ inline constexpr ShortcutHelp kShortcutHelp[] = {
      "energy-consistent currents, copper and core loss, temperature, peak flux, leakage, clamp and "
      "stresses, the design checks, the waveforms of both windings, and its settings."},
     {"Ctrl+Shift+F", "every wizard page",
-     "Searches for the best designs of the wizard's specification in a dialog of its own: the cores, "
+     "Searches for the best designs of the wizard's requirements in a dialog of its own: the cores, "
      "materials, turns ratio, gauges, layers and parallel wires to try, a progress bar with Cancel, the "
      "best candidates ranked and the Pareto front of the physical loss against the core volume; choosing a "
      "row opens that design in the wizard (as opening a design file does), closing the dialog keeps the "

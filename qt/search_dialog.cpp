@@ -48,10 +48,10 @@ std::string TextOf(const std::vector<Setting>& inputs, const flyback::FieldDesc*
   return text;
 }
 
-// The specification in one wrapped paragraph: "Vac(Min) 88 V · Vac(Max) 269 V · …".
-QString SpecificationText(const std::vector<Setting>& inputs) {
+// The requirements in one wrapped paragraph: "Vac(Min) 88 V · Vac(Max) 269 V · …".
+QString RequirementsText(const std::vector<Setting>& inputs) {
   QStringList items;
-  for (const flyback::FieldDesc* f : search::SpecificationFields()) {
+  for (const flyback::FieldDesc* f : search::RequirementFields()) {
     QString item = FromUtf8(f->symbolText()) + QStringLiteral(" ") + FromUtf8(TextOf(inputs, f));
     if (*f->unit) item += QStringLiteral(" ") + QString::fromUtf8(f->unit);
     items << item;
@@ -134,14 +134,14 @@ SearchDialog::SearchDialog(QWidget* over, SearchStart start)
   const Design walked = RunDesign(start_.parts, start_.inputs);
   const search::SearchForm defaults = search::DefaultForm(walked, start_.parts);
 
-  auto* specification = new QLabel(SpecificationText(start_.inputs), this);
-  specification->setObjectName(kSpecificationName);
-  specification->setWordWrap(true);
-  specification->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  specification->setAccessibleName(QStringLiteral("The specification every candidate keeps"));
-  auto* specBox = new QGroupBox(QStringLiteral("Specification of the design"), this);
-  auto* specLayout = new QVBoxLayout(specBox);
-  specLayout->addWidget(specification);
+  auto* requirements = new QLabel(RequirementsText(start_.inputs), this);
+  requirements->setObjectName(kRequirementsName);
+  requirements->setWordWrap(true);
+  requirements->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  requirements->setAccessibleName(QStringLiteral("The requirements every candidate keeps"));
+  auto* requirementsBox = new QGroupBox(QStringLiteral("Requirements of the design"), this);
+  auto* requirementsLayout = new QVBoxLayout(requirementsBox);
+  requirementsLayout->addWidget(requirements);
 
   auto* spaceBox = new QGroupBox(QStringLiteral("Space"), this);
   auto* form = new QFormLayout(spaceBox);
@@ -225,7 +225,7 @@ SearchDialog::SearchDialog(QWidget* over, SearchStart start)
   run->addWidget(progress_, 1);
   run->addWidget(cancel_);
   auto* leftSide = new QVBoxLayout;
-  leftSide->addWidget(specBox);
+  leftSide->addWidget(requirementsBox);
   leftSide->addWidget(spaceBox);
   leftSide->addLayout(run);
   leftSide->addWidget(status_);
@@ -317,7 +317,7 @@ void SearchDialog::search() {
     std::optional<search::SearchOutcome> outcome;
     std::string failure;
     try {
-      outcome = search::Search(plan_.spec, control);
+      outcome = search::Search(plan_.job, control);
     } catch (const search::Cancelled&) {
       failure = "cancelled";
     } catch (const std::exception& e) {
@@ -390,7 +390,7 @@ void SearchDialog::finish() {
 
 void SearchDialog::showOutcome(const search::SearchOutcome& outcome) {
   const search::Findings& f = outcome.findings;
-  const search::Space& space = plan_.spec.space;
+  const search::Space& space = plan_.job.space;
   QString status = QStringLiteral("%L1 candidates searched in %2 s: %L3 feasible")
                        .arg(static_cast<qulonglong>(f.candidates))
                        .arg(outcome.seconds, 0, 'f', 2)
@@ -406,10 +406,10 @@ void SearchDialog::showOutcome(const search::SearchOutcome& outcome) {
   status_->setText(status);
 
   QStringList heads = {QStringLiteral("Rank"), QStringLiteral("Front"),
-                       FromUtf8(plan_.spec.objective.key) +
-                           (plan_.spec.objective.unit.empty()
+                       FromUtf8(plan_.job.objective.key) +
+                           (plan_.job.objective.unit.empty()
                                 ? QString()
-                                : QStringLiteral(" (%1)").arg(FromUtf8(plan_.spec.objective.unit)))};
+                                : QStringLiteral(" (%1)").arg(FromUtf8(plan_.job.objective.unit)))};
   for (const search::Axis& a : space.axes) heads << FromUtf8(a.name);
   const char* extras[] = {"p_total_phys", "temp_rise", "core_volume", "copper_mass"};
   for (const char* e : extras) heads << QString::fromUtf8(e);
@@ -425,12 +425,12 @@ void SearchDialog::showOutcome(const search::SearchOutcome& outcome) {
     const int row = static_cast<int>(i);
     rows_.push_back(s.candidate);
     const Design d = space.walk(s.candidate);
-    const flyback::analysis::Analysis a = search::AnalysisOf(d, plan_.spec.analysis);
+    const flyback::analysis::Analysis a = search::AnalysisOf(d, plan_.job.analysis);
     const bool onFront = s.onFrontAxes && f.front.holds(s.loss, s.size);
     int column = 0;
     table_->setItem(row, column++, Cell(QString::number(i + 1), true));
     table_->setItem(row, column++, Cell(onFront ? QStringLiteral("yes") : QString(), false));
-    table_->setItem(row, column++, Cell(Shown(plan_.spec.maximise ? -s.key : s.key), true));
+    table_->setItem(row, column++, Cell(Shown(plan_.job.maximise ? -s.key : s.key), true));
     for (const std::string& label : space.labels(s.candidate)) {
       table_->setItem(row, column++, Cell(FromUtf8(label), false));
     }
@@ -445,7 +445,7 @@ void SearchDialog::showOutcome(const search::SearchOutcome& outcome) {
                           .arg(static_cast<qulonglong>(f.candidates))
                           .arg(static_cast<qulonglong>(f.feasible))
                           .arg(static_cast<qulonglong>(f.front.points().size()))
-                          .arg(FromUtf8(plan_.spec.objective.key))
+                          .arg(FromUtf8(plan_.job.objective.key))
                           .toStdString());
   if (!best.empty()) {
     table_->selectRow(0);
@@ -458,7 +458,7 @@ std::optional<SearchChoice> SearchDialog::chosen() const {
   if (rows.isEmpty() || running()) return std::nullopt;
   const int row = rows.front().row();
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return std::nullopt;
-  const search::Space& space = plan_.spec.space;
+  const search::Space& space = plan_.job.space;
   const search::Candidate c = rows_[static_cast<std::size_t>(row)];
   SearchChoice choice;
   choice.settings = space.settingsOf(c);

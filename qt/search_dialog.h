@@ -1,5 +1,5 @@
 // Ctrl+Shift+F on every wizard page: the design search, a dialog of its own.
-// It shows the electrical specification of the design as the wizard stands
+// It shows the electrical requirements of the design as the wizard stands
 // (page 1's inputs and page 2's Vds, K1, Vdo, K2, Vd, Dm and Vaux), the space
 // to search as editable fields with defaults for that design
 // (search/search_form.h), and, once searched, the best candidates in a
@@ -96,7 +96,7 @@ class SearchDialog : public QDialog {
 
   // The object names of its parts, for tests and screen readers.
   inline static constexpr const char* kObjectName = "designSearch";
-  inline static constexpr const char* kSpecificationName = "searchSpecification";
+  inline static constexpr const char* kRequirementsName = "searchRequirements";
   inline static constexpr const char* kCountName = "searchCount";
   inline static constexpr const char* kObjectiveName = "searchObjective";
   inline static constexpr const char* kTopName = "searchTop";

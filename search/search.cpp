@@ -60,15 +60,15 @@ std::optional<double> Finite(std::optional<double> v) {
 
 }  // namespace
 
-SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
+SearchOutcome Search(const SearchJob& job, const SearchControl& control) {
   const auto started = std::chrono::steady_clock::now();
-  const Space& space = spec.space;
+  const Space& space = job.space;
   const WalkOrder order(space);
   const std::uint64_t total = space.count();
-  const std::uint64_t begin = std::min(spec.begin, total), end = std::min(spec.end, total);
+  const std::uint64_t begin = std::min(job.begin, total), end = std::min(job.end, total);
 
   SearchOutcome out;
-  out.findings = Findings(spec.top, spec.nearMisses);
+  out.findings = Findings(job.top, job.nearMisses);
   Findings& f = out.findings;
   if (begin >= end) return out;
 
@@ -81,8 +81,8 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     primaryAxes.push_back(std::any_of(a.fields.begin(), a.fields.end(),
                                       [](const flyback::FieldDesc* f) { return ReachesPrimaryWidth(*f); }));
   }
-  const bool fronted = spec.frontLoss && spec.frontSize;
-  const bool analysed = spec.objective.needsAnalysis();
+  const bool fronted = job.frontLoss && job.frontSize;
+  const bool analysed = job.objective.needsAnalysis();
   const bool settingAxes = space.variesAnalysis();
 
   const unsigned threads = std::max(1u, control.threads);
@@ -95,7 +95,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     order.indices(position, t.at);
     slot.candidate = space.candidate(t.at);
     slot.walked = slot.feasible = slot.ranked = slot.onFront = slot.near = false;
-    if (spec.prune && t.decided) {
+    if (job.prune && t.decided) {
       bool same = true;
       for (std::size_t k = 0; k < t.at.size() && same; ++k) same = !t.decisive[k] || t.at[k] == t.last[k];
       if (same) {
@@ -116,17 +116,17 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
     std::optional<flyback::analysis::Analysis> analysis;
     if (pagesPass || (analysed && d.reached[flyback::kPageCount - 1])) {
       if (settingAxes) {
-        t.choice.settings = space.analysisOf(t.at, spec.analysis.settings);
+        t.choice.settings = space.analysisOf(t.at, job.analysis.settings);
         analysis.emplace(AnalysisOf(d, t.choice));
       } else {
-        analysis.emplace(AnalysisOf(d, spec.analysis));
+        analysis.emplace(AnalysisOf(d, job.analysis));
       }
     }
     const flyback::analysis::Analysis* a = analysis ? &*analysis : nullptr;
-    const std::optional<double> objective = Finite(spec.objective.of(d, a));
+    const std::optional<double> objective = Finite(job.objective.of(d, a));
     if (objective) {
       slot.scored.candidate = slot.candidate;
-      slot.scored.key = spec.maximise ? -*objective : *objective;
+      slot.scored.key = job.maximise ? -*objective : *objective;
     }
     if (pagesPass && a->failedChecks() > 0) {
       slot.reason = CheckReason(*a);
@@ -137,7 +137,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
       slot.feasible = true;
       slot.ranked = objective.has_value();
       if (fronted) {
-        const auto loss = Finite(spec.frontLoss->of(d, a)), size = Finite(spec.frontSize->of(d, a));
+        const auto loss = Finite(job.frontLoss->of(d, a)), size = Finite(job.frontSize->of(d, a));
         if (loss && size) {
           slot.onFront = true;
           slot.scored.loss = *loss;
@@ -206,7 +206,7 @@ SearchOutcome Search(const SearchSpec& spec, const SearchControl& control) {
       begin, end, threads, slots.size(),
       [&]() -> PointVisit {
         auto t = std::make_shared<Thread>();
-        t->choice = spec.analysis;
+        t->choice = job.analysis;
         return [&, t](std::size_t s, std::size_t position) { visit(*t, slots[s], position); };
       },
       deliver);

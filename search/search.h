@@ -3,10 +3,10 @@
 // memory as the best few by one figure, the Pareto front of two, the
 // closest rejected candidates and the rejections counted by reason.
 //
-//   SearchSpec spec;
-//   spec.space = ...;                       // settings and axes
-//   spec.objective = *FindFigure("total_loss");
-//   const SearchOutcome found = Search(spec, {.threads = AllThreads()});
+//   SearchJob job;
+//   job.space = ...;                       // settings and axes
+//   job.objective = *FindFigure("total_loss");
+//   const SearchOutcome found = Search(job, {.threads = AllThreads()});
 //   for (const Scored& s : found.findings.best.ranked()) ...
 #pragma once
 
@@ -25,7 +25,7 @@
 
 namespace corvane::search {
 
-struct SearchSpec {
+struct SearchJob {
   Space space;
   Figure objective;
   bool maximise = false;  // the higher the better
@@ -72,7 +72,7 @@ struct SearchOutcome {
   double seconds = 0;
 };
 
-// Walks the candidates of `spec`'s block in the walk order on
+// Walks the candidates of `job`'s block in the walk order on
 // `control.threads` threads, and analyses those the pages passed (and,
 // for an objective of the analysis, those that reached page 4). A feasible
 // candidate (Feasible) with a value of the objective is ranked by it; with
@@ -96,6 +96,6 @@ struct SearchOutcome {
 // could be neither ranked nor a near miss (a near miss passed pages 1 and 2
 // and reached page 4). The findings are the same as without pruning (a
 // differential test holds them so); only `walked` differs.
-SearchOutcome Search(const SearchSpec& spec, const SearchControl& control);
+SearchOutcome Search(const SearchJob& job, const SearchControl& control);
 
 }  // namespace corvane::search

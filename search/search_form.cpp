@@ -14,7 +14,7 @@ namespace corvane::search {
 
 namespace {
 
-constexpr const char* kSpecificationKeys[] = {"vds", "k1", "vdo", "k2", "vd", "dm", "vaux"};
+constexpr const char* kRequirementKeys[] = {"vds", "k1", "vdo", "k2", "vd", "dm", "vaux"};
 
 std::optional<double> FigureOf(const ui::Design& d, const char* key) {
   const std::optional<Figure> f = FindFigure(key);
@@ -100,12 +100,12 @@ bool ParseRange(std::string_view text, std::uint64_t most, Range& r, std::string
 
 }  // namespace
 
-std::vector<const flyback::FieldDesc*> SpecificationFields() {
+std::vector<const flyback::FieldDesc*> RequirementFields() {
   std::vector<const flyback::FieldDesc*> fields;
   for (const flyback::FieldDesc& f : flyback::FieldsOf(flyback::Page::Electrical)) {
     if (f.role == flyback::Role::Input) fields.push_back(&f);
   }
-  for (const char* key : kSpecificationKeys) fields.push_back(flyback::FindByKey(key));
+  for (const char* key : kRequirementKeys) fields.push_back(flyback::FindByKey(key));
   return fields;
 }
 
@@ -166,8 +166,8 @@ SearchForm DefaultForm(const ui::Design& walked, const ui::PartChoice& parts) {
 FormPlan PlanForm(const SearchForm& form, const std::vector<ui::Setting>& inputs, const ui::PartChoice& parts,
                   const ui::AnalysisSettings& analysis, std::uint64_t most) {
   FormPlan plan;
-  SearchSpec& spec = plan.spec;
-  Space& space = spec.space;
+  SearchJob& job = plan.job;
+  Space& space = job.space;
   space.parts = parts;
   std::uint64_t count = 1;
   auto refuse = [&](std::string why) {
@@ -221,17 +221,17 @@ FormPlan PlanForm(const SearchForm& form, const std::vector<ui::Setting>& inputs
   }
 
   std::string objective = Trim(form.objective);
-  spec.maximise = objective.starts_with('-');
-  if (spec.maximise) objective.erase(0, 1);
+  job.maximise = objective.starts_with('-');
+  if (job.maximise) objective.erase(0, 1);
   const std::optional<Figure> f = FindFigure(objective);
   if (!f) return refuse("Objective: unknown figure '" + objective + "'");
-  spec.objective = *f;
-  spec.frontLoss = FindFigure("p_total_phys");
-  spec.frontSize = FindFigure("core_volume");
-  spec.analysis.settings = analysis;
+  job.objective = *f;
+  job.frontLoss = FindFigure("p_total_phys");
+  job.frontSize = FindFigure("core_volume");
+  job.analysis.settings = analysis;
   const auto top = ToDouble(Trim(form.top));
   if (!top || *top < 1 || *top > 1000 || *top != std::floor(*top)) return refuse("Best: from 1 to 1000");
-  spec.top = static_cast<std::size_t>(*top);
+  job.top = static_cast<std::size_t>(*top);
   return plan;
 }
 

@@ -5,7 +5,7 @@
 //   SearchForm form = DefaultForm(walked, parts);
 //   form.priAwg = "22:30:2";
 //   const FormPlan plan = PlanForm(form, inputs, parts, analysis);
-//   if (plan.refusal.empty()) Search(plan.spec, control);
+//   if (plan.refusal.empty()) Search(plan.job, control);
 #pragma once
 
 #include <cstddef>
@@ -61,9 +61,9 @@ inline constexpr FormField kFormFields[] = {
 inline constexpr const char* kFormObjectives[] = {"p_total_phys", "temp_rise",   "core_volume",
                                                   "cost_proxy",   "copper_mass", "total_loss"};
 
-// The electrical specification a search keeps: page 1's inputs and page 2's
+// The electrical requirements a search keeps: page 1's inputs and page 2's
 // Vds, K1, Vdo, K2, Vd, Dm and Vaux.
-std::vector<const flyback::FieldDesc*> SpecificationFields();
+std::vector<const flyback::FieldDesc*> RequirementFields();
 
 // The families the default space takes its cores from.
 inline constexpr const char* kFormFamilies[] = {"e", "etd", "efd", "eq", "pq", "rm"};
@@ -89,7 +89,7 @@ SearchForm DefaultForm(const ui::Design& walked, const ui::PartChoice& parts);
 
 // The search a form describes, or why there is none in one line.
 struct FormPlan {
-  SearchSpec spec;
+  SearchJob job;
   std::uint64_t candidates = 0;
   std::string refusal;
 };

@@ -1,6 +1,6 @@
 // The build sheet of a transformer design: everything a winding shop and a
 // reviewer need on four A4 pages, as plain data: the design on two, the
-// transformer specification a winding vendor builds from on two more (see
+// transformer construction sheet a winding vendor builds from on two more (see
 // vendor_sheet.h). The HTML and the PDF
 // renderers draw the same sheet; one adapter fills it from a walk of the
 // wizard's four pages.
@@ -191,7 +191,7 @@ struct BuildSheet {
   // calling the design complete.
   bool checksFailed() const { return complete && physical.failed > 0; }
 
-  // The transformer specification, the sheet's pages 3 and 4; none on a
+  // The transformer construction sheet, the sheet's pages 3 and 4; none on a
   // summary.
   std::optional<VendorSheet> vendor;
 };

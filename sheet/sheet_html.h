@@ -1,7 +1,7 @@
 // The build sheet as one self-contained HTML file: inline CSS and inline SVG,
 // no script, nothing loaded from anywhere (its content security policy
 // forbids every outside request), laid out for four A4 pages in print: the
-// build sheet's two and the transformer specification's two (vendor_html.h).
+// build sheet's two and the transformer construction sheet's two (vendor_html.h).
 #pragma once
 
 #include <string>

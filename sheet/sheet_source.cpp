@@ -390,7 +390,7 @@ void AddParts(BuildSheet& sheet, const Design& d) {
   }
 }
 
-// The transformer specification, with the analysis of the design and the
+// The transformer construction sheet, with the analysis of the design and the
 // parts it is analysed with.
 void AddVendor(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice,
                const flyback::vendor::Texts& texts) {
@@ -407,7 +407,7 @@ void AddVendor(BuildSheet& sheet, const Design& d, const AnalysisChoice& choice,
   c.windingOrder = SettingOf(d, choice, fa::Setting::WindingOrder);
   c.currentDensityLimit = SettingOf(d, choice, fa::Setting::CurrentDensityLimit);
   sheet.vendor = VendorSheetOf(d, texts, c, sheet);
-  // Numbered within the specification, which goes to the vendor on its
+  // Numbered within the construction sheet, which goes to the vendor on its
   // own: the analysis before it takes as many pages as its text needs,
   // which differ between the PDF and a browser's print.
   sheet.vendor->firstPage = 1;

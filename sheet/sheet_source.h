@@ -23,7 +23,7 @@ namespace corvane::ui {
 // which titles the sheet when it is not empty, and `designNotes` its notes,
 // shown under the title (their first lines, when long). The physical
 // analysis takes `analysis`'s settings, core and material. The sheet ends
-// with the transformer specification of the design, with `vendor` its
+// with the transformer construction sheet of the design, with `vendor` its
 // inputs.
 BuildSheet SheetOfDesign(const Design& design, const std::vector<Setting>& settings,
                          std::string_view designFile = {}, std::string_view designName = {},

@@ -1,4 +1,4 @@
-// The electrical diagram of the transformer specification, in millimetres.
+// The electrical diagram of the transformer construction sheet, in millimetres.
 
 #include "sheet/vendor_figure.h"
 

@@ -1,4 +1,4 @@
-// The transformer specification's electrical diagram: every winding between
+// The transformer construction sheet's electrical diagram: every winding between
 // its two pins, its start marked with a dot, its name and turns, the
 // primary side's pins on the left of the core and the secondary side's on
 // the right, each pin with what it connects to in the converter.

@@ -28,7 +28,7 @@ std::string Head(const char* const (&columns)[N], const double (&widths)[N]) {
 }
 
 void TitleBlock(std::string& h, const VendorSheet& s, int page) {
-  h += "<h1>Transformer specification: " + MarkupEscaped(s.partName) + "</h1>\n";
+  h += "<h1>Transformer construction sheet: " + MarkupEscaped(s.partName) + "</h1>\n";
   h += "<div class=\"vs-page\">" + MarkupEscaped(VendorPageLine(s, page)) + "</div>\n";
 }
 
@@ -65,7 +65,7 @@ const char* VendorSheetStyle() {
 
 std::string VendorSheetHtml(const VendorSheet& s) {
   std::string h;
-  // Page 3: title block, diagram, electrical specification, what is missing.
+  // Page 3: title block, diagram, electrical tests, what is missing.
   h += "<section class=\"sheet second vendor\">\n";
   TitleBlock(h, s, 0);
   h += "<table class=\"vt title\">\n";
@@ -84,13 +84,13 @@ std::string VendorSheetHtml(const VendorSheet& s) {
   h += "<h2>Electrical diagram, winding order " + MarkupEscaped(s.windingOrder) + "</h2>\n";
   h += FigureSvg(VendorDiagramFigure(s), kVendorDiagramWidthMm, kVendorDiagramHeightMm) + "\n";
   h += "<div class=\"note\">" + MarkupEscaped(s.diagramNote) + "</div>\n";
-  h += "<h2>Electrical specification</h2>\n<table class=\"vt tests\">\n" +
-       Head(kVendorTestColumns, kVendorTestWidths);
+  h +=
+      "<h2>Electrical tests</h2>\n<table class=\"vt tests\">\n" + Head(kVendorTestColumns, kVendorTestWidths);
   for (const VendorTestRow& r : s.tests) {
     h += "<tr>" + Cell(r.test) + Cell(r.pins) + Cell(r.conditions) + Cell(r.limit) + Cell(r.source, "from") +
          "</tr>\n";
   }
-  h += "</table>\n<h2>What the specification lacks</h2>\n";
+  h += "</table>\n<h2>What the construction sheet lacks</h2>\n";
   if (s.missing.empty()) {
     h += "<div>Nothing: every figure is given.</div>\n";
   } else {

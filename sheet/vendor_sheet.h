@@ -1,4 +1,4 @@
-// The transformer specification of the build sheet (its pages 3 and 4): what
+// The transformer construction sheet of the build sheet (its pages 3 and 4): what
 // a winding vendor builds the part from and a test house tests it against,
 // as plain data. Its figures come from the design's box texts, the
 // catalogue's core, material and coil former, the physical analysis and the
@@ -11,7 +11,7 @@
 
 namespace corvane::ui {
 
-// One figure or text of the specification, or what keeps it off the sheet.
+// One figure or text of the construction sheet, or what keeps it off the sheet.
 struct VendorCell {
   std::string text;
   bool missing = false;  // `text` then says what is missing and why
@@ -57,9 +57,9 @@ struct VendorTitleRow {
 
 struct VendorSheet {
   std::vector<VendorTitleRow> title;  // part name, revision, date, design file, author, notes
-  std::string partName;               // the title of the specification's pages
+  std::string partName;               // the title of the construction sheet's pages
   std::string revisionLine;           // "Revision A, 2026-12-25", under the title of each page
-  // The number of the specification's first page, and its pages: its own,
+  // The number of the construction sheet's first page, and its pages: its own,
   // from 1, for it goes to the vendor on its own.
   int firstPage = 1;
   int pageCount = 2;
@@ -69,7 +69,7 @@ struct VendorSheet {
   std::vector<VendorTestRow> tests;
   std::vector<VendorMaterialRow> materials;
   std::vector<VendorStep> steps;
-  // What the specification lacks, one line each, in the order met.
+  // What the construction sheet lacks, one line each, in the order met.
   std::vector<std::string> missing;
   // How the figures were had, one line each (methods and their references).
   std::vector<std::string> methods;
@@ -85,7 +85,7 @@ inline constexpr double kVendorTestWidths[] = {30, 40, 38, 48, 30};
 inline constexpr double kVendorMaterialWidths[] = {30, 122, 34};
 inline constexpr double kVendorStepWidths[] = {11, 22, 14, 13, 14, 22, 54, 22, 14};
 
-// A figure at `digits` significant digits as the specification prints it:
+// A figure at `digits` significant digits as the construction sheet prints it:
 // plain decimals, no exponent, no trailing zeros ("0.352", "165", "1230");
 // empty for a figure that is not finite.
 std::string SignificantText(double value, int digits = 3);

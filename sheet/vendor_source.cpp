@@ -1,8 +1,8 @@
 // The adapter from a walk, the catalogue's parts, the analysis and the
-// specification's inputs to the transformer specification. Every figure it
+// construction sheet's inputs to the transformer construction sheet. Every figure it
 // gives is read from one of those or follows from them by a rule of
 // flyback/winding_plan.h; where a source is missing the cell says which and
-// why, and the line joins the specification's list of what it lacks.
+// why, and the line joins the construction sheet's list of what it lacks.
 
 #include "sheet/vendor_source.h"
 
@@ -379,7 +379,7 @@ class Builder {
                          std::to_string((*pinCount_ + 1) / 2 + 1) + " to " + std::to_string(*pinCount_) +
                          " the secondary side, of " + std::to_string(*pinCount_) + " (" +
                          (countFrom_ == "catalogue" ? "the coil former's" : "pin_count") + ")."
-                   : std::string("are not all known: see what the specification lacks."));
+                   : std::string("are not all known: see what the construction sheet lacks."));
   }
 
   std::string pinsOf(const char* name, Terminal a, Terminal b) const {
@@ -387,7 +387,7 @@ class Builder {
   }
   std::string primaryPins() const { return pinsOf("pins", Terminal::PrimaryStart, Terminal::PrimaryFinish); }
 
-  // ---- The electrical specification ----
+  // ---- The electrical tests ----
 
   void tests() {
     const Num f = input(In::LpTestFrequency);
@@ -757,7 +757,7 @@ class Builder {
     }
     VendorStep test;
     test.what = "Test";
-    test.notes.push_back({"Every part to the electrical specification above", false});
+    test.notes.push_back({"Every part to the electrical tests above", false});
     out_.steps.push_back(std::move(test));
   }
 

@@ -1,6 +1,6 @@
-// Where the transformer specification's figures come from: the walk's box
+// Where the transformer construction sheet's figures come from: the walk's box
 // texts, the catalogue's parts, the physical analysis and the
-// specification's own inputs, read into the sheet's model.
+// construction sheet's own inputs, read into the sheet's model.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@
 
 namespace corvane::ui {
 
-// What the specification takes beside the walk and its own inputs.
+// What the construction sheet takes beside the walk and its own inputs.
 struct VendorContext {
   // The catalogue's core shape (with its coil former) and material the
   // design names; nullptr for none.
@@ -31,7 +31,7 @@ struct VendorContext {
   std::string currentDensityLimit = "6";
 };
 
-// The specification of the design walked as `design`, titled from the
+// The construction sheet of the design walked as `design`, titled from the
 // build sheet's title block (`sheet`: the design's name, notes and file,
 // the date, the version and the design's status).
 VendorSheet VendorSheetOf(const Design& design, const flyback::vendor::Texts& texts,

@@ -45,8 +45,8 @@ for developer in "## Layout" "## Hardening" "## Building and testing" "## Record
 done
 # The limitations name the page-4 method, the wire tables and the losses left out.
 limits=$(sed -n '/^## What Corvane does not compute/,/^## Getting started in the windows/p' "$readme")
-for part in "conduction losses only" "no core loss" "no AC" "wire tables" "not a winding specification" \
-  "transformer specification leaves"; do
+for part in "conduction losses only" "no core loss" "no AC" "wire tables" "not a construction sheet a winder can work from" \
+  "transformer construction sheet leaves"; do
   grep -qF -- "$part" <<<"$limits" || fail "the limitations do not say \"$part\""
 done
 # No claim that a transformer can be wound from it.

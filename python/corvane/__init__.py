@@ -82,7 +82,7 @@ def design(inputs=None, *, design=None, **keys):
     - the physical analysis's settings ``t_ambient``, ``winding_order``,
       ``insulation``, ``clamp_ratio`` and ``j_limit``
       (``keys(analysis=True)``), for :attr:`Design.analysis`.
-    - the transformer specification's inputs (the names ``--set`` takes for
+    - the transformer construction sheet's inputs (the names ``--set`` takes for
       ``report``: ``part_name``, ``revision``, ``lp_tolerance``,
       ``hipot_voltage``, ``pin_pri_start`` and the others of the README's
       table), for :meth:`Design.report` and :meth:`Design.save`.

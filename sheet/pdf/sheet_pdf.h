@@ -1,5 +1,5 @@
 // The build sheet painted with QPainter: the same content as the HTML sheet
-// on two A4 pages (four with the transformer specification), as vector
+// on two A4 pages (four with the transformer construction sheet), as vector
 // graphics with real text. Any paged device
 // takes it: a QPdfWriter for the command line's PDF, the QPrinter of the
 // windows' print dialog.

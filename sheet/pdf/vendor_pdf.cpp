@@ -173,7 +173,8 @@ double Heading(Page& pg, double y, const std::string& text) {
 }
 
 double PageTitle(Page& pg, const VendorSheet& s, int page) {
-  double y = pg.text(0, 0, kSheetWidthMm, "Transformer specification: " + s.partName, 13, true, kInk, true);
+  double y =
+      pg.text(0, 0, kSheetWidthMm, "Transformer construction sheet: " + s.partName, 13, true, kInk, true);
   y += pg.text(0, y, kSheetWidthMm, VendorPageLine(s, page), kSmall, false, kQuiet, true);
   return y + 1.2;
 }
@@ -215,13 +216,13 @@ void ThirdPage(Page& pg, const VendorSheet& s) {
   pg.figure(VendorDiagramFigure(s), 0, y, kVendorDiagramWidthMm, kVendorDiagramHeightMm);
   y += kVendorDiagramHeightMm + 0.5;
   y += pg.text(0, y, kSheetWidthMm, s.diagramNote, kSmall, false, kQuiet, true);
-  y = Heading(pg, y, "Electrical specification");
+  y = Heading(pg, y, "Electrical tests");
   std::vector<std::vector<Cell>> rows;
   for (const VendorTestRow& r : s.tests) {
     rows.push_back({Plain(r.test), Plain(r.pins), Plain(r.conditions), Of(r.limit), Source(r.source)});
   }
   y = Table(pg, y, kVendorTestWidths, kVendorTestColumns, rows, {}, kSheetHeightMm);
-  y = Heading(pg, y, "What the specification lacks");
+  y = Heading(pg, y, "What the construction sheet lacks");
   if (s.missing.empty()) {
     pg.text(0, y, kSheetWidthMm, "Nothing: every figure is given.", kBody, false, kInk, true);
   } else {

@@ -166,11 +166,11 @@ TEST(ExportCommand, WritesTheDocumentOfTheDesignOnItsParts) {
   }
 }
 
-// The transformer specification's inputs that the document holds, given
+// The transformer construction sheet's inputs that the document holds, given
 // with --set: the inductance's tolerance, and the auxiliary's wire the
-// specification sizes, the same gauge and diameters as the sheet's
+// construction sheet sizes, the same gauge and diameters as the sheet's
 // materials list; the inputs the document does not hold are refused.
-TEST(ExportCommand, TakesTheSpecificationsToleranceAndAuxiliaryWire) {
+TEST(ExportCommand, TakesTheConstructionSheetsToleranceAndAuxiliaryWire) {
   struct Case {
     std::vector<std::pair<flyback::vendor::Input, std::string>> inputs;
     const char* set;  // as --set gives them
@@ -207,7 +207,7 @@ TEST(ExportCommand, TakesTheSpecificationsToleranceAndAuxiliaryWire) {
     EXPECT_EQ(shown.rfind(gauge + " magnet wire, bare ", 0), 0u) << shown << " | " << name;
     const double bare = std::stod(shown.substr(shown.find("bare ") + 5));
     EXPECT_NEAR(wire["conductingDiameter"]["nominal"].get<double>(), bare * 1e-3, 1e-9);
-    EXPECT_NE(name.find("the transformer specification's"), std::string::npos) << name;
+    EXPECT_NE(name.find("the transformer construction sheet's"), std::string::npos) << name;
     const double tolerance = std::stod(std::string(texts.text(In::LpTolerance))) / 100;
     const nlohmann::json& lp = doc["inputs"]["designRequirements"]["magnetizingInductance"];
     EXPECT_NEAR(lp["minimum"].get<double>(), lp["nominal"].get<double>() * (1 - tolerance), 1e-12);

@@ -1,6 +1,6 @@
 // The HTML build sheet in a real browser: headless Chromium prints the
 // typical run's sheet to PDF on six A4 pages (two of the classic figures,
-// two of the physical analysis, two of the transformer specification) with
+// two of the physical analysis, two of the transformer construction sheet) with
 // every value, without an
 // error and without asking for anything outside the file. Its network log
 // shows every request the page makes; a page that does ask for an outside
@@ -113,7 +113,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsTheTypicalSheetOnA4Pages) {
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
   // Two pages of the classic figures, then the physical analysis and the
-  // transformer specification.
+  // transformer construction sheet.
   EXPECT_EQ(ui::testing::SheetPagesFault(p.pdf), "");
   EXPECT_NE(RunShell("pdfinfo " + Quote(p.pdf)).out.find("(A4)"), std::string::npos);
   const std::string text = ui::testing::PdfText(p.pdf);
@@ -171,11 +171,11 @@ TEST_F(ReportBrowserTest, ChromiumPrintsASheetWithCatalogueParts) {
   EXPECT_NE(text.find("Cross-section of ETD 29/16/10"), std::string::npos);
 }
 
-// The transformer specifications of the typical design and of random
+// The transformer construction sheets of the typical design and of random
 // complete designs on catalogue cores, printed by Chromium in one document:
 // each on its two pages, every row of its tables as the design's JSON, its
 // parts, its analysis and its inputs give it.
-TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification) {
+TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerConstructionSheet) {
   namespace ct = corvane::cli::testing;
   std::vector<ct::VendorCase> cases;
   cases.push_back(ct::MakeVendorCase("typical on PQ 26/20", {"PQ 26/20", "N87"}, {}, {}));
@@ -205,7 +205,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification
     if (c.design.complete()) cases.push_back(std::move(c));
   }
   ASSERT_EQ(cases.size(), 16u);
-  // The first design's whole sheet, the others' specifications after it.
+  // The first design's whole sheet, the others' construction sheets after it.
   std::string page = ui::BuildSheetHtml(cases[0].sheet);
   std::string more;
   for (std::size_t i = 1; i < cases.size(); ++i) more += ui::VendorSheetHtml(*cases[i].sheet.vendor);
@@ -216,7 +216,7 @@ TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification
   ASSERT_EQ(p.status, 0) << p.log;
   EXPECT_EQ(PageComplaints(p.log), "");
   EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(p.pdf)), "");
-  // The first sheet's pages, then two for each further specification.
+  // The first sheet's pages, then two for each further construction sheet.
   const int pages = ui::testing::PdfPages(p.pdf);
   const int firstSheet = pages - 2 * static_cast<int>(cases.size() - 1);
   ASSERT_GE(firstSheet, 5);
@@ -227,11 +227,11 @@ TEST_F(ReportBrowserTest, ChromiumPrintsEveryFigureOfTheTransformerSpecification
                                std::to_string(first + 1) + " " + Quote(p.pdf) + " - 2>/dev/null");
     ASSERT_EQ(text.status, 0);
     const std::string flat = ct::Flattened(text.out);
-    // Each specification starts its own page, and takes two.
-    EXPECT_EQ(flat.rfind("Transformer specification: ", 0), 0u) << flat.substr(0, 80);
+    // Each construction sheet starts its own page, and takes two.
+    EXPECT_EQ(flat.rfind("Transformer construction sheet: ", 0), 0u) << flat.substr(0, 80);
     const auto second = RunShell("pdftotext -raw -f " + std::to_string(first + 1) + " -l " +
                                  std::to_string(first + 1) + " " + Quote(p.pdf) + " - 2>/dev/null");
-    EXPECT_EQ(ct::Flattened(second.out).rfind("Transformer specification: ", 0), 0u);
+    EXPECT_EQ(ct::Flattened(second.out).rfind("Transformer construction sheet: ", 0), 0u);
     std::string missing;
     for (const std::string& row : ct::VendorOracle(cases[i]).rows().rows) {
       if (flat.find(row) == std::string::npos) missing += "\n  " + row;

@@ -125,7 +125,7 @@ TEST_F(ReportTest, TypicalRunPdfShowsEveryBoxWithItsUnit) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
   // Two pages of the classic figures, then the physical analysis and the
-  // transformer specification.
+  // transformer construction sheet.
   EXPECT_EQ(ui::testing::SheetPagesFault(path), "");
   const std::string text = ui::testing::PdfText(path);
   ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) could not read " << path;
@@ -290,7 +290,7 @@ TEST_F(ReportTest, TheSheetIsLegibleAndEachFigureSaysWhatItShows) {
       EXPECT_EQ(page.compare(page.find('>', at) + 1, 8, "\n<title>"), 0) << head;
     }
     // The schematic, cross-section, bars and curve, drawn or saying why not,
-    // and the specification's diagram.
+    // and the construction sheet's diagram.
     EXPECT_GE(figures, 4u);
   }
   // The losses' description names the mode's change, the bars their values.
@@ -457,11 +457,11 @@ Outcome Command(std::vector<std::string> args) {
   return r;
 }
 
-// The transformer specification's inputs on the command line: report and
+// The transformer construction sheet's inputs on the command line: report and
 // design --save take them, checked; a design file keeps them through
 // --design and --save; the other commands refuse them, naming the key.
-TEST_F(ReportTest, TheSpecificationsInputsOnTheCommandLine) {
-  const std::string html = dir.file("spec.html"), file = dir.file("spec.corvane"),
+TEST_F(ReportTest, TheConstructionSheetsInputsOnTheCommandLine) {
+  const std::string html = dir.file("sheet.html"), file = dir.file("sheet.corvane"),
                     again = dir.file("again.corvane");
   Outcome r = Report({"--core", "PQ 26/20", "--material", "N87", "--set", "author=A. Vendor", "--set",
                       "hipot_voltage=4242", "--out", html});
@@ -495,11 +495,12 @@ TEST_F(ReportTest, TheSpecificationsInputsOnTheCommandLine) {
   } refused[] = {
       {{"report", "--set", "lp_tolerance=abc", "--out", html}, "lp_tolerance \"abc\" is not a number"},
       {{"report", "--set", "pin_count=1", "--out", html}, "pin_count \"1\" is outside 2 to 1000"},
-      {{"design", "--set", "author=B"}, "the transformer specification's inputs go into the design file"},
+      {{"design", "--set", "author=B"},
+       "the transformer construction sheet's inputs go into the design file"},
       {{"sweep", "vac", "88", "90", "1", "--set", "author=B"},
-       "author is an input of the transformer specification: report and design --save take it"},
+       "author is an input of the transformer construction sheet: report and design --save take it"},
       {{"export", "--set", "varnish=none", "--out", dir.file("x.mas.json")},
-       "varnish is an input of the transformer specification"},
+       "varnish is an input of the transformer construction sheet"},
   };
   for (const auto& c : refused) {
     const Outcome o = Command(c.args);

@@ -1,7 +1,7 @@
-// What the transformer specification must show for a design, worked out
+// What the transformer construction sheet must show for a design, worked out
 // afresh from the design's JSON (corvane-cli design --format json), the
 // catalogue's parts it names, its physical analysis and the
-// specification's inputs: the text of each table cell, row by row, as a
+// construction sheet's inputs: the text of each table cell, row by row, as a
 // reader of the sheet finds it. The tests hold the HTML's cells and the
 // text of both PDFs (the sheet's own and Chromium's print of the HTML) to
 // it. Only the figures' text rule (SignificantText, tested on its own) is
@@ -36,7 +36,7 @@ namespace fv = flyback::vendor;
 namespace fa = flyback::analysis;
 using ui::SignificantText;
 
-// One design of the tests: its walk, the specification's inputs and the
+// One design of the tests: its walk, the construction sheet's inputs and the
 // analysis's settings it is shown with, and the sheet made of them.
 struct VendorCase {
   std::string what;
@@ -67,7 +67,7 @@ inline VendorCase MakeVendorCase(std::string what, const ui::PartChoice& parts,
   return c;
 }
 
-// The rows of the specification's tables, each as the cells joined by one
+// The rows of the construction sheet's tables, each as the cells joined by one
 // blank, in reading order.
 struct ExpectedRows {
   std::vector<std::string> rows;
@@ -202,7 +202,7 @@ class VendorOracle {
       drawn(p[5], p[6], "Secondary", static_cast<int>(value("ns")), "output return", "output rectifier");
     }
 
-    // The electrical specification.
+    // The electrical tests.
     const double lp = value("lpri"), tol = number(fv::Input::LpTolerance);
     row({"Primary inductance Lp", priPins + "; all other windings open", at,
          text("lpri") + " mH \u00b1" + SignificantText(tol, 6) + " % (" +

@@ -1,8 +1,8 @@
-// The transformer specification read back from the sheet: every cell of its
+// The transformer construction sheet read back from the sheet: every cell of its
 // tables and title block in the HTML, and every row and each winding of its
 // diagram in the text of the PDF (pdftotext), against the figures worked
 // out afresh from the design's JSON, its catalogue parts, its analysis and
-// the specification's inputs (pins given among them), for the typical
+// the construction sheet's inputs (pins given among them), for the typical
 // design and many random complete designs, no word below 8 pt; what it says
 // where a source is missing; and the build sheet's first pages as they were.
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ std::string MissingCells(const std::string& html, const VendorCase& c) {
   return missing;
 }
 
-// The specification's inputs at random: tolerances, test conditions,
+// The construction sheet's inputs at random: tolerances, test conditions,
 // grades, a pin count now and then, the auxiliary's current or gauge.
 fv::Texts RandomTexts(std::mt19937_64& random) {
   auto pick = [&](std::initializer_list<const char*> texts) {
@@ -181,15 +181,15 @@ class VendorSheetTest : public ::testing::Test {
     const std::string html = ui::BuildSheetHtml(c.sheet);
     EXPECT_EQ(MissingCells(html, c), "");
     const std::string pdf = WritePdf(dir, name, c.sheet);
-    // The specification on the last two pages, each beginning with its title.
+    // The construction sheet on the last two pages, each beginning with its title.
     const int pages = PdfPages(pdf);
     ASSERT_GE(pages, 5);
     for (int p : {pages - 1, pages}) {
-      EXPECT_EQ(Flattened(PdfPagesText(pdf, p, p)).rfind("Transformer specification: ", 0), 0u)
+      EXPECT_EQ(Flattened(PdfPagesText(pdf, p, p)).rfind("Transformer construction sheet: ", 0), 0u)
           << "page " << p;
     }
     EXPECT_EQ(MissingRows(PdfPagesText(pdf, pages - 1, pages), c), "");
-    // No word of the sheet below 8 pt, the specification's too.
+    // No word of the sheet below 8 pt, the construction sheet's too.
     EXPECT_EQ(ui::testing::Joined(ui::testing::SmallWords(pdf)), "");
   }
   ScratchDir dir;
@@ -219,7 +219,7 @@ TEST_F(VendorSheetTest, RandomCompleteDesignsShowEveryFigureOfTheirSources) {
   EXPECT_GE(cores.size(), 5u);
 }
 
-// The specification's resistance at 20 °C is the analysis's copper at its
+// The construction sheet's resistance at 20 °C is the analysis's copper at its
 // temperature, taken back to 20 °C: the same turns, wire and turn length.
 TEST_F(VendorSheetTest, ResistanceAt20IsTheAnalysisCopperAt20) {
   for (const VendorCase& c : RandomCases(12)) {
@@ -236,7 +236,7 @@ TEST_F(VendorSheetTest, ResistanceAt20IsTheAnalysisCopperAt20) {
         1.7241e-8 * o.value("ns") * o.value("mtl") * 1e-3 /
         (o.value("sec_parallel") * std::numbers::pi * std::pow(o.value("din_sec") * 1e-3, 2) / 4);
     EXPECT_NEAR(a.value(fa::Quantity::RSecDc) / back, sec, sec * 1e-9);
-    // And the analysis's AL is the specification's, but for the single
+    // And the analysis's AL is the construction sheet's, but for the single
     // precision in which the record holds Lpri.
     const double al = o.value("lpri") * 1e6 / std::pow(o.value("npri"), 2);
     EXPECT_NEAR(a.value(fa::Quantity::AlValue), al, al * 1e-6);
@@ -244,7 +244,7 @@ TEST_F(VendorSheetTest, ResistanceAt20IsTheAnalysisCopperAt20) {
 }
 
 // The build sheet's first two pages are those of the sheet without the
-// specification, to the character.
+// construction sheet, to the character.
 TEST_F(VendorSheetTest, TheFirstPagesStayAsTheyWere) {
   VendorCase c = MakeVendorCase("typical on PQ 26/20", {"PQ 26/20", "N87"}, {}, {});
   const std::string with = WritePdf(dir, "with.pdf", c.sheet);
@@ -258,7 +258,7 @@ TEST_F(VendorSheetTest, TheFirstPagesStayAsTheyWere) {
   const std::string html = ui::BuildSheetHtml(c.sheet), plain = ui::BuildSheetHtml(without);
   const std::size_t cut = html.find("<section class=\"sheet second vendor\">");
   ASSERT_NE(cut, std::string::npos);
-  // The same document up to the specification, but for its style rules.
+  // The same document up to the construction sheet, but for its style rules.
   const std::size_t styleEnd = html.find("</style>");
   EXPECT_EQ(html.substr(styleEnd, cut - styleEnd), plain.substr(plain.find("</style>"), cut - styleEnd));
 }
@@ -345,7 +345,7 @@ TEST_F(VendorSheetTest, MissingSourcesAreNamedInPlaceOfTheirFigures) {
     const int pages = PdfPages(pdf);
     EXPECT_GE(pages, 4) << c->what;
     const std::string text = Flattened(PdfPagesText(pdf, pages - 1, pages));
-    EXPECT_NE(text.find("What the specification lacks"), std::string::npos);
+    EXPECT_NE(text.find("What the construction sheet lacks"), std::string::npos);
     EXPECT_NE(text.find(c->sheet.vendor->missing.front()), std::string::npos) << c->what;
   }
 }

@@ -31,7 +31,7 @@ const char* const kTexts[] = {
     "EE19", "1,5", "3.0.1", "0x10",  ".",    "2e-3",  "150",  "0.1",  "45",      "3",       "0.85",   "200"};
 
 std::vector<Setting> RandomSettings(std::mt19937& random) {
-  // The inputs before the transformer specification's.
+  // The inputs before the transformer construction sheet's.
   const std::span<const InputDefault> inputs =
       DesignInputs().first(DesignInputs().size() - fb::vendor::kInputCount);
   std::vector<Setting> settings;
@@ -94,7 +94,7 @@ TEST(DesignIo, InputsAreEveryInputBoxWithItsDefaultThenTheParts) {
     EXPECT_EQ(DesignInputs()[count + 2 + i].text, fb::analysis::kSettings[i].defaultText);
   }
   count += 2 + fb::analysis::kSettingCount;
-  // Then the transformer specification's inputs, in their table's order.
+  // Then the transformer construction sheet's inputs, in their table's order.
   for (const fb::vendor::InputDesc& v : fb::vendor::kInputs) {
     ASSERT_LT(count, DesignInputs().size());
     EXPECT_EQ(DesignInputs()[count].key, v.key);
@@ -123,7 +123,7 @@ TEST(DesignIo, TheAnalysisSettingsAreInputsOfTheFile) {
   EXPECT_TRUE(AnalysisSettingsOfFile(DesignFileOf(RunDesign({}), {})).empty());
 }
 
-// The specification's inputs a file sets are read back as set, to the byte,
+// The construction sheet's inputs a file sets are read back as set, to the byte,
 // after the pages' inputs in the table's order, whatever order they were
 // set in; SetVendorTexts replaces those the file held.
 TEST(DesignIo, VendorInputsRoundTrip) {
@@ -137,7 +137,7 @@ TEST(DesignIo, VendorInputsRoundTrip) {
     }
     const std::vector<Setting> settings = RandomSettings(random);
     const DesignFile file = DesignFileOf(RunDesign(settings), settings, "n", "", texts);
-    // The pages' inputs first, then the specification's, in table order.
+    // The pages' inputs first, then the construction sheet's, in table order.
     std::size_t firstVendor = file.inputs.size();
     for (std::size_t i = 0; i < file.inputs.size(); ++i) {
       if (fv::FindInput(file.inputs[i].key) && firstVendor == file.inputs.size()) firstVendor = i;

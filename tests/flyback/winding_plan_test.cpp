@@ -1,4 +1,4 @@
-// The transformer specification's own figures: whole turns over layers,
+// The transformer construction sheet's own figures: whole turns over layers,
 // copper at 20 °C, AL, the auxiliary gauge by current density, layers of a
 // winding width, the halves of an interleaved primary and the pins; and its
 // inputs' table and checks.

@@ -343,19 +343,19 @@ TEST(MasDocument, TheProgramExportsWithTheAnalysisOfTheParts) {
   choice.core = catalogue::FindShape("ETD 29/16/10");
   choice.material = catalogue::FindMaterial("N87");
   const flyback::analysis::Analysis a = ui::AnalyseDesign(d, choice);
-  // The auxiliary's wire as the transformer specification sizes it by
+  // The auxiliary's wire as the transformer construction sheet sizes it by
   // default: aux_current 0.05 A at j_limit 6 A/mm².
   MasOptions options;
   const auto aux = flyback::vendor::ChooseAuxGauge(0.05, 6);
   ASSERT_TRUE(aux);
-  options.auxiliaryWire = MasWire{
-      aux->wire.awg, aux->wire.bareDiameter, aux->wire.outerDiameter,
-      "the transformer specification's, for aux_current 0.05 A at j_limit 6 A/mm2, no finer than AWG 36"};
+  options.auxiliaryWire = MasWire{aux->wire.awg, aux->wire.bareDiameter, aux->wire.outerDiameter,
+                                  "the transformer construction sheet's, for aux_current 0.05 A at j_limit 6 "
+                                  "A/mm2, no finer than AWG 36"};
   EXPECT_EQ(e.document, MasDocumentOf(d, Etd29(), options, &a).document);
-  EXPECT_EQ(
-      e.document["magnetic"]["coil"]["functionalDescription"][2]["wire"]["name"],
-      "Insulated round wire AWG 36 (the transformer specification's, for aux_current 0.05 A at j_limit 6 "
-      "A/mm2, no finer than AWG 36)");
+  EXPECT_EQ(e.document["magnetic"]["coil"]["functionalDescription"][2]["wire"]["name"],
+            "Insulated round wire AWG 36 (the transformer construction sheet's, for aux_current 0.05 A at "
+            "j_limit 6 "
+            "A/mm2, no finer than AWG 36)");
   EXPECT_TRUE(e.document["outputs"][0].contains("coreLosses"));
   EXPECT_NE(e.document["inputs"]["operatingPoints"][0]["name"].get<std::string>().find("physical analysis ("),
             std::string::npos);

@@ -112,7 +112,7 @@ def test_the_version_is_the_programs():
 
 def test_the_mas_document_is_the_command_lines_or_refused_with_its_reason(tmp_path):
     out = tmp_path / "d.mas.json"
-    # The specification's inputs the document holds: the inductance's
+    # The construction sheet's inputs the document holds: the inductance's
     # tolerance and the auxiliary's wire.
     for keys in ({}, {"n": "abc"}, {"core": "PQ 26/20", "material": "N87", "aux_awg": "32", "lp_tolerance": "5"}):
         d = corvane.design(**keys)

@@ -444,7 +444,7 @@ class CatalogueDialogTest : public QObject {
     QVERIFY(written.find("\"material\": \"N87\"") != std::string::npos);
 
     // The auxiliary's gauge typed into Ctrl+I's dialog: the next document
-    // takes it, as the transformer specification does (to a new file: an
+    // takes it, as the transformer construction sheet does (to a new file: an
     // old one would have the dialog ask whether to replace it).
     QVERIFY(file.remove());
     page = activePage();
@@ -488,7 +488,7 @@ class CatalogueDialogTest : public QObject {
     const std::string withGauge = file.readAll().toStdString();
     file.close();
     QVERIFY(withGauge.find(
-                "\"name\": \"Insulated round wire AWG 32 (the transformer specification's aux_awg)\"") !=
+                "\"name\": \"Insulated round wire AWG 32 (the transformer construction sheet's aux_awg)\"") !=
             std::string::npos);
 
     // Cancelled: the file is not written again.

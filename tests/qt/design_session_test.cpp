@@ -853,13 +853,13 @@ class DesignSessionTest : public QObject {
     QVERIFY(!session().hasUnsavedChanges());
   }
 
-  // The transformer specification's inputs on the dialog's tabs: a text
+  // The transformer construction sheet's inputs on the dialog's tabs: a text
   // that will not do keeps the dialog open on its tab, the field focused and
   // the reason shown; OK with good texts sets those changed (an unsaved
   // change), Ctrl+S writes them among the file's inputs, Ctrl+P's sheet
   // shows them, and the file opens to them again.
-  void designPropertiesDialogSetsTheSpecificationsInputs() {
-    const std::string path = savedDesign("spec.corvane");
+  void designPropertiesDialogSetsTheConstructionSheetsInputs() {
+    const std::string path = savedDesign("properties.corvane");
     session().start(path);
     QVERIFY(!session().hasUnsavedChanges());
     bool seen = false, refused = false;
@@ -916,9 +916,9 @@ class DesignSessionTest : public QObject {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFileName(QString::fromStdString(at("spec.pdf")));
+    printer.setOutputFileName(QString::fromStdString(at("properties.pdf")));
     QVERIFY(PrintSheet(session().flow(), printer));
-    const std::string text = testing::PdfText(at("spec.pdf"));
+    const std::string text = testing::PdfText(at("properties.pdf"));
     QVERIFY2(text.find("Q. Tester") != std::string::npos, text.c_str());
     QVERIFY2(text.find("mH \u00b17 %") != std::string::npos, text.c_str());
 

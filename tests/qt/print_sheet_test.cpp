@@ -60,7 +60,7 @@ class PrintSheetTest : public QObject {
         QString::fromStdString(ui::testing::Joined(ui::testing::MissingValues(text.toStdString(), shown))),
         QString());
     // Two pages of the classic figures, then the physical analysis and the
-    // transformer specification.
+    // transformer construction sheet.
     QCOMPARE(QString::fromStdString(ui::testing::SheetPagesFault(dir.filePath("typical.pdf").toStdString())),
              QString());
     // Printed on A4, no text below 8 pt but the schematic's subscripts.

@@ -1,5 +1,5 @@
 // Ctrl+Shift+F through the real windows: the search dialog by itself (the
-// specification, the space's fields and their defaults, a search off the
+// requirements, the space's fields and their defaults, a search off the
 // GUI thread whose best row and front are those of walking every candidate
 // the plain way, Cancel), and its choice opened in the wizard as a design
 // file opens, the wizard kept as it was when the dialog is closed.
@@ -44,7 +44,7 @@ class Dialogs : public FileDialogs {
   int asked = 0;
 };
 
-// A small space of the typical specification with feasible candidates.
+// A small space of the typical requirements with feasible candidates.
 const std::pair<const char*, const char*> kSmallSpace[] = {
     {"core", "EQ 32/22/11, EQ 32/22/13, EQ 32/22/14"},
     {"material", "N87"},
@@ -170,7 +170,7 @@ class SearchDialogTest : public QObject {
     QTest::qWait(10);
   }
 
-  // The dialog by itself on a specification of 45 W: the specification
+  // The dialog by itself on requirements of 45 W: the requirements
   // shown, every field with a label, an access key and its default, the
   // count of candidates following the fields and a refusal said; the
   // search's best row and front are those of walking every candidate the
@@ -180,12 +180,12 @@ class SearchDialogTest : public QObject {
     SearchDialog d(nullptr, {inputs, {}, {}});
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    auto* spec = d.findChild<QLabel*>(SearchDialog::kSpecificationName);
-    QVERIFY(spec);
-    QVERIFY2(spec->text().contains("Po(rated) 45 W"), qPrintable(spec->text()));
-    QVERIFY(spec->text().contains("Vac(Min) 88 V"));
-    QVERIFY(spec->text().contains("Vds(max) 650 V"));
-    QVERIFY(spec->text().contains("Vaux 15 V"));
+    auto* job = d.findChild<QLabel*>(SearchDialog::kRequirementsName);
+    QVERIFY(job);
+    QVERIFY2(job->text().contains("Po(rated) 45 W"), qPrintable(job->text()));
+    QVERIFY(job->text().contains("Vac(Min) 88 V"));
+    QVERIFY(job->text().contains("Vds(max) 650 V"));
+    QVERIFY(job->text().contains("Vaux 15 V"));
     const search::SearchForm defaults = search::DefaultForm(RunDesign({}, inputs), {});
     for (const search::FormField& f : search::kFormFields) {
       auto* edit = d.findChild<QLineEdit*>(SearchDialog::fieldName(f));
@@ -223,7 +223,7 @@ class SearchDialogTest : public QObject {
     search::Candidate bestCandidate = 0;
     std::vector<std::pair<double, double>> feasible;
     for (search::Candidate c = 0; c < plan.candidates; ++c) {
-      const Design walked = RunDesign(plan.spec.space.partsOf(c), plan.spec.space.settingsOf(c));
+      const Design walked = RunDesign(plan.job.space.partsOf(c), plan.job.space.settingsOf(c));
       const auto analysis = search::AnalysisOf(walked);
       if (!search::Feasible(walked, analysis)) continue;
       const double l = *loss.of(walked, &analysis), s = *size.of(walked, &analysis);
@@ -235,7 +235,7 @@ class SearchDialogTest : public QObject {
     QCOMPARE(table->rowCount(), static_cast<int>(std::min<std::size_t>(feasible.size(), 20)));
     QCOMPARE(table->item(0, SearchDialog::Rank)->text(), QString("1"));
     QCOMPARE(table->item(0, SearchDialog::Objective)->text(), QString::number(best, 'g', 4));
-    const std::vector<std::string> labels = plan.spec.space.labels(bestCandidate);
+    const std::vector<std::string> labels = plan.job.space.labels(bestCandidate);
     for (std::size_t k = 0; k < labels.size(); ++k) {
       QCOMPARE(table->item(0, SearchDialog::AxesStart + static_cast<int>(k))->text().toStdString(),
                labels[k]);
@@ -259,7 +259,7 @@ class SearchDialogTest : public QObject {
     // The chosen row's texts walk to the figures its row shows.
     const std::optional<SearchChoice> choice = d.chosen();
     QVERIFY(choice);
-    QCOMPARE(choice->parts, plan.spec.space.partsOf(bestCandidate));
+    QCOMPARE(choice->parts, plan.job.space.partsOf(bestCandidate));
 
     // Without a feasible candidate: the reasons that rejected the most, an
     // empty ranking, nothing to open.
@@ -333,7 +333,7 @@ class SearchDialogTest : public QObject {
     QVERIFY(WithDialog(
         [&] { QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); },
         [&](SearchDialog& d) {
-          QVERIFY(d.findChild<QLabel*>(SearchDialog::kSpecificationName)->text().contains("Vaux 12 V"));
+          QVERIFY(d.findChild<QLabel*>(SearchDialog::kRequirementsName)->text().contains("Vaux 12 V"));
           TypeSmallSpace(d);
           QVERIFY(Searched(d));
           QTest::keyClick(&d, Qt::Key_Escape);

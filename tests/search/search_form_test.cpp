@@ -80,7 +80,7 @@ TEST(SearchForm, PlansTheSpaceOfItsAxesOverTheDesignersOtherInputs) {
   ASSERT_EQ(plan.refusal, "");
   ASSERT_EQ(plan.candidates, 2u * 1 * 2 * 1 * 3 * 2 * 1 * 1 * 2 * 1);
   std::vector<std::string> kept;
-  for (const ui::Setting& s : plan.spec.space.settings) kept.push_back(s.key->key);
+  for (const ui::Setting& s : plan.job.space.settings) kept.push_back(s.key->key);
   EXPECT_EQ(kept, (std::vector<std::string>{"po_rated", "rds_on"}));
 
   Space byHand;
@@ -96,10 +96,10 @@ TEST(SearchForm, PlansTheSpaceOfItsAxesOverTheDesignersOtherInputs) {
                  RangeAxis(*flyback::FindByKey("sec_layers"), 1, 1, 2),
                  RangeAxis(*flyback::FindByKey("sec_parallel"), 2, 1, 1)};
   for (Candidate c = 0; c < plan.candidates; ++c) {
-    const ui::Design a = plan.spec.space.walk(c), b = byHand.walk(c);
+    const ui::Design a = plan.job.space.walk(c), b = byHand.walk(c);
     EXPECT_EQ(a.texts, b.texts) << c;
     EXPECT_EQ(a.parts, b.parts) << c;
-    EXPECT_EQ(plan.spec.space.labels(c), byHand.labels(c)) << c;
+    EXPECT_EQ(plan.job.space.labels(c), byHand.labels(c)) << c;
   }
 }
 

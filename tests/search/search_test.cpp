@@ -106,20 +106,20 @@ SearchControl Threads(unsigned n, const std::atomic<bool>* cancel = nullptr) {
 // The analysis's limits are those of its settings; a current density of
 // 6 A/mm2 rejects nearly every design of these spaces (the typical design
 // runs its secondary at 51 A/mm2), so most rounds allow more.
-SearchSpec SpecOf(Space space, std::size_t top, const char* objective = "total_loss", bool maximise = false,
-                  const char* densityLimit = "80") {
-  SearchSpec spec;
-  spec.analysis.set("j_limit", densityLimit);
+SearchJob JobOf(Space space, std::size_t top, const char* objective = "total_loss", bool maximise = false,
+                const char* densityLimit = "80") {
+  SearchJob job;
+  job.analysis.set("j_limit", densityLimit);
   const bool parts = NamesParts(space);
   if (parts && std::string(objective) == "total_loss") objective = "p_total_phys";
-  spec.space = std::move(space);
-  spec.objective = *FindFigure(objective);
-  spec.maximise = maximise;
-  spec.frontLoss = *FindFigure(parts ? "p_total_phys" : "total_loss");
-  spec.frontSize = *FindFigure(parts ? "core_volume" : "copper_mass");
-  spec.top = top;
-  spec.nearMisses = top;
-  return spec;
+  job.space = std::move(space);
+  job.objective = *FindFigure(objective);
+  job.maximise = maximise;
+  job.frontLoss = *FindFigure(parts ? "p_total_phys" : "total_loss");
+  job.frontSize = *FindFigure(parts ? "core_volume" : "copper_mass");
+  job.top = top;
+  job.nearMisses = top;
+  return job;
 }
 
 using Point = std::tuple<double, double, Candidate>;
@@ -163,23 +163,23 @@ TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
   for (int round = 0; round < 240; ++round) {
     const std::size_t top = 1 + rng() % 8;
     const bool maximise = round % 5 == 4;
-    SearchSpec spec = SpecOf(RandomSpace(rng), top, maximise ? "copper_mass" : "total_loss", maximise,
-                             round % 7 == 6 ? "6" : "80");
-    const SearchOutcome found = Search(spec, Threads(1 + static_cast<unsigned>(rng() % 4)));
+    SearchJob job = JobOf(RandomSpace(rng), top, maximise ? "copper_mass" : "total_loss", maximise,
+                          round % 7 == 6 ? "6" : "80");
+    const SearchOutcome found = Search(job, Threads(1 + static_cast<unsigned>(rng() % 4)));
 
     std::vector<Scored> ranked;
     Front front;
     std::uint64_t feasible = 0;
-    for (Candidate c = 0; c < spec.space.count(); ++c) {
-      const ui::Design d = spec.space.walk(c);
+    for (Candidate c = 0; c < job.space.count(); ++c) {
+      const ui::Design d = job.space.walk(c);
       if (!d.complete() || !d.messages.empty()) continue;
-      const flyback::analysis::Analysis a = AnalysisOf(d, spec.analysis);
+      const flyback::analysis::Analysis a = AnalysisOf(d, job.analysis);
       if (a.failedChecks() > 0) continue;
       ++feasible;
-      const auto value = spec.objective.of(d, &a);
-      ASSERT_TRUE(value) << "a feasible design without " << spec.objective.key;
+      const auto value = job.objective.of(d, &a);
+      ASSERT_TRUE(value) << "a feasible design without " << job.objective.key;
       ranked.push_back({c, maximise ? -*value : *value});
-      front.offer(*spec.frontLoss->of(d, &a), *spec.frontSize->of(d, &a), c);
+      front.offer(*job.frontLoss->of(d, &a), *job.frontSize->of(d, &a), c);
     }
     std::sort(ranked.begin(), ranked.end(), RanksBefore);
     ranked.resize(std::min(ranked.size(), top));
@@ -190,7 +190,7 @@ TEST(Search, FindsTheBestAndTheFrontOfWalkingEveryCandidateThePlainWay) {
       EXPECT_EQ(best[i].key, ranked[i].key);
     }
     EXPECT_EQ(found.findings.feasible, feasible) << "round " << round;
-    EXPECT_EQ(found.findings.candidates, spec.space.count());
+    EXPECT_EQ(found.findings.candidates, job.space.count());
     EXPECT_EQ(PointsOf(found.findings.front), PointsOf(front)) << "round " << round;
     withFeasible += feasible > 0;
     withFront += front.points().size() > 1;
@@ -229,23 +229,23 @@ TEST(Search, PrunedThreadedAndBlockedSearchesFindWhatTheExhaustiveOneFinds) {
   for (int round = 0; round < 150; ++round) {
     const std::size_t r = static_cast<std::size_t>(round);
     const bool isFixed = r < fixedSpaces.size();
-    SearchSpec spec = SpecOf(isFixed ? fixedSpaces[r] : RandomSpace(rng), isFixed ? 20 : 1 + rng() % 6);
-    spec.prune = false;
-    const SearchOutcome exhaustive = Search(spec, Threads(1));
+    SearchJob job = JobOf(isFixed ? fixedSpaces[r] : RandomSpace(rng), isFixed ? 20 : 1 + rng() % 6);
+    job.prune = false;
+    const SearchOutcome exhaustive = Search(job, Threads(1));
     const Seen expected = SeenOf(exhaustive);
-    ASSERT_EQ(exhaustive.walked, spec.space.count());
+    ASSERT_EQ(exhaustive.walked, job.space.count());
 
-    spec.prune = true;
+    job.prune = true;
     for (unsigned threads : {1u, 3u, 8u}) {
-      const SearchOutcome pruned = Search(spec, Threads(threads));
+      const SearchOutcome pruned = Search(job, Threads(threads));
       EXPECT_EQ(SeenOf(pruned), expected) << "round " << round << ", " << threads << " threads";
-      if (threads == 1) skipped += spec.space.count() - pruned.walked;
+      if (threads == 1) skipped += job.space.count() - pruned.walked;
     }
-    const std::uint64_t n = spec.space.count();
+    const std::uint64_t n = job.space.count();
     const std::uint64_t blocks = 1 + rng() % 5;
-    Findings merged(spec.top, spec.nearMisses);
+    Findings merged(job.top, job.nearMisses);
     for (std::uint64_t b = 0; b < blocks; ++b) {
-      SearchSpec part = spec;
+      SearchJob part = job;
       part.begin = n * b / blocks;
       part.end = n * (b + 1) / blocks;
       merged.merge(Search(part, Threads(2)).findings);
@@ -290,9 +290,9 @@ TEST(Search, CountsACandidateUnderTheFirstFaultOfTheEarliestPage) {
 
 TEST(Search, ACancelledSearchEndsWithCancelled) {
   std::mt19937 rng(3);
-  SearchSpec spec = SpecOf(RandomSpace(rng), 5);
+  SearchJob job = JobOf(RandomSpace(rng), 5);
   std::atomic<bool> cancel{true};
-  EXPECT_THROW(Search(spec, Threads(4, &cancel)), Cancelled);
+  EXPECT_THROW(Search(job, Threads(4, &cancel)), Cancelled);
 }
 
 TEST(Space, NumbersCandidatesAsASweepOfTheSameGridRowsItsPoints) {

@@ -141,17 +141,17 @@ inline std::string SheetPagesFault(const std::string& pdf) {
   if (second.find("Total loss", curve) == std::string::npos &&
       second.find("Not drawn", curve) == std::string::npos)
     return "page 2 ends before the loss curve's legend";
-  // After them the physical analysis, then the transformer specification
+  // After them the physical analysis, then the transformer construction sheet
   // on pages of its own, when there are such pages.
-  bool specification = false;
+  bool constructionSheet = false;
   for (int p = 3; p <= pages; ++p) {
     const std::string text = PdfPageText(pdf, p);
     const std::size_t begins = text.find_first_not_of(" \n\f");
-    if (begins != std::string::npos && text.compare(begins, 26, "Transformer specification:") == 0) {
-      specification = true;
+    if (begins != std::string::npos && text.compare(begins, 31, "Transformer construction sheet:") == 0) {
+      constructionSheet = true;
       continue;
     }
-    if (specification) return "page " + std::to_string(p) + " follows the specification";
+    if (constructionSheet) return "page " + std::to_string(p) + " follows the construction sheet";
     if (p == 3 && begins != text.find("Physical analysis"))
       return "page 3 does not begin with the physical analysis";
     for (const char* classic : {"Page 4/4", "Losses against the AC input", "Winding instructions"}) {
