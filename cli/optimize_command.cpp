@@ -16,6 +16,7 @@
 
 #include "catalogue/shapes.h"
 #include "cli/front_plot.h"
+#include "cli/output_files.h"
 #include "cli/search_report.h"
 #include "cli/standard_output.h"
 #include "cli/sweep.h"
@@ -29,22 +30,6 @@
 namespace corvane::cli {
 
 namespace {
-
-bool IsStandardOutput(const std::optional<std::string>& path) {
-  return !path || *path == "-" || NamesStandardOutput(*path);
-}
-
-void CheckTarget(const std::string& path) {
-  const FileResult r = CheckWritable(path);
-  if (!r) throw FileRefused(r.reason());
-}
-
-std::unique_ptr<AtomicFileWriter> Replacing(const std::optional<std::string>& path) {
-  if (IsStandardOutput(path)) return nullptr;
-  auto file = std::make_unique<AtomicFileWriter>(*path);
-  if (!file->ok()) throw FileRefused(file->status().reason());
-  return file;
-}
 
 // The names --objective takes beside the boxes' keys.
 std::string OwnNames() {

@@ -10,6 +10,7 @@
 
 #include "cli/analysis_output.h"
 #include "cli/formats.h"
+#include "cli/output_files.h"
 #include "cli/plot.h"
 #include "cli/standard_output.h"
 #include "cli/sweep.h"
@@ -17,29 +18,6 @@
 #include "core/atomic_file.h"
 
 namespace corvane::cli {
-
-namespace {
-
-// "-" names standard output, and so does a path of its descriptor
-// (/dev/stdout, /dev/fd/1), which is written as standard output is.
-bool IsStandardOutput(const std::optional<std::string>& path) {
-  return !path || *path == "-" || NamesStandardOutput(*path);
-}
-
-void CheckTarget(const std::string& path) {
-  const FileResult r = CheckWritable(path);
-  if (!r) throw FileRefused(r.reason());
-}
-
-// The new version of an output file, its temporary made.
-std::unique_ptr<AtomicFileWriter> Replacing(const std::optional<std::string>& path) {
-  if (IsStandardOutput(path)) return nullptr;
-  auto file = std::make_unique<AtomicFileWriter>(*path);
-  if (!file->ok()) throw FileRefused(file->status().reason());
-  return file;
-}
-
-}  // namespace
 
 int SweepCommand(const Options& o, std::ostream& out, std::ostream& err) {
   const std::size_t maxPoints = o.maxPoints.value_or(kMaxSweepPoints);
