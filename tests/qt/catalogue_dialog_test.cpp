@@ -30,6 +30,7 @@
 #include "qt/design_properties.h"
 #include "qt/design_session.h"
 #include "qt/print_sheet.h"
+#include "tests/qt/modal_dialog.h"
 #include "tests/sheet/sheet_checks.h"
 #include "wizard/electrical_page.h"
 #include "wizard/parts.h"
@@ -91,28 +92,7 @@ QString Cell(QTableView* table, int row, int column) {
 // Runs `answer` on the catalogue dialog once it is up (it is modal), from a
 // timer; whether it came.
 bool WithDialog(const std::function<void()>& open, const std::function<void(CatalogueDialog&)>& answer) {
-  bool seen = false;
-  int ticks = 0;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* dialog = modal && modal->objectName() == CatalogueDialog::kObjectName
-                       ? static_cast<CatalogueDialog*>(modal)
-                       : nullptr;
-    if (!dialog) {
-      if (++ticks > 500) poll.stop();
-      return;
-    }
-    poll.stop();
-    seen = true;
-    answer(*dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  poll.start(10);
-  open();
-  poll.stop();
-  QTest::qWait(20);
-  return seen;
+  return testing::WithModalDialog<CatalogueDialog>(open, answer);
 }
 
 }  // namespace

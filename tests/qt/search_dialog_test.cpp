@@ -24,6 +24,7 @@
 #include "qt/search_dialog.h"
 #include "search/figures.h"
 #include "search/verdict.h"
+#include "tests/qt/modal_dialog.h"
 #include "wizard/parts.h"
 
 namespace corvane::ui {
@@ -100,28 +101,7 @@ bool Searched(QDialog& d) {
 
 // Runs `answer` on the search dialog once it is up (it is modal); whether it came.
 bool WithDialog(const std::function<void()>& open, const std::function<void(SearchDialog&)>& answer) {
-  bool seen = false;
-  int ticks = 0;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* dialog = modal && modal->objectName() == SearchDialog::kObjectName
-                       ? static_cast<SearchDialog*>(modal)
-                       : nullptr;
-    if (!dialog) {
-      if (++ticks > 500) poll.stop();
-      return;
-    }
-    poll.stop();
-    seen = true;
-    answer(*dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  poll.start(10);
-  open();
-  poll.stop();
-  QTest::qWait(20);
-  return seen;
+  return testing::WithModalDialog<SearchDialog>(open, answer);
 }
 
 }  // namespace
